@@ -1,0 +1,39 @@
+# Shared compile settings for every target of ours.
+add_library(tv_options INTERFACE)
+target_compile_options(tv_options INTERFACE -Wall -Wextra -Werror)
+target_compile_definitions(tv_options INTERFACE
+  TV_DEVELOPMENT=$<BOOL:${TV_DEVELOPMENT}>
+  TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(TV_SANITIZE)
+  target_compile_options(tv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tv_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tv_module(<target> <dir> [DEPS ...]): a static library of every .cpp below <dir>.
+# Each engine folder is its own target so a half-written folder never breaks the others.
+function(tv_module target dir)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC tv_options ${M_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE tv_options ${M_DEPS})
+  endif()
+endfunction()
+
+# tv_tests(<target> <dir> [DEPS ...]): one GoogleTest executable of every .cpp below <dir>.
+function(tv_tests target dir)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE tv_test_support ${M_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,154 @@
+#include "engine/core/FileSystem.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+RealFileSystem& RealInstance() {
+    static RealFileSystem fs;
+    return fs;
+}
+FileSystem* g_current = nullptr;
+}  // namespace
+
+FileSystem& FileSystem::Get() { return g_current ? *g_current : RealInstance(); }
+void FileSystem::Set(FileSystem* fs) { g_current = fs; }
+
+std::optional<std::string> FileSystem::ReadText(const std::string& path) const {
+    auto bytes = ReadAll(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool FileSystem::WriteTextAtomic(const std::string& path, std::string_view text) {
+    return WriteAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+bool RealFileSystem::Exists(const std::string& path) const {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+std::optional<std::vector<std::uint8_t>> RealFileSystem::ReadAll(const std::string& path) const {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return out;
+}
+
+bool RealFileSystem::WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(fileno(f)) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RealFileSystem::Rename(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
+bool RealFileSystem::Remove(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::remove(path, ec);
+}
+
+bool RealFileSystem::CreateDirectories(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+std::vector<std::string> RealFileSystem::List(const std::string& dir) const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        out.push_back(it->path().filename().string());
+    }
+    return out;
+}
+
+std::optional<std::int64_t> RealFileSystem::ModifiedTime(const std::string& path) const {
+    std::error_code ec;
+    auto t = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    auto sys = std::chrono::clock_cast<std::chrono::system_clock>(t);
+    return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+}
+
+bool MemoryFileSystem::Exists(const std::string& path) const { return files.count(path) > 0; }
+
+std::optional<std::vector<std::uint8_t>> MemoryFileSystem::ReadAll(const std::string& path) const {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryFileSystem::WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (failWrites) return false;
+    files[path] = bytes;
+    modified[path] = clock++;
+    return true;
+}
+
+bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+    auto it = files.find(from);
+    if (it == files.end() || failWrites) return false;
+    files[to] = std::move(it->second);
+    files.erase(from);
+    modified[to] = clock++;
+    modified.erase(from);
+    return true;
+}
+
+bool MemoryFileSystem::Remove(const std::string& path) {
+    modified.erase(path);
+    return files.erase(path) > 0;
+}
+
+bool MemoryFileSystem::CreateDirectories(const std::string&) { return true; }
+
+std::vector<std::string> MemoryFileSystem::List(const std::string& dir) const {
+    std::vector<std::string> out;
+    std::string prefix = dir;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    for (const auto& [path, bytes] : files) {
+        if (path.rfind(prefix, 0) == 0 && path.find('/', prefix.size()) == std::string::npos) {
+            out.push_back(path.substr(prefix.size()));
+        }
+    }
+    return out;
+}
+
+std::optional<std::int64_t> MemoryFileSystem::ModifiedTime(const std::string& path) const {
+    auto it = modified.find(path);
+    if (it == modified.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace engine

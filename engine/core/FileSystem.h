@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Every file the game touches goes through this, so tests can run on memory and
+// fake failures. Paths are plain UTF-8 strings; '/' separates folders.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual bool Exists(const std::string& path) const = 0;
+    // Whole file, or nothing when it is missing or unreadable.
+    virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const = 0;
+    // Writes a temporary sibling, flushes it and renames it over `path`, so a crash
+    // mid-write leaves the previous file whole. False when any step failed.
+    virtual bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    virtual bool Remove(const std::string& path) = 0;
+    virtual bool CreateDirectories(const std::string& path) = 0;
+    // Names (not paths) of the entries directly inside `dir`.
+    virtual std::vector<std::string> List(const std::string& dir) const = 0;
+    // Seconds since the epoch of the last change, or nothing.
+    virtual std::optional<std::int64_t> ModifiedTime(const std::string& path) const = 0;
+
+    std::optional<std::string> ReadText(const std::string& path) const;
+    bool WriteTextAtomic(const std::string& path, std::string_view text);
+
+    // The process-wide file system (the real one unless a test installed another).
+    static FileSystem& Get();
+    // Installs `fs` (not owned) as the process-wide one; nullptr restores the real one.
+    static void Set(FileSystem* fs);
+};
+
+// The operating system's files.
+class RealFileSystem final : public FileSystem {
+public:
+    bool Exists(const std::string& path) const override;
+    std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
+    bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool Remove(const std::string& path) override;
+    bool CreateDirectories(const std::string& path) override;
+    std::vector<std::string> List(const std::string& dir) const override;
+    std::optional<std::int64_t> ModifiedTime(const std::string& path) const override;
+};
+
+// Files in memory, for tests. `failWrites` makes every write fail, as a full disk would.
+class MemoryFileSystem final : public FileSystem {
+public:
+    bool Exists(const std::string& path) const override;
+    std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
+    bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool Remove(const std::string& path) override;
+    bool CreateDirectories(const std::string& path) override;
+    std::vector<std::string> List(const std::string& dir) const override;
+    std::optional<std::int64_t> ModifiedTime(const std::string& path) const override;
+
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::map<std::string, std::int64_t> modified;
+    std::int64_t clock = 1;
+    bool failWrites = false;
+};
+
+}  // namespace engine
