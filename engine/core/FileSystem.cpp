@@ -97,7 +97,7 @@ std::optional<std::int64_t> RealFileSystem::ModifiedTime(const std::string& path
     std::error_code ec;
     auto t = std::filesystem::last_write_time(path, ec);
     if (ec) return std::nullopt;
-    auto sys = std::chrono::clock_cast<std::chrono::system_clock>(t);
+    auto sys = std::chrono::file_clock::to_sys(t);
     return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WebGLPlayer };
+
+// Facts about the running program. The runner fills them in from the command line;
+// tests set what they need.
+class Application {
+public:
+    static const std::string& version();
+    static void setVersion(std::string v);
+    static RuntimePlatform platform();
+    static void setPlatform(RuntimePlatform p);
+    // Folder of the saved files, without a trailing '/'.
+    static const std::string& persistentDataPath();
+    static void setPersistentDataPath(std::string path);
+    // ISO code of the system language ("en", "es", ...).
+    static const std::string& systemLanguage();
+    static void setSystemLanguage(std::string code);
+    static NetworkReachability internetReachability();
+    static void setInternetReachability(NetworkReachability r);
+    static bool isDevelopmentBuild();
+    static void setDevelopmentBuild(bool dev);
+    static bool isFocused();
+    static void setFocused(bool focused);
+
+    // The conventional data folder: $XDG_DATA_HOME/tessvane or ~/.local/share/tessvane.
+    static std::string DefaultDataPath();
+    // The system language from LANG / LC_ALL, "en" when unknown.
+    static std::string DetectSystemLanguage();
+};
+
+// Screen size in pixels, set by the runner (the portrait reference size when headless).
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void setSize(int width, int height);
+    static float dpi();
+    static void setDpi(float dpi);
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Position, rotation and scale in a parent's space. World values are cached and
+// recomputed lazily after a change of this transform or of any parent.
+class Transform final : public Component {
+public:
+    Transform();
+
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vector3& p);
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quaternion& q);
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return math::ToEuler(localRotation_); }
+    void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(math::Euler(degrees)); }
+
+    Vector3 position() const;
+    void setPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return math::ToEuler(rotation()); }
+    void setEulerAngles(const Vector3& degrees) { setRotation(math::Euler(degrees)); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+
+    void Translate(const Vector3& delta) { setPosition(position() + delta); }
+    void Rotate(const Vector3& eulerDegrees) { setLocalRotation(localRotation_ * math::Euler(eulerDegrees)); }
+    void LookAt(const Vector3& target, const Vector3& up = Vector3(0, 1, 0));
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose when `worldPositionStays`, otherwise keeps the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_[index]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // First direct child with that name.
+    Transform* Find(std::string_view name) const;
+    bool IsChildOf(const Transform& other) const;
+    Transform& root();
+    void SetSiblingIndex(int index);
+    int GetSiblingIndex() const;
+
+    // Bumped on every change of the world pose; physics uses it to resync colliders.
+    std::uint32_t changeCount() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void MarkDirty();
+    void Recompute() const;
+
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Matrix4x4 world_{1.0f};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable bool dirty_ = true;
+    std::uint32_t changes_ = 0;
+};
+
+}  // namespace engine
