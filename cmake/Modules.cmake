@@ -33,7 +33,7 @@ function(tv_tests target dir)
     return()
   endif()
   add_executable(${target} ${srcs})
-  target_link_libraries(${target} PRIVATE tv_test_support ${M_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE tv_test_support ${M_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "TV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

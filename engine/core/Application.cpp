@@ -23,49 +23,88 @@ AppState& S() {
 }
 }  // namespace
 
-const std::string& Application::version() { return S().version; }
-void Application::setVersion(std::string v) { S().version = std::move(v); }
-RuntimePlatform Application::platform() { return S().platform; }
-void Application::setPlatform(RuntimePlatform p) { S().platform = p; }
-const std::string& Application::persistentDataPath() { return S().dataPath; }
+const std::string& Application::version() {
+    return S().version;
+}
+void Application::setVersion(std::string v) {
+    S().version = std::move(v);
+}
+RuntimePlatform Application::platform() {
+    return S().platform;
+}
+void Application::setPlatform(RuntimePlatform p) {
+    S().platform = p;
+}
+const std::string& Application::persistentDataPath() {
+    return S().dataPath;
+}
 void Application::setPersistentDataPath(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     S().dataPath = std::move(path);
 }
-const std::string& Application::systemLanguage() { return S().language; }
-void Application::setSystemLanguage(std::string code) { S().language = std::move(code); }
-NetworkReachability Application::internetReachability() { return S().reachability; }
-void Application::setInternetReachability(NetworkReachability r) { S().reachability = r; }
-bool Application::isDevelopmentBuild() { return S().development; }
-void Application::setDevelopmentBuild(bool dev) { S().development = dev; }
-bool Application::isFocused() { return S().focused; }
-void Application::setFocused(bool focused) { S().focused = focused; }
+const std::string& Application::systemLanguage() {
+    return S().language;
+}
+void Application::setSystemLanguage(std::string code) {
+    S().language = std::move(code);
+}
+NetworkReachability Application::internetReachability() {
+    return S().reachability;
+}
+void Application::setInternetReachability(NetworkReachability r) {
+    S().reachability = r;
+}
+bool Application::isDevelopmentBuild() {
+    return S().development;
+}
+void Application::setDevelopmentBuild(bool dev) {
+    S().development = dev;
+}
+bool Application::isFocused() {
+    return S().focused;
+}
+void Application::setFocused(bool focused) {
+    S().focused = focused;
+}
 
 std::string Application::DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tessvane";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tessvane";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/tessvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/tessvane";
     return "./tessvane-data";
 }
 
 std::string Application::DetectSystemLanguage() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
-        if (!v || !*v) continue;
+        if (!v || !*v)
+            continue;
         std::string s(v);
-        if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) continue;
+        if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0)
+            continue;
         const auto cut = s.find_first_of("_.@");
         return s.substr(0, cut);
     }
     return "en";
 }
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
 void Screen::setSize(int width, int height) {
     S().width = width;
     S().height = height;
 }
-float Screen::dpi() { return S().dpi; }
-void Screen::setDpi(float dpi) { S().dpi = dpi; }
+float Screen::dpi() {
+    return S().dpi;
+}
+void Screen::setDpi(float dpi) {
+    S().dpi = dpi;
+}
 
 }  // namespace engine

@@ -4,13 +4,17 @@
 
 namespace engine {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WebGLPlayer };
 
 // Facts about the running program. The runner fills them in from the command line;
 // tests set what they need.
 class Application {
-public:
+  public:
     static const std::string& version();
     static void setVersion(std::string v);
     static RuntimePlatform platform();
@@ -36,7 +40,7 @@ public:
 
 // Screen size in pixels, set by the runner (the portrait reference size when headless).
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static void setSize(int width, int height);

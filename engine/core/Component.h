@@ -13,7 +13,7 @@ class Collider;
 
 // Something that must end with a component: subscriptions, routines, tweens.
 class LifetimeListener {
-public:
+  public:
     virtual ~LifetimeListener() = default;
     // The owner's object was deactivated or the component disabled.
     virtual void OnOwnerDisabled() {}
@@ -38,7 +38,7 @@ public:
 //    only if Awake had run.
 // Hooks must be declared public in subclasses so AddComponent can see which exist.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -76,17 +76,22 @@ public:
     template <class T>
     static constexpr unsigned HooksOf() {
         unsigned h = 0;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= kFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= kUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= kLateUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= kOnGUI;
-        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            h |= kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+            h |= kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            h |= kLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>)
+            h |= kOnGUI;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter),
+                                      void (Component::*)(Collider&)> ||
                       !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
             h |= kTriggers;
         return h;
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class BehaviourList;

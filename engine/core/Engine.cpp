@@ -24,7 +24,8 @@ void BehaviourList::Add(Component* c) {
 
 void BehaviourList::Remove(Component* c) {
     const int i = c->listIndex_[slot_];
-    if (i < 0) return;
+    if (i < 0)
+        return;
     items_[static_cast<std::size_t>(i)] = nullptr;
     c->listIndex_[slot_] = -1;
     ++holes_;
@@ -32,7 +33,8 @@ void BehaviourList::Remove(Component* c) {
 }
 
 void BehaviourList::Compact() {
-    if (walking_ > 0 || holes_ == 0) return;
+    if (walking_ > 0 || holes_ == 0)
+        return;
     // Stable: the order components were enabled in is the order they run in.
     std::size_t w = 0;
     for (std::size_t r = 0; r < items_.size(); ++r) {
@@ -64,22 +66,32 @@ Engine::~Engine() {
     // Tear down while this engine is still current: OnDestroy code may use it.
     Engine* self = this;
     g_current = self;
-    for (auto& s : scenes_) UnloadNow(*s);
+    for (auto& s : scenes_)
+        UnloadNow(*s);
     UnloadNow(*persistent_);
     systems_.clear();
     g_current = previous_;
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Builders()[name] = std::move(builder); }
-bool Engine::IsSceneRegistered(const std::string& name) { return Builders().count(name) > 0; }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    Builders()[name] = std::move(builder);
+}
+bool Engine::IsSceneRegistered(const std::string& name) {
+    return Builders().count(name) > 0;
+}
 
 // ---- frame ----
 
 void Engine::Frame(float unscaledDelta) {
-    if (unscaledDelta < 0) unscaledDelta = 0;
+    if (unscaledDelta < 0)
+        unscaledDelta = 0;
     TimeState& t = time_;
     ++t.frameCount;
     t.unscaledDeltaTime = unscaledDelta;
@@ -87,25 +99,39 @@ void Engine::Frame(float unscaledDelta) {
     t.deltaTime = std::min(unscaledDelta, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
-    for (auto& s : systems_) s->OnFrameBegin();
+    for (auto& s : systems_)
+        s->OnFrameBegin();
 
     FixedSteps();
 
     RunStarts();
-    update_.ForEach([](Component& c) { c.Update(); });
-    for (auto& s : systems_) s->OnUpdate();
+    update_.ForEach([](Component& c) {
+        if (c.started_)
+            c.Update();
+    });
+    for (auto& s : systems_)
+        s->OnUpdate();
 
-    for (auto& s : systems_) s->OnTweens();
-    late_.ForEach([](Component& c) { c.LateUpdate(); });
-    for (auto& s : systems_) s->OnLateUpdate();
+    for (auto& s : systems_)
+        s->OnTweens();
+    late_.ForEach([](Component& c) {
+        if (c.started_)
+            c.LateUpdate();
+    });
+    for (auto& s : systems_)
+        s->OnLateUpdate();
 
     ProcessSceneRequests();
 
-    for (auto& s : systems_) s->OnRender();
-    for (int i = 0; i < guiPassesPerFrame; ++i) RunGuiPass();
-    for (auto& s : systems_) s->OnAfterGui();
+    for (auto& s : systems_)
+        s->OnRender();
+    for (int i = 0; i < guiPassesPerFrame; ++i)
+        RunGuiPass();
+    for (auto& s : systems_)
+        s->OnAfterGui();
 
-    for (auto& s : systems_) s->OnEndOfFrame();
+    for (auto& s : systems_)
+        s->OnEndOfFrame();
     ProcessDestroys();
 }
 
@@ -119,11 +145,16 @@ void Engine::FixedSteps() {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         RunStarts();
-        fixed_.ForEach([](Component& c) { c.FixedUpdate(); });
-        for (auto& s : systems_) s->OnFixedStep();
+        fixed_.ForEach([](Component& c) {
+            if (c.started_)
+                c.FixedUpdate();
+        });
+        for (auto& s : systems_)
+            s->OnFixedStep();
         t.inFixedStep = false;
     }
-    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    if (fixedAccumulator_ < 0)
+        fixedAccumulator_ = 0;
 }
 
 void Engine::RunGuiPass() {
@@ -139,9 +170,11 @@ void Engine::RunStarts() {
     // Starts may enable more components; those join this same drain.
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i].get();
-        if (!c) continue;
+        if (!c)
+            continue;
         c->startQueued_ = false;
-        if (c->started_ || !c->active_) continue;
+        if (c->started_ || !c->active_)
+            continue;
         c->started_ = true;
         c->Start();
     }
@@ -149,10 +182,14 @@ void Engine::RunStarts() {
 }
 
 void Engine::Register(Component& c) {
-    if (c.hooks_ & Component::kFixedUpdate) fixed_.Add(&c);
-    if (c.hooks_ & Component::kUpdate) update_.Add(&c);
-    if (c.hooks_ & Component::kLateUpdate) late_.Add(&c);
-    if (c.hooks_ & Component::kOnGUI) gui_.Add(&c);
+    if (c.hooks_ & Component::kFixedUpdate)
+        fixed_.Add(&c);
+    if (c.hooks_ & Component::kUpdate)
+        update_.Add(&c);
+    if (c.hooks_ & Component::kLateUpdate)
+        late_.Add(&c);
+    if (c.hooks_ & Component::kOnGUI)
+        gui_.Add(&c);
 }
 
 void Engine::Unregister(Component& c) {
@@ -165,8 +202,10 @@ void Engine::Unregister(Component& c) {
 // ---- objects ----
 
 Scene& Engine::CreationScene() {
-    if (!buildingScene_.empty()) return *buildingScene_.back();
-    if (Scene* s = active_.get()) return *s;
+    if (!buildingScene_.empty())
+        return *buildingScene_.back();
+    if (Scene* s = active_.get())
+        return *s;
     return *persistent_;
 }
 
@@ -188,24 +227,31 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     return go;
 }
 
-void Engine::BeginConstruction() { ++constructionDepth_; }
+void Engine::BeginConstruction() {
+    ++constructionDepth_;
+}
 
 void Engine::EndConstruction() {
-    if (--constructionDepth_ > 0) return;
+    if (--constructionDepth_ > 0)
+        return;
     std::vector<Ref<GameObject>> built;
     built.swap(constructed_);
     for (auto& r : built) {
-        if (GameObject* go = r.get()) go->constructing_ = false;
+        if (GameObject* go = r.get())
+            go->constructing_ = false;
     }
     // Wake the tree top-down: roots of what was built first, each a whole subtree.
     for (auto& r : built) {
         GameObject* go = r.get();
-        if (!go) continue;
+        if (!go)
+            continue;
         const Transform* p = go->transform().parent();
-        const bool isRoot = !p || std::none_of(built.begin(), built.end(), [&](const Ref<GameObject>& o) {
-            return o.get() == &p->gameObject();
-        });
-        if (isRoot) go->RefreshHierarchy(true);
+        const bool isRoot =
+            !p || std::none_of(built.begin(), built.end(), [&](const Ref<GameObject>& o) {
+                return o.get() == &p->gameObject();
+            });
+        if (isRoot)
+            go->RefreshHierarchy(true);
     }
 }
 
@@ -221,10 +267,13 @@ GameObject& Engine::Instantiate(const Template& t, Transform* parent) {
     return root;
 }
 
-GameObject& Instantiate(const Template& t, Transform* parent) { return Engine::Current().Instantiate(t, parent); }
+GameObject& Instantiate(const Template& t, Transform* parent) {
+    return Engine::Current().Instantiate(t, parent);
+}
 
 void Engine::Destroy(GameObject& go) {
-    if (go.destroyQueued_) return;
+    if (go.destroyQueued_)
+        return;
     go.destroyQueued_ = true;
     go.destroyRequested_ = true;
     destroyObjects_.emplace_back(&go);
@@ -235,12 +284,15 @@ void Engine::Destroy(Component& c) {
         Log::Error("Can't destroy a Transform; destroy its GameObject instead");
         return;
     }
-    if (c.destroyRequested_) return;
+    if (c.destroyRequested_)
+        return;
     c.destroyRequested_ = true;
     destroyComponents_.emplace_back(&c);
 }
 
-void Engine::DestroyImmediate(GameObject& go) { DestroyObjectNow(go); }
+void Engine::DestroyImmediate(GameObject& go) {
+    DestroyObjectNow(go);
+}
 
 void Engine::ProcessDestroys() {
     // OnDestroy may ask for more destroys; those happen in this same pass.
@@ -248,12 +300,14 @@ void Engine::ProcessDestroys() {
         std::vector<Ref<Component>> comps;
         comps.swap(destroyComponents_);
         for (auto& r : comps) {
-            if (Component* c = r.get()) DestroyComponentNow(*c);
+            if (Component* c = r.get())
+                DestroyComponentNow(*c);
         }
         std::vector<Ref<GameObject>> objs;
         objs.swap(destroyObjects_);
         for (auto& r : objs) {
-            if (GameObject* go = r.get()) DestroyObjectNow(*go);
+            if (GameObject* go = r.get())
+                DestroyObjectNow(*go);
         }
     }
 }
@@ -264,7 +318,8 @@ void Engine::DestroyComponentNow(Component& c) {
     c.enabled_ = false;
     c.Refresh();
     c.destroyed_ = true;
-    if (c.awoken_) c.OnDestroy();
+    if (c.awoken_)
+        c.OnDestroy();
     c.NotifyDestroyed();
     for (auto it = go.components_.begin(); it != go.components_.end(); ++it) {
         if (it->get() == &c) {
@@ -275,7 +330,8 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyObjectNow(GameObject& go) {
-    if (go.destroying_) return;
+    if (go.destroying_)
+        return;
     std::vector<GameObject*> subtree;
     go.CollectSubtree(subtree);
     for (GameObject* o : subtree) {
@@ -286,12 +342,15 @@ void Engine::DestroyObjectNow(GameObject& go) {
     std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
     for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         GameObject* o = it->get();
-        if (!o) continue;
+        if (!o)
+            continue;
         for (std::size_t i = o->components_.size(); i-- > 0;) {
             Component& c = *o->components_[i];
-            if (c.destroyed_) continue;
+            if (c.destroyed_)
+                continue;
             c.destroyed_ = true;
-            if (c.awoken_ && !c.isTransform_) c.OnDestroy();
+            if (c.awoken_ && !c.isTransform_)
+                c.OnDestroy();
             c.NotifyDestroyed();
         }
     }
@@ -303,7 +362,8 @@ void Engine::DestroyObjectNow(GameObject& go) {
     // Free children first so nothing points at a freed parent.
     for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         GameObject* o = it->get();
-        if (!o) continue;
+        if (!o)
+            continue;
         Scene* s = o->scene_;
         std::unique_ptr<GameObject> owned = s->Release(*o);
         owned.reset();
@@ -312,7 +372,8 @@ void Engine::DestroyObjectNow(GameObject& go) {
 
 void Engine::DontDestroyOnLoad(GameObject& go) {
     GameObject* root = &go.transform().root().gameObject();
-    if (root->scene_ != persistent_.get()) root->MoveToScene(persistent_.get());
+    if (root->scene_ != persistent_.get())
+        root->MoveToScene(persistent_.get());
 }
 
 // ---- scenes ----
@@ -331,22 +392,27 @@ std::shared_ptr<AsyncOperation> Engine::UnloadScene(const std::string& name) {
 
 Scene* Engine::GetSceneByName(const std::string& name) const {
     for (const auto& s : scenes_) {
-        if (s->name() == name && s->loaded_) return s.get();
+        if (s->name() == name && s->loaded_)
+            return s.get();
     }
     return nullptr;
 }
 
 bool Engine::SetActiveScene(Scene* scene) {
-    if (!scene || !scene->loaded_ || scene->persistent_) return false;
+    if (!scene || !scene->loaded_ || scene->persistent_)
+        return false;
     active_ = scene;
     return true;
 }
 
-int Engine::loadedSceneCount() const { return static_cast<int>(scenes_.size()); }
+int Engine::loadedSceneCount() const {
+    return static_cast<int>(scenes_.size());
+}
 
 std::vector<Scene*> Engine::loadedScenes() const {
     std::vector<Scene*> out;
-    for (const auto& s : scenes_) out.push_back(s.get());
+    for (const auto& s : scenes_)
+        out.push_back(s.get());
     return out;
 }
 
@@ -355,19 +421,22 @@ void Engine::UnloadNow(Scene& scene) {
     while (!scene.objects_.empty()) {
         GameObject* root = nullptr;
         for (auto& o : scene.objects_) {
-            if (!o->transform().parent() || o->transform().parent()->gameObject().scene_ != &scene) {
+            if (!o->transform().parent() ||
+                o->transform().parent()->gameObject().scene_ != &scene) {
                 root = o.get();
                 break;
             }
         }
-        if (!root) root = scene.objects_.front().get();
+        if (!root)
+            root = scene.objects_.front().get();
         DestroyObjectNow(*root);
     }
     scene.loaded_ = false;
 }
 
 void Engine::ProcessSceneRequests() {
-    if (sceneRequests_.empty()) return;
+    if (sceneRequests_.empty())
+        return;
     std::vector<SceneRequest> requests;
     requests.swap(sceneRequests_);
     for (auto& req : requests) {
@@ -391,7 +460,8 @@ void Engine::ProcessSceneRequests() {
         }
         auto builder = Builders().find(req.name);
         if (builder == Builders().end()) {
-            Log::Error("Scene '" + req.name + "' couldn't be loaded because it has not been registered");
+            Log::Error("Scene '" + req.name +
+                       "' couldn't be loaded because it has not been registered");
             req.op->done_ = true;
             req.op->completed.Raise();
             continue;
@@ -409,7 +479,8 @@ void Engine::ProcessSceneRequests() {
         Scene& ref = *scene;
         ref.loaded_ = true;
         scenes_.push_back(std::move(scene));
-        if (req.mode == LoadSceneMode::Single || !active_) active_ = &ref;
+        if (req.mode == LoadSceneMode::Single || !active_)
+            active_ = &ref;
         buildingScene_.push_back(&ref);
         BeginConstruction();
         builder->second(ref);

@@ -21,7 +21,7 @@ namespace engine {
 // Components that declare one per-frame hook, in the order they were enabled. Removal
 // while the list is walked leaves a hole that is closed after the walk.
 class BehaviourList {
-public:
+  public:
     explicit BehaviourList(int slot) : slot_(slot) {}
     void Add(Component* c);
     void Remove(Component* c);
@@ -30,14 +30,15 @@ public:
         ++walking_;
         const std::size_t n = items_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (Component* c = items_[i]) f(*c);
+            if (Component* c = items_[i])
+                f(*c);
         }
         --walking_;
         Compact();
     }
     std::size_t size() const { return items_.size() - holes_; }
 
-private:
+  private:
     void Compact();
     std::vector<Component*> items_;
     std::size_t holes_ = 0;
@@ -47,12 +48,12 @@ private:
 
 // Progress of a scene load or unload that completes later in the frame loop.
 class AsyncOperation {
-public:
+  public:
     bool isDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
     Event<> completed;
 
-private:
+  private:
     friend class Engine;
     bool done_ = false;
 };
@@ -62,7 +63,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 // The world: scenes, the per-frame lists, the systems and the frame itself. One is
 // current at a time; the static facades (Time, SceneManager, Destroy) use it.
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -123,7 +124,7 @@ public:
 
     std::size_t updateCount() const { return update_.size(); }
 
-private:
+  private:
     friend class Component;
     friend class GameObject;
 
@@ -169,10 +170,18 @@ private:
 };
 
 // The familiar free functions.
-inline void Destroy(GameObject& go) { Engine::Current().Destroy(go); }
-inline void Destroy(Component& c) { Engine::Current().Destroy(c); }
-inline void DestroyImmediate(GameObject& go) { Engine::Current().DestroyImmediate(go); }
-inline void DontDestroyOnLoad(GameObject& go) { Engine::Current().DontDestroyOnLoad(go); }
+inline void Destroy(GameObject& go) {
+    Engine::Current().Destroy(go);
+}
+inline void Destroy(Component& c) {
+    Engine::Current().Destroy(c);
+}
+inline void DestroyImmediate(GameObject& go) {
+    Engine::Current().DestroyImmediate(go);
+}
+inline void DontDestroyOnLoad(GameObject& go) {
+    Engine::Current().DontDestroyOnLoad(go);
+}
 
 template <class T>
 T* InstantiateAs(const Template& t, Transform* parent) {

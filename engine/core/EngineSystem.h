@@ -5,7 +5,7 @@ namespace engine {
 // A part of the engine that runs at fixed points of the frame (input, streams,
 // physics, tweens, drawing). Systems run in the order they were added.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void OnFrameBegin() {}  // 1: poll input
     virtual void OnFixedStep() {}   // 2: after the components' FixedUpdate of each step

@@ -13,7 +13,7 @@ using EventHandlerId = std::uint32_t;
 // at once. Raising allocates nothing.
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     EventHandlerId Add(Handler handler) {
@@ -50,7 +50,8 @@ public:
             if (entries_[i].id != 0) {
                 // Copy: the handler may remove itself while it runs.
                 auto& h = entries_[i].handler;
-                if (h) h(args...);
+                if (h)
+                    h(args...);
             }
         }
         --raising_;
@@ -59,18 +60,20 @@ public:
 
     std::size_t Count() const {
         std::size_t c = 0;
-        for (const auto& e : entries_) c += e.id != 0;
+        for (const auto& e : entries_)
+            c += e.id != 0;
         return c;
     }
     bool Empty() const { return Count() == 0; }
 
-private:
+  private:
     struct Entry {
         EventHandlerId id;
         Handler handler;
     };
     void Compact() {
-        if (raising_ > 0 || !dirty_) return;
+        if (raising_ > 0 || !dirty_)
+            return;
         std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
         dirty_ = false;
     }

@@ -17,12 +17,17 @@ RealFileSystem& RealInstance() {
 FileSystem* g_current = nullptr;
 }  // namespace
 
-FileSystem& FileSystem::Get() { return g_current ? *g_current : RealInstance(); }
-void FileSystem::Set(FileSystem* fs) { g_current = fs; }
+FileSystem& FileSystem::Get() {
+    return g_current ? *g_current : RealInstance();
+}
+void FileSystem::Set(FileSystem* fs) {
+    g_current = fs;
+}
 
 std::optional<std::string> FileSystem::ReadText(const std::string& path) const {
     auto bytes = ReadAll(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
@@ -37,18 +42,23 @@ bool RealFileSystem::Exists(const std::string& path) const {
 
 std::optional<std::vector<std::uint8_t>> RealFileSystem::ReadAll(const std::string& path) const {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (!in)
+        return std::nullopt;
+    std::vector<std::uint8_t> out((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
     return out;
 }
 
 bool RealFileSystem::WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fflush(f) == 0) && ok;
     ok = (::fsync(fileno(f)) == 0) && ok;
@@ -96,21 +106,27 @@ std::vector<std::string> RealFileSystem::List(const std::string& dir) const {
 std::optional<std::int64_t> RealFileSystem::ModifiedTime(const std::string& path) const {
     std::error_code ec;
     auto t = std::filesystem::last_write_time(path, ec);
-    if (ec) return std::nullopt;
+    if (ec)
+        return std::nullopt;
     auto sys = std::chrono::file_clock::to_sys(t);
     return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
 }
 
-bool MemoryFileSystem::Exists(const std::string& path) const { return files.count(path) > 0; }
+bool MemoryFileSystem::Exists(const std::string& path) const {
+    return files.count(path) > 0;
+}
 
 std::optional<std::vector<std::uint8_t>> MemoryFileSystem::ReadAll(const std::string& path) const {
     auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end())
+        return std::nullopt;
     return it->second;
 }
 
-bool MemoryFileSystem::WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    if (failWrites) return false;
+bool MemoryFileSystem::WriteAtomic(const std::string& path,
+                                   const std::vector<std::uint8_t>& bytes) {
+    if (failWrites)
+        return false;
     files[path] = bytes;
     modified[path] = clock++;
     return true;
@@ -118,7 +134,8 @@ bool MemoryFileSystem::WriteAtomic(const std::string& path, const std::vector<st
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
     auto it = files.find(from);
-    if (it == files.end() || failWrites) return false;
+    if (it == files.end() || failWrites)
+        return false;
     files[to] = std::move(it->second);
     files.erase(from);
     modified[to] = clock++;
@@ -131,12 +148,15 @@ bool MemoryFileSystem::Remove(const std::string& path) {
     return files.erase(path) > 0;
 }
 
-bool MemoryFileSystem::CreateDirectories(const std::string&) { return true; }
+bool MemoryFileSystem::CreateDirectories(const std::string&) {
+    return true;
+}
 
 std::vector<std::string> MemoryFileSystem::List(const std::string& dir) const {
     std::vector<std::string> out;
     std::string prefix = dir;
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
     for (const auto& [path, bytes] : files) {
         if (path.rfind(prefix, 0) == 0 && path.find('/', prefix.size()) == std::string::npos) {
             out.push_back(path.substr(prefix.size()));
@@ -147,7 +167,8 @@ std::vector<std::string> MemoryFileSystem::List(const std::string& dir) const {
 
 std::optional<std::int64_t> MemoryFileSystem::ModifiedTime(const std::string& path) const {
     auto it = modified.find(path);
-    if (it == modified.end()) return std::nullopt;
+    if (it == modified.end())
+        return std::nullopt;
     return it->second;
 }
 

@@ -12,7 +12,7 @@ namespace engine {
 // Every file the game touches goes through this, so tests can run on memory and
 // fake failures. Paths are plain UTF-8 strings; '/' separates folders.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual bool Exists(const std::string& path) const = 0;
@@ -40,7 +40,7 @@ public:
 
 // The operating system's files.
 class RealFileSystem final : public FileSystem {
-public:
+  public:
     bool Exists(const std::string& path) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
     bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
@@ -53,7 +53,7 @@ public:
 
 // Files in memory, for tests. `failWrites` makes every write fail, as a full disk would.
 class MemoryFileSystem final : public FileSystem {
-public:
+  public:
     bool Exists(const std::string& path) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
     bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;

@@ -16,7 +16,9 @@ GameObject::GameObject(std::string name) {
 
 GameObject::~GameObject() = default;
 
-GameObject& GameObject::Create(std::string name) { return Engine::Current().CreateObject(std::move(name), nullptr); }
+GameObject& GameObject::Create(std::string name) {
+    return Engine::Current().CreateObject(std::move(name), nullptr);
+}
 
 GameObject& GameObject::Create(std::string name, Transform& parent) {
     return Engine::Current().CreateObject(std::move(name), &parent);
@@ -31,7 +33,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks) {
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     RefreshHierarchy();
 }
@@ -39,11 +42,13 @@ void GameObject::SetActive(bool active) {
 void GameObject::RefreshHierarchy(bool force) {
     const Transform* p = transform_->parent();
     const bool want = activeSelf_ && !destroying_ && (!p || p->gameObject_->activeInHierarchy_);
-    if (want == activeInHierarchy_ && !force) return;
+    if (want == activeInHierarchy_ && !force)
+        return;
     activeInHierarchy_ = want;
     // Components may add components or children while being woken; walk by index.
     if (want) {
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->Refresh();
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            components_[i]->Refresh();
         for (std::size_t i = 0; i < transform_->children().size(); ++i) {
             transform_->children()[i]->gameObject_->RefreshHierarchy(force);
         }
@@ -51,27 +56,31 @@ void GameObject::RefreshHierarchy(bool force) {
         for (std::size_t i = 0; i < transform_->children().size(); ++i) {
             transform_->children()[i]->gameObject_->RefreshHierarchy(force);
         }
-        for (std::size_t i = components_.size(); i-- > 0;) components_[i]->Refresh();
+        for (std::size_t i = components_.size(); i-- > 0;)
+            components_[i]->Refresh();
     }
 }
 
 void GameObject::OnParentChanged() {
     const Transform* p = transform_->parent();
     Scene* target = p ? p->gameObject_->scene_ : scene_;
-    if (target && target != scene_) MoveToScene(target);
+    if (target && target != scene_)
+        MoveToScene(target);
     RefreshHierarchy();
 }
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
     out.push_back(this);
-    for (Transform* c : transform_->children()) c->gameObject_->CollectSubtree(out);
+    for (Transform* c : transform_->children())
+        c->gameObject_->CollectSubtree(out);
 }
 
 void GameObject::MoveToScene(Scene* target) {
     std::vector<GameObject*> subtree;
     CollectSubtree(subtree);
     for (GameObject* go : subtree) {
-        if (go->scene_ == target) continue;
+        if (go->scene_ == target)
+            continue;
         target->Adopt(go->scene_->Release(*go));
     }
 }

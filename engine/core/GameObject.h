@@ -14,7 +14,7 @@ class Scene;
 
 // A named node of a scene: a Transform and any number of components. Owned by its scene.
 class GameObject final : public Object {
-public:
+  public:
     // Creates an object in the active scene (or in the persistent one if none is loaded).
     static GameObject& Create(std::string name = "GameObject");
     // Creates an object as a child of `parent`, in the parent's scene.
@@ -47,36 +47,44 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (c->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->destroyed_)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         }
         return nullptr;
     }
     template <class T>
     T& GetOrAddComponent() {
-        if (T* t = GetComponent<T>()) return *t;
+        if (T* t = GetComponent<T>())
+            return *t;
         return AddComponent<T>();
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (c->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->destroyed_)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (includeInactive || activeInHierarchy_) {
-            if (T* t = GetComponent<T>()) return t;
+            if (T* t = GetComponent<T>())
+                return t;
         }
         for (Transform* child : transform_->children()) {
-            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (includeInactive || activeInHierarchy_) GetComponents(out);
+        if (includeInactive || activeInHierarchy_)
+            GetComponents(out);
         for (Transform* child : transform_->children()) {
             child->gameObject().GetComponentsInChildren(out, includeInactive);
         }
@@ -84,7 +92,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = transform_; t; t = t->parent()) {
-            if (T* c = t->gameObject().template GetComponent<T>()) return c;
+            if (T* c = t->gameObject().template GetComponent<T>())
+                return c;
         }
         return nullptr;
     }
@@ -94,7 +103,7 @@ public:
     // True while a template or scene builder is still making this object's tree.
     bool isConstructing() const { return constructing_; }
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class Transform;

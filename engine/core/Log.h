@@ -11,7 +11,7 @@ enum class LogLevel { Info, Warning, Error };
 // The engine's logger. Production builds switch it off, and then nothing at all is
 // written, errors included. Tests install a sink to read what was logged.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view message);

@@ -39,10 +39,12 @@ Vector3 ToEuler(const Quaternion& q) {
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     const float len = glm::length(forward);
-    if (len < 1e-6f) return Quaternion(1, 0, 0, 0);
+    if (len < 1e-6f)
+        return Quaternion(1, 0, 0, 0);
     const Vector3 f = forward / len;
     Vector3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vector3(1, 0, 0), f);
+    if (glm::length(r) < 1e-6f)
+        r = glm::cross(Vector3(1, 0, 0), f);
     r = glm::normalize(r);
     const Vector3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);

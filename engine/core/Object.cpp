@@ -43,13 +43,17 @@ Object::~Object() {
 }
 
 Object* Object::Resolve(Handle h) {
-    if (h.slot == 0) return nullptr;
+    if (h.slot == 0)
+        return nullptr;
     const Table& t = table();
-    if (h.slot >= t.slots.size()) return nullptr;
+    if (h.slot >= t.slots.size())
+        return nullptr;
     const Slot& s = t.slots[h.slot];
     return s.generation == h.generation ? s.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return table().live; }
+std::size_t Object::LiveCount() {
+    return table().live;
+}
 
 }  // namespace engine

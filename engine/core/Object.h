@@ -10,7 +10,7 @@ namespace engine {
 // table; weak handles (Ref) name the slot and its generation, so they read as gone the
 // moment the object is freed, wherever they are kept.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -32,10 +32,10 @@ public:
     static Object* Resolve(Handle h);
     static std::size_t LiveCount();
 
-protected:
+  protected:
     bool destroyRequested_ = false;
 
-private:
+  private:
     friend class Engine;
     std::string name_;
     std::uint32_t id_;

@@ -26,8 +26,10 @@ std::uint32_t Random::Next() {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(Next() % span));
 }
 
@@ -47,7 +49,9 @@ Vector3 Random::onUnitSphere() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 Random::insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 Vector2 Random::insideUnitCircle() {
     const float a = Range(0.0f, 6.2831853f);
@@ -55,7 +59,11 @@ Vector2 Random::insideUnitCircle() {
     return {r * std::cos(a), r * std::sin(a)};
 }
 
-Random::State Random::state() { return g_state; }
-void Random::setState(State s) { g_state = s; }
+Random::State Random::state() {
+    return g_state;
+}
+void Random::setState(State s) {
+    g_state = s;
+}
 
 }  // namespace engine

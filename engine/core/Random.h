@@ -9,7 +9,7 @@ namespace engine {
 // The engine's seedable generator (xorshift128). Integer ranges include the lower bound
 // and exclude the upper one; float ranges include both.
 class Random {
-public:
+  public:
     static void InitState(std::uint32_t seed);
     // [min, max); min when max <= min.
     static int Range(int minInclusive, int maxExclusive);
@@ -27,7 +27,7 @@ public:
     static State state();
     static void setState(State s);
 
-private:
+  private:
     static std::uint32_t Next();
 };
 

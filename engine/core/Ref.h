@@ -8,14 +8,14 @@ namespace engine {
 // has been destroyed (directly, with its object, or with its scene).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->handle() : Object::Handle{}) {}
+    Ref(T* target)
+        : handle_(target ? static_cast<const Object*>(target)->handle() : Object::Handle{}) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return static_cast<T*>(Object::Resolve(handle_)); }
     T* operator->() const { return get(); }
@@ -26,7 +26,7 @@ public:
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.handle_ == b.handle_; }
 
-private:
+  private:
     Object::Handle handle_{};
 };
 

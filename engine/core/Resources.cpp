@@ -15,11 +15,13 @@ std::string& Root() {
 }  // namespace
 
 std::string Resources::ContentDir() {
-    if (const char* env = std::getenv("TV_CONTENT_DIR"); env && *env) return env;
+    if (const char* env = std::getenv("TV_CONTENT_DIR"); env && *env)
+        return env;
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
             if (std::filesystem::is_directory(dir / "content", ec) &&
                 std::filesystem::exists(dir / "content" / "resources", ec)) {
                 return (dir / "content").string();
@@ -29,15 +31,21 @@ std::string Resources::ContentDir() {
     return std::string(TV_SOURCE_DIR) + "/content";
 }
 
-void Resources::setRoot(std::string root) { Root() = std::move(root); }
-const std::string& Resources::root() { return Root(); }
+void Resources::setRoot(std::string root) {
+    Root() = std::move(root);
+}
+const std::string& Resources::root() {
+    return Root();
+}
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-    if (path.find("..") != std::string::npos) return std::nullopt;
+    if (path.find("..") != std::string::npos)
+        return std::nullopt;
     // Packaged files are part of the program, not the player's data: always the real disk.
     static RealFileSystem packaged;
     for (const char* ext : {".txt", ".json", ".csv", ""}) {
-        if (auto text = packaged.ReadText(Root() + "/" + path + ext)) return text;
+        if (auto text = packaged.ReadText(Root() + "/" + path + ext))
+            return text;
     }
     return std::nullopt;
 }

@@ -7,7 +7,7 @@ namespace engine {
 
 // Packaged text resources, by path without extension ("Translator/config").
 class Resources {
-public:
+  public:
     static std::optional<std::string> LoadText(const std::string& path);
     // Folder that holds the packaged resources.
     static void setRoot(std::string root);

@@ -4,21 +4,25 @@
 
 namespace engine {
 
-Scene::Scene(std::string name) { setName(std::move(name)); }
+Scene::Scene(std::string name) {
+    setName(std::move(name));
+}
 
 Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (const auto& go : objects_) {
-        if (!go->transform().parent()) out.push_back(go.get());
+        if (!go->transform().parent())
+            out.push_back(go.get());
     }
     return out;
 }
 
 GameObject* Scene::Find(std::string_view name) const {
     for (const auto& go : objects_) {
-        if (go->name() == name) return go.get();
+        if (go->name() == name)
+            return go.get();
     }
     return nullptr;
 }

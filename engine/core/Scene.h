@@ -14,7 +14,7 @@ enum class LoadSceneMode { Single, Additive };
 
 // A loaded scene: the objects it owns. Unloading destroys them all at once.
 class Scene final : public Object {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene() override;
 
@@ -24,7 +24,7 @@ public:
     // First object with that name anywhere in the scene.
     GameObject* Find(std::string_view name) const;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     void Adopt(std::unique_ptr<GameObject> go);

@@ -9,7 +9,7 @@ namespace engine {
 // Frame time, as game developers know it. Everything time-driven reads this, never the
 // OS clock, so tests step exact frames. During fixed steps deltaTime is the fixed delta.
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float time();

@@ -11,15 +11,19 @@ Transform::Transform() {}
 void Transform::MarkDirty() {
     dirty_ = true;
     ++changes_;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
-std::uint32_t Transform::changeCount() const { return changes_; }
+std::uint32_t Transform::changeCount() const {
+    return changes_;
+}
 
 void Transform::Recompute() const {
-    if (!dirty_) return;
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(Matrix4x4(1.0f), localScale_);
+    if (!dirty_)
+        return;
+    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = parent_->rotation() * localRotation_;
@@ -68,7 +72,8 @@ void Transform::setRotation(const Quaternion& q) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -85,14 +90,18 @@ void Transform::LookAt(const Vector3& target, const Vector3& up) {
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parent_) return;
-    if (newParent && (newParent == this || newParent->IsChildOf(*this))) return;
+    if (newParent == parent_)
+        return;
+    if (newParent && (newParent == this || newParent->IsChildOf(*this)))
+        return;
     const Vector3 wp = position();
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_)
+        std::erase(parent_->children_, this);
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
@@ -108,32 +117,37 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Transform* Transform::Find(std::string_view name) const {
     for (Transform* c : children_) {
-        if (c->gameObject().name() == name) return c;
+        if (c->gameObject().name() == name)
+            return c;
     }
     return nullptr;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_) {
-        if (t == &other) return true;
+        if (t == &other)
+            return true;
     }
     return false;
 }
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return static_cast<int>(it - parent_->children_.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& v = parent_->children_;
     std::erase(v, this);
     index = std::clamp(index, 0, static_cast<int>(v.size()));

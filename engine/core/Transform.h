@@ -11,7 +11,7 @@ namespace engine {
 // Position, rotation and scale in a parent's space. World values are cached and
 // recomputed lazily after a change of this transform or of any parent.
 class Transform final : public Component {
-public:
+  public:
     Transform();
 
     Vector3 localPosition() const { return localPosition_; }
@@ -40,10 +40,14 @@ public:
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const {
+        return glm::inverse(rotation()) * d;
+    }
 
     void Translate(const Vector3& delta) { setPosition(position() + delta); }
-    void Rotate(const Vector3& eulerDegrees) { setLocalRotation(localRotation_ * math::Euler(eulerDegrees)); }
+    void Rotate(const Vector3& eulerDegrees) {
+        setLocalRotation(localRotation_ * math::Euler(eulerDegrees));
+    }
     void LookAt(const Vector3& target, const Vector3& up = Vector3(0, 1, 0));
 
     Transform* parent() const { return parent_; }
@@ -62,7 +66,7 @@ public:
     // Bumped on every change of the world pose; physics uses it to resync colliders.
     std::uint32_t changeCount() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();

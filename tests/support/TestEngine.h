@@ -12,7 +12,7 @@ namespace testing_support {
 // A fresh engine for one test: fixed frame delta, seeded random numbers, and every
 // log line kept for assertions. Systems a test needs are added by the test.
 class TestEngine {
-public:
+  public:
     explicit TestEngine(float frameDelta = 1.0f / 60.0f, unsigned seed = 1);
     ~TestEngine();
 
@@ -29,7 +29,7 @@ public:
     bool HasLog(const std::string& needle) const;
     bool HasError(const std::string& needle) const;
 
-private:
+  private:
     engine::Engine engine_;
 };
 
