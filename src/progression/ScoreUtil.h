@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessvane::progression {
+
+// Every number the player sees goes through here, in one of two compact forms:
+// the full form abbreviates from 10000 up (12.35K, 1.23M), the short form from 1000
+// up (1.3K). Decimals are rounded half away from zero; the separator is always '.'.
+class ScoreUtil {
+  public:
+    static constexpr std::string_view NUMBER_FORMAT = "0.##";
+    static constexpr std::string_view SHORT_FORMAT = "0.#";
+    static constexpr std::string_view K_STR = "K";
+    static constexpr std::string_view M_STR = "M";
+    static constexpr std::string_view SHARP_STR = "#";
+    static constexpr std::string_view ZERO = "0";
+    static constexpr std::string_view DOT = ".";
+
+    static std::string FormatNumber(int num);
+    // Taken as a 32-bit integer (wrapping), like every other score.
+    static std::string FormatNumber(long long num);
+    static std::string FormatNumber(long num) { return FormatNumber(static_cast<long long>(num)); }
+    static std::string ShortFormatNumber(int num);
+
+    // Label and counter operations (GetOrCreateScoreCounter, InitScore,
+    // UpdateLabelWithCounter, UpdateLabelWithShortFormatCounter) go here once the UI
+    // label and the score counter component exist.
+
+  private:
+    static std::string FormatNumber(int num, int minToConvert, std::string_view format);
+    static std::string trimRightZeros(std::string number);
+};
+
+}  // namespace tessvane::progression

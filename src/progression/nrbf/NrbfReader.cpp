@@ -1,0 +1,567 @@
+#include "src/progression/nrbf/NrbfReader.h"
+
+#include <bit>
+#include <set>
+#include <string>
+
+#include "src/progression/nrbf/NrbfWire.h"
+
+namespace tessvane::progression::nrbf {
+
+namespace {
+
+bool IsReadablePrimitive(std::uint8_t code) {
+    switch (static_cast<PrimitiveType>(code)) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::Char:
+        case PrimitiveType::Decimal:
+        case PrimitiveType::Double:
+        case PrimitiveType::Int16:
+        case PrimitiveType::Int32:
+        case PrimitiveType::Int64:
+        case PrimitiveType::SByte:
+        case PrimitiveType::Single:
+        case PrimitiveType::UInt16:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::UInt64:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsClassRecord(RecordType type) {
+    return type == RecordType::ClassWithMembersAndTypes ||
+           type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithId;
+}
+
+class Reader {
+  public:
+    explicit Reader(std::span<const std::uint8_t> data) : data_(data) {}
+
+    Result<Graph> Run() {
+        if (!Header() || !Records() || !Resolve() || !CheckRoot())
+            return Error{error_};
+        return std::move(graph_);
+    }
+
+  private:
+    // --- bytes -------------------------------------------------------------------------
+
+    bool Fail(const std::string& message) {
+        if (error_.empty())
+            error_ = "at byte " + std::to_string(pos_) + ": " + message;
+        return false;
+    }
+
+    std::size_t Left() const { return data_.size() - pos_; }
+
+    bool Need(std::size_t n, const std::string& what) {
+        if (Left() < n) {
+            return Fail("the data ends inside " + what + " (" + std::to_string(n) +
+                        " bytes needed, " + std::to_string(Left()) + " left)");
+        }
+        return true;
+    }
+
+    template <class U>
+    bool Raw(U& v, const std::string& what) {
+        static_assert(std::is_unsigned_v<U>);
+        if (!Need(sizeof(U), what))
+            return false;
+        U r = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            r |= static_cast<U>(U(data_[pos_ + i]) << (8 * i));
+        pos_ += sizeof(U);
+        v = r;
+        return true;
+    }
+
+    bool U8(std::uint8_t& v, const std::string& what) { return Raw(v, what); }
+
+    bool I32(std::int32_t& v, const std::string& what) {
+        std::uint32_t u = 0;
+        if (!Raw(u, what))
+            return false;
+        v = static_cast<std::int32_t>(u);
+        return true;
+    }
+
+    bool LengthPrefixed(std::string& out, const std::string& what) {
+        std::uint32_t length = 0;
+        for (std::size_t i = 0;; ++i) {
+            if (i == wire::kMaxLengthPrefixBytes) {
+                return Fail("the length of " + what + " runs over five bytes");
+            }
+            std::uint8_t b = 0;
+            if (!U8(b, "the length of " + what))
+                return false;
+            if (i == wire::kMaxLengthPrefixBytes - 1 && b > 0x07) {
+                return Fail("the length of " + what + " is beyond 2^31 - 1");
+            }
+            length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+            if ((b & 0x80) == 0)
+                break;
+        }
+        if (length > Left()) {
+            return Fail(what + " is " + std::to_string(length) + " bytes long but only " +
+                        std::to_string(Left()) + " are left");
+        }
+        out.assign(reinterpret_cast<const char*>(data_.data() + pos_), length);
+        pos_ += length;
+        if (!wire::IsValidUtf8(out))
+            return Fail(what + " is not valid UTF-8");
+        return true;
+    }
+
+    bool CharValue(char16_t& out, const std::string& what) {
+        std::uint8_t b0 = 0;
+        if (!U8(b0, what))
+            return false;
+        std::size_t extra = 0;
+        std::uint32_t cp = 0;
+        std::uint32_t min = 0;
+        if (b0 < 0x80) {
+            out = b0;
+            return true;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b0 & 0x1F;
+            min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b0 & 0x0F;
+            min = 0x800;
+        } else {
+            return Fail(what + " is not a UTF-8 encoded UTF-16 unit");
+        }
+        for (std::size_t i = 0; i < extra; ++i) {
+            std::uint8_t b = 0;
+            if (!U8(b, what))
+                return false;
+            if ((b & 0xC0) != 0x80)
+                return Fail(what + " is not valid UTF-8");
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF))
+            return Fail(what + " is not valid UTF-8");
+        out = static_cast<char16_t>(cp);
+        return true;
+    }
+
+    bool Primitive(PrimitiveType type, Value& out, const std::string& what) {
+        switch (type) {
+            case PrimitiveType::Boolean: {
+                std::uint8_t b = 0;
+                if (!U8(b, what))
+                    return false;
+                if (b > 1)
+                    return Fail(what + " is a boolean of value " + std::to_string(b));
+                out = b == 1;
+                return true;
+            }
+            case PrimitiveType::Byte:
+                return Typed<std::uint8_t>(out, what);
+            case PrimitiveType::Char: {
+                char16_t c = 0;
+                if (!CharValue(c, what))
+                    return false;
+                out = c;
+                return true;
+            }
+            case PrimitiveType::Decimal: {
+                std::string text;
+                if (!LengthPrefixed(text, what))
+                    return false;
+                if (!wire::IsDecimalText(text))
+                    return Fail(what + " is not a decimal number");
+                out = Decimal{std::move(text)};
+                return true;
+            }
+            case PrimitiveType::Double: {
+                std::uint64_t u = 0;
+                if (!Raw(u, what))
+                    return false;
+                out = std::bit_cast<double>(u);
+                return true;
+            }
+            case PrimitiveType::Single: {
+                std::uint32_t u = 0;
+                if (!Raw(u, what))
+                    return false;
+                out = std::bit_cast<float>(u);
+                return true;
+            }
+            case PrimitiveType::Int16:
+                return Typed<std::int16_t>(out, what);
+            case PrimitiveType::Int32:
+                return Typed<std::int32_t>(out, what);
+            case PrimitiveType::Int64:
+                return Typed<std::int64_t>(out, what);
+            case PrimitiveType::SByte:
+                return Typed<std::int8_t>(out, what);
+            case PrimitiveType::UInt16:
+                return Typed<std::uint16_t>(out, what);
+            case PrimitiveType::UInt32:
+                return Typed<std::uint32_t>(out, what);
+            case PrimitiveType::UInt64:
+                return Typed<std::uint64_t>(out, what);
+            default:
+                return Fail(what + " has primitive type " + Describe(type) + ", not supported");
+        }
+    }
+
+    template <class T>
+    bool Typed(Value& out, const std::string& what) {
+        std::make_unsigned_t<T> u = 0;
+        if (!Raw(u, what))
+            return false;
+        out = static_cast<T>(u);
+        return true;
+    }
+
+    // --- records -----------------------------------------------------------------------
+
+    bool Header() {
+        if (data_.empty())
+            return Fail("no data");
+        std::uint8_t type = 0;
+        U8(type, "the record type");
+        if (type != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
+            return Fail("not an MS-NRBF stream: it starts with " +
+                        Describe(static_cast<RecordType>(type)) +
+                        " instead of SerializationHeaderRecord");
+        }
+        std::int32_t headerId = 0;
+        std::int32_t major = 0;
+        std::int32_t minor = 0;
+        if (!I32(graph_.rootId, "the header") || !I32(headerId, "the header") ||
+            !I32(major, "the header") || !I32(minor, "the header")) {
+            return false;
+        }
+        if (major != 1 || minor != 0) {
+            return Fail("unsupported format version " + std::to_string(major) + "." +
+                        std::to_string(minor));
+        }
+        return true;
+    }
+
+    bool Records() {
+        for (;;) {
+            std::uint8_t code = 0;
+            if (!U8(code, "the next record type"))
+                return false;
+            const auto type = static_cast<RecordType>(code);
+            if (type == RecordType::MessageEnd)
+                break;
+            if (type == RecordType::BinaryLibrary) {
+                if (!Library())
+                    return false;
+            } else if (IsClassRecord(type)) {
+                std::int32_t id = 0;
+                if (!Class(type, 0, id))
+                    return false;
+            } else if (type == RecordType::BinaryObjectString) {
+                std::string ignored;
+                if (!String(ignored))
+                    return false;
+            } else {
+                return Fail("unexpected record " + Describe(type));
+            }
+        }
+        if (Left() != 0)
+            return Fail(std::to_string(Left()) + " bytes follow the message end");
+        return true;
+    }
+
+    bool Library() {
+        std::int32_t id = 0;
+        std::string name;
+        if (!I32(id, "a library id") || !LengthPrefixed(name, "a library name"))
+            return false;
+        if (!libraries_.emplace(id, std::move(name)).second) {
+            return Fail("library id " + std::to_string(id) + " appears twice");
+        }
+        return true;
+    }
+
+    bool LibraryName(std::int32_t id, std::string& out) {
+        auto it = libraries_.find(id);
+        if (it == libraries_.end()) {
+            return Fail("library id " + std::to_string(id) + " was not defined before");
+        }
+        out = it->second;
+        return true;
+    }
+
+    bool NewId(std::int32_t id) {
+        if (id == 0)
+            return Fail("object id 0");
+        if (!ids_.insert(id).second)
+            return Fail("object id " + std::to_string(id) + " appears twice");
+        return true;
+    }
+
+    bool String(std::string& out) {
+        std::int32_t id = 0;
+        if (!I32(id, "a text id") || !NewId(id) || !LengthPrefixed(out, "a text"))
+            return false;
+        strings_[id] = out;
+        return true;
+    }
+
+    bool Layout(RecordType type, ClassRecord& record) {
+        std::int32_t count = 0;
+        if (!LengthPrefixed(record.className, "a class name") ||
+            !I32(count, "the member count of " + record.className)) {
+            return false;
+        }
+        // Each member needs at least its name's length and its type byte.
+        if (count < 0 || static_cast<std::size_t>(count) > Left() / 2) {
+            return Fail(record.className + " declares " + std::to_string(count) +
+                        " members, impossible with " + std::to_string(Left()) + " bytes left");
+        }
+        std::set<std::string> names;
+        for (std::int32_t i = 0; i < count; ++i) {
+            Member m;
+            if (!LengthPrefixed(m.name, "a member name of " + record.className))
+                return false;
+            if (!names.insert(m.name).second) {
+                return Fail("member '" + m.name + "' of " + record.className + " appears twice");
+            }
+            record.members.push_back(std::move(m));
+        }
+        for (Member& m : record.members) {
+            std::uint8_t code = 0;
+            if (!U8(code, "the binary type of member '" + m.name + "'"))
+                return false;
+            m.binaryType = static_cast<BinaryType>(code);
+            if (code > static_cast<std::uint8_t>(BinaryType::Class)) {
+                return Fail("member '" + m.name + "' of " + record.className + " is of type " +
+                            Describe(m.binaryType) + ", which is not supported");
+            }
+        }
+        for (Member& m : record.members) {
+            if (m.binaryType == BinaryType::Primitive) {
+                std::uint8_t code = 0;
+                if (!U8(code, "the primitive type of member '" + m.name + "'"))
+                    return false;
+                m.primitiveType = static_cast<PrimitiveType>(code);
+                if (!IsReadablePrimitive(code)) {
+                    return Fail("member '" + m.name + "' of " + record.className +
+                                " has primitive type " + Describe(m.primitiveType) +
+                                ", which is not supported");
+                }
+            } else if (m.binaryType == BinaryType::SystemClass ||
+                       m.binaryType == BinaryType::Class) {
+                if (!LengthPrefixed(m.typeName, "the class of member '" + m.name + "'")) {
+                    return false;
+                }
+                if (m.binaryType == BinaryType::Class) {
+                    std::int32_t libraryId = 0;
+                    if (!I32(libraryId, "the library of member '" + m.name + "'") ||
+                        !LibraryName(libraryId, m.typeLibrary)) {
+                        return false;
+                    }
+                }
+            }
+        }
+        if (type == RecordType::ClassWithMembersAndTypes) {
+            std::int32_t libraryId = 0;
+            if (!I32(libraryId, "the library of " + record.className) ||
+                !LibraryName(libraryId, record.libraryName)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Class(RecordType type, int depth, std::int32_t& objectId) {
+        ClassRecord record;
+        if (!I32(objectId, "an object id") || !NewId(objectId))
+            return false;
+        if (type == RecordType::ClassWithId) {
+            std::int32_t metadataId = 0;
+            if (!I32(metadataId, "a class metadata id"))
+                return false;
+            auto it = layouts_.find(metadataId);
+            if (it == layouts_.end()) {
+                return Fail("ClassWithId refers to class " + std::to_string(metadataId) +
+                            ", which was not defined before");
+            }
+            record = it->second;
+        } else {
+            if (!Layout(type, record))
+                return false;
+            layouts_.emplace(objectId, record);
+        }
+
+        std::size_t nullRun = 0;
+        for (std::size_t i = 0; i < record.members.size(); ++i) {
+            Member& m = record.members[i];
+            if (nullRun > 0) {
+                if (m.binaryType == BinaryType::Primitive) {
+                    return Fail("a run of nulls covers primitive member '" + m.name + "' of " +
+                                record.className);
+                }
+                m.value = Null{};
+                --nullRun;
+                continue;
+            }
+            if (!MemberValue(record, i, objectId, depth, nullRun))
+                return false;
+        }
+        if (nullRun > 0) {
+            return Fail("a run of nulls goes past the last member of " + record.className);
+        }
+        graph_.objects.emplace(objectId, std::move(record));
+        return true;
+    }
+
+    bool MemberValue(ClassRecord& record, std::size_t index, std::int32_t owner, int depth,
+                     std::size_t& nullRun) {
+        Member& m = record.members[index];
+        const std::string what = "member '" + m.name + "' of " + record.className;
+        if (m.binaryType == BinaryType::Primitive)
+            return Primitive(m.primitiveType, m.value, what);
+
+        for (;;) {
+            std::uint8_t code = 0;
+            if (!U8(code, "the value of " + what))
+                return false;
+            const auto type = static_cast<RecordType>(code);
+            if (type == RecordType::BinaryLibrary) {
+                if (!Library())
+                    return false;
+                continue;
+            }
+            const bool textAllowed =
+                m.binaryType == BinaryType::String || m.binaryType == BinaryType::Object;
+            switch (type) {
+                case RecordType::ObjectNull:
+                    m.value = Null{};
+                    return true;
+                case RecordType::ObjectNullMultiple256:
+                case RecordType::ObjectNullMultiple: {
+                    std::int32_t count = 0;
+                    if (type == RecordType::ObjectNullMultiple256) {
+                        std::uint8_t small = 0;
+                        if (!U8(small, "a null count"))
+                            return false;
+                        count = small;
+                    } else if (!I32(count, "a null count")) {
+                        return false;
+                    }
+                    if (count <= 0)
+                        return Fail("a run of " + std::to_string(count) + " nulls");
+                    m.value = Null{};
+                    nullRun = static_cast<std::size_t>(count) - 1;
+                    return true;
+                }
+                case RecordType::BinaryObjectString: {
+                    if (!textAllowed)
+                        return Fail(what + " holds a text instead of an object");
+                    std::string text;
+                    if (!String(text))
+                        return false;
+                    m.value = std::move(text);
+                    return true;
+                }
+                case RecordType::MemberReference: {
+                    std::int32_t target = 0;
+                    if (!I32(target, "a reference id"))
+                        return false;
+                    m.value = ObjectRef{target};
+                    pending_.push_back({owner, index, target});
+                    return true;
+                }
+                case RecordType::MemberPrimitiveTyped: {
+                    if (m.binaryType != BinaryType::Object) {
+                        return Fail(what + " holds a boxed primitive");
+                    }
+                    std::uint8_t primitive = 0;
+                    if (!U8(primitive, "the type of a boxed primitive"))
+                        return false;
+                    if (!IsReadablePrimitive(primitive)) {
+                        return Fail(what + " holds a boxed " +
+                                    Describe(static_cast<PrimitiveType>(primitive)) +
+                                    ", which is not supported");
+                    }
+                    return Primitive(static_cast<PrimitiveType>(primitive), m.value, what);
+                }
+                case RecordType::ClassWithMembersAndTypes:
+                case RecordType::SystemClassWithMembersAndTypes:
+                case RecordType::ClassWithId: {
+                    if (m.binaryType == BinaryType::String) {
+                        return Fail(what + " holds an object instead of a text");
+                    }
+                    if (depth + 1 > wire::kMaxNesting)
+                        return Fail("objects nested too deeply");
+                    std::int32_t child = 0;
+                    if (!Class(type, depth + 1, child))
+                        return false;
+                    m.value = ObjectRef{child};
+                    return true;
+                }
+                default:
+                    return Fail("unexpected record " + Describe(type) + " as " + what);
+            }
+        }
+    }
+
+    // References may point forward, so they are checked once everything is read.
+    bool Resolve() {
+        for (const Pending& p : pending_) {
+            ClassRecord& owner = graph_.objects.at(p.owner);
+            Member& m = owner.members[p.member];
+            const std::string what = "member '" + m.name + "' of " + owner.className;
+            if (auto s = strings_.find(p.target); s != strings_.end()) {
+                if (m.binaryType != BinaryType::String && m.binaryType != BinaryType::Object) {
+                    return Fail(what + " refers to a text instead of an object");
+                }
+                m.value = s->second;
+            } else if (graph_.objects.count(p.target)) {
+                if (m.binaryType == BinaryType::String) {
+                    return Fail(what + " refers to an object instead of a text");
+                }
+            } else {
+                return Fail(what + " refers to object " + std::to_string(p.target) +
+                            ", which is not in the data");
+            }
+        }
+        return true;
+    }
+
+    bool CheckRoot() {
+        if (graph_.objects.count(graph_.rootId))
+            return true;
+        if (strings_.count(graph_.rootId))
+            return Fail("the root is a text, not a class object");
+        return Fail("the root object " + std::to_string(graph_.rootId) + " is not in the data");
+    }
+
+    struct Pending {
+        std::int32_t owner;
+        std::size_t member;
+        std::int32_t target;
+    };
+
+    std::span<const std::uint8_t> data_;
+    std::size_t pos_ = 0;
+    std::string error_;
+    Graph graph_;
+    std::map<std::int32_t, std::string> libraries_;
+    std::map<std::int32_t, ClassRecord> layouts_;  // by the id of the object that defined it
+    std::map<std::int32_t, std::string> strings_;
+    std::set<std::int32_t> ids_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+Result<Graph> NrbfReader::Read(std::span<const std::uint8_t> bytes) {
+    return Reader(bytes).Run();
+}
+
+}  // namespace tessvane::progression::nrbf
