@@ -158,6 +158,7 @@ void Engine::FixedSteps() {
 }
 
 void Engine::RunGuiPass() {
+    for (auto& s : systems_) s->OnGuiPassBegin();
     gui_.ForEach([](Component& c) { c.OnGUI(); });
 }
 

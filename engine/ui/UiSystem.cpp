@@ -1,0 +1,16 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/ui/Gui.h"
+
+namespace engine {
+
+void UiSystem::OnGuiPassBegin() {
+    Gui::BeginPass();
+}
+
+void InstallUi(Engine& engine) {
+    if (!engine.GetSystem<UiSystem>())
+        engine.AddSystem<UiSystem>();
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "src/flow/State.h"
+
+namespace tessvane::flow {
+
+// The Game screen. Shows its object while it is the navigator's top state.
+class Game : public State {
+  public:
+    void Enter(State* from) override;
+    void Exit(State* to) override;
+    void Update() override {}
+    GameState GetName() const override { return GameState::Game; }
+
+    State* enteredFrom = nullptr;
+    int enterCount = 0;
+};
+
+}  // namespace tessvane::flow

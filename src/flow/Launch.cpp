@@ -1,0 +1,150 @@
+#include "src/flow/Launch.h"
+
+#include <charconv>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Runner.h"
+#include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "src/flow/LaunchOptions.h"
+#include "src/flow/Navigator.h"
+#include "src/progression/PlayerData.h"
+#include "src/progression/PlayerSettings.h"
+#include "src/scenes/SceneNames.h"
+
+namespace tessvane::flow {
+
+namespace {
+
+bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && out >= lo && out <= hi;
+}
+
+nlohmann::json Summary(const engine::Runner& runner) {
+    nlohmann::json j;
+    j["frames"] = runner.framesRun();
+    engine::Scene* active = engine::SceneManager::GetActiveScene();
+    j["scene"] = active ? active->name() : "";
+    Navigator* nav = Navigator::instance();
+    State* top = nav ? nav->topState() : nullptr;
+    j["state"] = top ? ToString(top->GetName()) : "";
+    const progression::PlayerData data;
+    j["progress"] = {{"AccumulatedScore", data.AccumulatedScore},
+                     {"ShotPowerLevel", data.ShotPowerLevel},
+                     {"ShotSpeedLevel", data.ShotSpeedLevel},
+                     {"HighScore", data.HighScore},
+                     {"DeathsCount", data.DeathsCount}};
+    const progression::PlayerSettings settings;
+    j["settings"] = {{"SoundEnabled", settings.SoundEnabled},
+                     {"GraphicsQuality", settings.GraphicsQuality},
+                     {"AppRated", settings.AppRated},
+                     {"ApplicationVersion", settings.ApplicationVersion},
+                     {"NoHdrQualityForced", settings.NoHdrQualityForced},
+                     {"DeathsSinceLastUpgrade", settings.DeathsSinceLastUpgrade}};
+    j["runs"] = nlohmann::json::array();
+    return j;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine o;
+    auto value = [&](std::size_t& i, const std::string& name, std::string& out) -> bool {
+        if (i + 1 >= args.size())
+            return false;
+        out = args[++i];
+        (void)name;
+        return true;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--production") {
+            o.production = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames" || a == "--seed" || a == "--runs") {
+            if (!value(i, a, v))
+                return {std::nullopt, a + " needs a number"};
+            const long long lo = a == "--seed" ? 0 : 1;
+            const long long hi = a == "--seed" ? 4294967295LL : 100000000LL;
+            if (!ParseInt(v, lo, hi, n))
+                return {std::nullopt, a + ": not a valid number: " + v};
+            if (a == "--frames")
+                o.frames = static_cast<int>(n);
+            if (a == "--runs")
+                o.runs = static_cast<int>(n);
+            if (a == "--seed")
+                o.seed = static_cast<unsigned>(n);
+        } else if (a == "--data-dir" || a == "--lang" || a == "--screenshot") {
+            if (!value(i, a, v) || v.empty())
+                return {std::nullopt, a + " needs a value"};
+            if (a == "--data-dir")
+                o.dataDir = v;
+            if (a == "--lang")
+                o.lang = v;
+            if (a == "--screenshot")
+                o.screenshot = v;
+        } else {
+            return {std::nullopt, "unknown option: " + a};
+        }
+    }
+    return {o, {}};
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: tessvane [options]\n"
+           "  --headless          no window and no audio; prints a JSON summary at the end\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed N            seed for the random numbers (same seed, same game)\n"
+           "  --data-dir DIR      where progress and settings are saved\n"
+           "  --lang CODE         language instead of the system's (en, es, ...)\n"
+           "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --autoplay          a bot plays\n"
+           "  --runs N            with --autoplay: stop after N runs\n"
+           "  --production        behave as a production build (no logs)\n"
+           "  --help              this text\n";
+}
+
+int Launch(const CommandLine& o) {
+    engine::Application::setDevelopmentBuild(TV_DEVELOPMENT && !o.production);
+    // Production builds write nothing at all, from the first line on.
+    engine::Log::SetEnabled(engine::Application::isDevelopmentBuild());
+    engine::Application::setVersion("1.0.0");
+    engine::Application::setPersistentDataPath(
+        o.dataDir.empty() ? engine::Application::DefaultDataPath() : o.dataDir);
+    engine::FileSystem::Get().CreateDirectories(engine::Application::persistentDataPath());
+    engine::Application::setSystemLanguage(
+        o.lang.empty() ? engine::Application::DetectSystemLanguage() : o.lang);
+    LaunchOptions::seed = o.seed.value_or(0);
+    engine::Random::InitState(LaunchOptions::seed);
+
+    engine::RunConfig config;
+    config.headless = o.headless;
+    config.frames = o.frames;
+    config.screenshot = o.screenshot;
+    engine::Runner runner(config);
+
+    scenes::RegisterScenes();
+    engine::SceneManager::LoadScene(scenes::BootScene);
+
+    const int code = runner.Run();
+    if (o.headless)
+        std::cout << Summary(runner).dump() << std::endl;
+    return code;
+}
+
+}  // namespace tessvane::flow

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tessvane::flow {
+
+// The command line of the `tessvane` executable.
+struct CommandLine {
+    bool headless = false;
+    int frames = -1;
+    std::optional<unsigned> seed;
+    std::string dataDir;
+    std::string lang;
+    std::string screenshot;
+    bool autoplay = false;
+    int runs = -1;
+    bool production = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<CommandLine> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+void PrintUsage(std::ostream& out);
+
+// Starts the game and runs it; returns the process exit code.
+int Launch(const CommandLine& options);
+
+}  // namespace tessvane::flow

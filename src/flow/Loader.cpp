@@ -1,0 +1,55 @@
+#include "src/flow/Loader.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "src/flow/ApplicationEnvironment.h"
+#include "src/flow/Game.h"
+#include "src/flow/GameOver.h"
+#include "src/flow/LaunchOptions.h"
+#include "src/flow/MainMenu.h"
+
+namespace tessvane::flow {
+
+engine::Event<float> Loader::OnStartProgress;
+engine::Event<> Loader::OnLoadFinish;
+bool Loader::IsFirstRun = true;
+
+void Loader::Start() {
+    if (engine::Scene* main = engine::SceneManager::GetSceneByName("Main"))
+        engine::SceneManager::SetActiveScene(main);
+    OnStartProgress.Raise(0.0f);
+    OnStartProgress.Raise(0.3f);
+    engine::Log::SetEnabled(ApplicationEnvironment::IsDevelopment());
+    OnStartProgress.Raise(0.3f);
+    engine::Time::setTargetFrameRate(60);
+    // Seconds since start, offset by the launch seed so bots and tests can vary runs.
+    engine::Random::InitState(
+        static_cast<std::uint32_t>(static_cast<int>(engine::Time::realtimeSinceStartup())) +
+        LaunchOptions::seed);
+    engine::Log::Info("Ingresando al loader");
+    OnStartProgress.Raise(0.6f);
+    BuildScreens();
+    OnStartProgress.Raise(1.0f);
+    OnLoadFinish.Raise();
+    OnStartProgress.Clear();
+    OnLoadFinish.Clear();
+    if (!ApplicationEnvironment::IsProduction() && debugMenuPrefab) {
+        engine::Instantiate(debugMenuPrefab, canvas.get());
+    }
+}
+
+void Loader::BuildScreens() {
+    std::vector<State*> states;
+    if (auto* mainMenu = InstantiateScreen<MainMenu>(mainMenuScreenPrefab))
+        states.push_back(mainMenu);
+    if (auto* game = InstantiateScreen<Game>(gameScreenPrefab))
+        states.push_back(game);
+    if (auto* gameOver = InstantiateScreen<GameOver>(gameOverScreenPrefab))
+        states.push_back(gameOver);
+    if (navigator)
+        navigator->SetStates(states);
+}
+
+}  // namespace tessvane::flow

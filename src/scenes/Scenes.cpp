@@ -1,0 +1,47 @@
+#include "engine/core/Engine.h"
+#include "src/flow/IntroCard.h"
+#include "src/flow/LoadGameScreen.h"
+#include "src/flow/Loader.h"
+#include "src/flow/LoadingGame.h"
+#include "src/flow/Navigator.h"
+#include "src/scenes/SceneNames.h"
+#include "src/scenes/ScreenTemplates.h"
+
+namespace tessvane::scenes {
+
+namespace {
+
+void BuildBoot(engine::Scene&) {
+    engine::GameObject::Create("LoadingGame").AddComponent<flow::LoadingGame>();
+}
+
+void BuildIntro(engine::Scene&) {
+    engine::GameObject::Create("IntroCard").AddComponent<flow::IntroCard>();
+}
+
+void BuildLoading(engine::Scene&) {
+    engine::GameObject::Create("LoadGameScreen").AddComponent<flow::LoadGameScreen>();
+}
+
+void BuildMain(engine::Scene&) {
+    engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+    auto& navigator = engine::GameObject::Create("Navigator").AddComponent<flow::Navigator>();
+    auto& loader = engine::GameObject::Create("Loader").AddComponent<flow::Loader>();
+    loader.navigator = &navigator;
+    loader.canvas = &canvas.transform();
+    loader.mainMenuScreenPrefab = MainMenuScreenTemplate();
+    loader.gameScreenPrefab = GameScreenTemplate();
+    loader.gameOverScreenPrefab = GameOverScreenTemplate();
+    loader.debugMenuPrefab = DebugMenuTemplate();
+}
+
+}  // namespace
+
+void RegisterScenes() {
+    engine::Engine::RegisterScene(BootScene, BuildBoot);
+    engine::Engine::RegisterScene(IntroScene, BuildIntro);
+    engine::Engine::RegisterScene(LoadingScene, BuildLoading);
+    engine::Engine::RegisterScene(MainScene, BuildMain);
+}
+
+}  // namespace tessvane::scenes
