@@ -90,13 +90,11 @@ class Reader {
 
     bool LengthPrefixed(std::string& out, const std::string& what) {
         std::uint32_t length = 0;
-        for (std::size_t i = 0;; ++i) {
-            if (i == wire::kMaxLengthPrefixBytes) {
-                return Fail("the length of " + what + " runs over five bytes");
-            }
+        for (std::size_t i = 0; i < wire::kMaxLengthPrefixBytes; ++i) {
             std::uint8_t b = 0;
             if (!U8(b, "the length of " + what))
                 return false;
+            // The fifth group carries bits 28-30 only; more (or a sixth byte) is out of range.
             if (i == wire::kMaxLengthPrefixBytes - 1 && b > 0x07) {
                 return Fail("the length of " + what + " is beyond 2^31 - 1");
             }
@@ -280,6 +278,8 @@ class Reader {
         std::string name;
         if (!I32(id, "a library id") || !LengthPrefixed(name, "a library name"))
             return false;
+        if (name.empty())
+            return Fail("library " + std::to_string(id) + " has no name");
         if (!libraries_.emplace(id, std::move(name)).second) {
             return Fail("library id " + std::to_string(id) + " appears twice");
         }
