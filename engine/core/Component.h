@@ -88,6 +88,9 @@ class Component : public Object {
                                       void (Component::*)(Collider&)> ||
                       !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
             h |= kTriggers;
+        // A class whose hook is driven by someone else (a screen's Update by its navigator)
+        // says so with `static constexpr unsigned kExternallyDrivenHooks`.
+        if constexpr (requires { T::kExternallyDrivenHooks; }) h &= ~T::kExternallyDrivenHooks;
         return h;
     }
 

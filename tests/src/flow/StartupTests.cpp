@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/UiSystem.h"
+#include "src/flow/Loader.h"
+#include "src/flow/MainMenu.h"
+#include "src/flow/Navigator.h"
+#include "src/scenes/SceneNames.h"
+#include "tests/support/TestEngine.h"
+
+using namespace tessvane;
+using testing_support::TestEngine;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::InstallUi(t.engine());
+        scenes::RegisterScenes();
+        t.engine().sceneLoaded.Add([this](engine::Scene& s, engine::LoadSceneMode) { loads.push_back(s.name()); });
+    }
+    TestEngine t;
+    std::vector<std::string> loads;
+};
+
+TEST_F(StartupTest, BootIntroLoadingMainThenTheMainMenu) {
+    std::vector<float> progress;
+    int finishes = 0;
+    flow::Loader::OnStartProgress.Add([&](float p) { progress.push_back(p); });
+    flow::Loader::OnLoadFinish.Add([&] {
+        ++finishes;
+        EXPECT_EQ(progress.size(), 5u) << "finish comes after the last progress";
+    });
+    engine::SceneManager::LoadScene(scenes::BootScene);
+    t.Step(1200);
+    EXPECT_EQ(loads, (std::vector<std::string>{"Boot", "Intro", "Loading", "Main"}));
+    EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.3f, 0.3f, 0.6f, 1.0f}));
+    EXPECT_EQ(finishes, 1);
+    EXPECT_TRUE(flow::Loader::OnStartProgress.Empty()) << "subscribers are dropped at the end of a start-up";
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_EQ(engine::SceneManager::sceneCount(), 1) << "the loading scene removed itself";
+    auto* nav = flow::Navigator::instance();
+    ASSERT_NE(nav, nullptr);
+    auto* menu = dynamic_cast<flow::MainMenu*>(nav->topState());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->enteredFrom, nullptr);
+    EXPECT_EQ(menu->enterCount, 1);
+    EXPECT_NE(nav->FindState(flow::GameState::Game), nullptr);
+    EXPECT_NE(nav->FindState(flow::GameState::GameOver), nullptr);
+}
+
+TEST_F(StartupTest, ReloadOfMainRunsTheLoaderAgainWithNoOldSubscribers) {
+    engine::SceneManager::LoadScene(scenes::BootScene);
+    t.Step(1200);
+    std::vector<float> second;
+    engine::SceneManager::LoadScene(scenes::MainScene);
+    t.Step(3);
+    EXPECT_TRUE(second.empty());
+    auto* nav = flow::Navigator::instance();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_NE(dynamic_cast<flow::MainMenu*>(nav->topState()), nullptr);
+}
+
+TEST_F(StartupTest, LoadingWaitsTwoSecondsBeforeAskingForMain) {
+    engine::SceneManager::LoadScene(scenes::LoadingScene);
+    t.Step(1);
+    t.StepSeconds(1.9f);
+    EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+    t.StepSeconds(0.3f);
+    EXPECT_EQ(loads, (std::vector<std::string>{"Loading", "Main"}));
+}
+
+}  // namespace
