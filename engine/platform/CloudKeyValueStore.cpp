@@ -1,0 +1,128 @@
+#include "engine/platform/CloudKeyValueStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::shared_ptr<CloudKeyValueStore>& Current() {
+    static std::shared_ptr<CloudKeyValueStore> store;
+    return store;
+}
+}  // namespace
+
+CloudKeyValueStore& CloudKeyValueStore::Get() {
+    auto& s = Current();
+    if (!s)
+        s = std::make_shared<LocalCloudKeyValueStore>(LocalCloudKeyValueStore::DefaultPath());
+    return *s;
+}
+
+void CloudKeyValueStore::Set(std::shared_ptr<CloudKeyValueStore> store) {
+    Current() = std::move(store);
+}
+
+std::string LocalCloudKeyValueStore::DefaultPath() {
+    return Application::persistentDataPath() + "/cloud/local.json";
+}
+
+LocalCloudKeyValueStore::LocalCloudKeyValueStore(std::string path) : path_(std::move(path)) {}
+
+std::map<std::string, std::string> LocalCloudKeyValueStore::ReadFile() const {
+    std::map<std::string, std::string> out;
+    auto text = FileSystem::Get().ReadText(path_);
+    if (!text)
+        return out;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+        Log::Warning("Cloud store file is not a JSON object; treating it as empty: " + path_);
+        return out;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.value().is_string())
+            out[it.key()] = it.value().get<std::string>();
+    }
+    return out;
+}
+
+bool LocalCloudKeyValueStore::Initialize() {
+    values_ = ReadFile();
+    onDisk_ = values_;
+    seenTime_ = FileSystem::Get().ModifiedTime(path_);
+    return true;
+}
+
+std::optional<std::string> LocalCloudKeyValueStore::GetString(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void LocalCloudKeyValueStore::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    dirty_ = true;
+}
+
+bool LocalCloudKeyValueStore::Synchronize() {
+    if (!dirty_)
+        return true;
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [k, v] : values_)
+        j[k] = v;
+    auto& fs = FileSystem::Get();
+    const auto slash = path_.rfind('/');
+    if (slash != std::string::npos)
+        fs.CreateDirectories(path_.substr(0, slash));
+    if (!fs.WriteTextAtomic(path_, j.dump())) {
+        Log::Error("Cloud store could not be written: " + path_);
+        return false;
+    }
+    dirty_ = false;
+    onDisk_ = values_;
+    seenTime_ = fs.ModifiedTime(path_);
+    return true;
+}
+
+void LocalCloudKeyValueStore::Poll() {
+    const auto t = FileSystem::Get().ModifiedTime(path_);
+    if (t == seenTime_)
+        return;
+    seenTime_ = t;
+    const auto disk = ReadFile();
+    std::vector<std::string> changed;
+    for (const auto& [k, v] : disk) {
+        auto old = onDisk_.find(k);
+        if (old == onDisk_.end() || old->second != v)
+            changed.push_back(k);
+    }
+    onDisk_ = disk;
+    if (changed.empty())
+        return;
+    for (const auto& k : changed)
+        values_[k] = disk.at(k);
+    Changed.Raise(CloudChangeReason::ServerChange, changed);
+}
+
+std::optional<std::string> FakeCloudKeyValueStore::GetString(const std::string& key) const {
+    auto it = values.find(key);
+    if (it == values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void FakeCloudKeyValueStore::SetString(const std::string& key, const std::string& value) {
+    values[key] = value;
+    writes.emplace_back(key, value);
+}
+
+void FakeCloudKeyValueStore::ChangeFromOutside(const std::string& key, const std::string& value) {
+    values[key] = value;
+    Changed.Raise(CloudChangeReason::ServerChange, std::vector<std::string>{key});
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+// The engine's remote settings: values the server can change while the game runs.
+// `Updated` fires when a refresh brought new values.
+class RemoteSettings {
+  public:
+    virtual ~RemoteSettings() = default;
+    virtual bool GetBool(const std::string& key, bool defaultValue) const = 0;
+    virtual int GetInt(const std::string& key, int defaultValue) const = 0;
+    virtual float GetFloat(const std::string& key, float defaultValue) const = 0;
+    virtual std::string GetString(const std::string& key,
+                                  const std::string& defaultValue) const = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void Poll() {}
+
+    Event<> Updated;
+
+    static RemoteSettings& Get();
+    static void Set(std::shared_ptr<RemoteSettings> settings);
+};
+
+// A flat JSON object in a file (--remote-settings); a changed file is read again and
+// raises Updated. A missing or broken file means "no values": every read takes its default.
+class JsonFileRemoteSettings final : public RemoteSettings {
+  public:
+    explicit JsonFileRemoteSettings(std::string path);
+    bool GetBool(const std::string& key, bool defaultValue) const override;
+    int GetInt(const std::string& key, int defaultValue) const override;
+    float GetFloat(const std::string& key, float defaultValue) const override;
+    std::string GetString(const std::string& key, const std::string& defaultValue) const override;
+    bool HasKey(const std::string& key) const override;
+    void Poll() override;
+
+  private:
+    void Reload();
+    std::string path_;
+    std::optional<std::int64_t> seenTime_;
+    struct Values;
+    std::shared_ptr<Values> values_;
+};
+
+// Values set by a test; `Publish` plays a refresh from the server.
+class FakeRemoteSettings final : public RemoteSettings {
+  public:
+    bool GetBool(const std::string& key, bool defaultValue) const override;
+    int GetInt(const std::string& key, int defaultValue) const override;
+    float GetFloat(const std::string& key, float defaultValue) const override;
+    std::string GetString(const std::string& key, const std::string& defaultValue) const override;
+    bool HasKey(const std::string& key) const override { return values.count(key) > 0; }
+    void Publish() { Updated.Raise(); }
+
+    std::map<std::string, std::string> values;
+};
+
+}  // namespace engine
