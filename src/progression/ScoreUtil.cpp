@@ -73,15 +73,16 @@ std::string FormatPattern(double value, std::string_view pattern) {
             fraction = std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
         }
     }
-    if (integer.empty() && intDigitRequired)
-        integer = "0";
-
     std::string out;
     if (value < 0 && !digits.empty())
         out.push_back('-');
+    if (integer.empty() && intDigitRequired)
+        out.push_back('0');
     out += integer;
-    if (!fraction.empty())
-        out += "." + fraction;
+    if (!fraction.empty()) {
+        out.push_back('.');
+        out += fraction;
+    }
     return out;
 }
 
