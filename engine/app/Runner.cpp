@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PlatformSystem.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Gui.h"
@@ -20,6 +21,7 @@ namespace engine {
 
 Runner::Runner(RunConfig config) : config_(std::move(config)), engine_(std::make_unique<Engine>()) {
     Screen::setSize(config_.width, config_.height);
+    InstallPlatform(*engine_);
     InstallUi(*engine_);
 }
 

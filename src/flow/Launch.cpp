@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/RemoteSettings.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/Navigator.h"
 #include "src/progression/PlayerData.h"
@@ -89,7 +90,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.runs = static_cast<int>(n);
             if (a == "--seed")
                 o.seed = static_cast<unsigned>(n);
-        } else if (a == "--data-dir" || a == "--lang" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--lang" || a == "--screenshot" ||
+                   a == "--remote-settings") {
             if (!value(i, a, v) || v.empty())
                 return {std::nullopt, a + " needs a value"};
             if (a == "--data-dir")
@@ -113,6 +115,7 @@ void PrintUsage(std::ostream& out) {
            "  --data-dir DIR      where progress and settings are saved\n"
            "  --lang CODE         language instead of the system's (en, es, ...)\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --remote-settings F a JSON file of remote switches, read again when it changes\n"
            "  --autoplay          a bot plays\n"
            "  --runs N            with --autoplay: stop after N runs\n"
            "  --production        behave as a production build (no logs)\n"
@@ -131,6 +134,11 @@ int Launch(const CommandLine& o) {
         o.lang.empty() ? engine::Application::DetectSystemLanguage() : o.lang);
     LaunchOptions::seed = o.seed.value_or(0);
     engine::Random::InitState(LaunchOptions::seed);
+
+    if (!o.remoteSettings.empty()) {
+        engine::RemoteSettings::Set(
+            std::make_shared<engine::JsonFileRemoteSettings>(o.remoteSettings));
+    }
 
     engine::RunConfig config;
     config.headless = o.headless;

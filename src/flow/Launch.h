@@ -15,6 +15,7 @@ struct CommandLine {
     std::string dataDir;
     std::string lang;
     std::string screenshot;
+    std::string remoteSettings;
     bool autoplay = false;
     int runs = -1;
     bool production = false;

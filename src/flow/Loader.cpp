@@ -9,6 +9,7 @@
 #include "src/flow/GameOver.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/MainMenu.h"
+#include "src/services/RemoteConfiguration.h"
 
 namespace tessvane::flow {
 
@@ -23,6 +24,7 @@ void Loader::Start() {
     OnStartProgress.Raise(0.3f);
     engine::Log::SetEnabled(ApplicationEnvironment::IsDevelopment());
     OnStartProgress.Raise(0.3f);
+    services::RemoteConfiguration::Initialize();
     engine::Time::setTargetFrameRate(60);
     // Seconds since start, offset by the launch seed so bots and tests can vary runs.
     engine::Random::InitState(
