@@ -41,7 +41,11 @@ class Fields {
             Wrong(*m, nrbf::Describe(nrbf::PrimitiveTypeOf<T>()));
             return;
         }
-        out = std::get<T>(m->value);
+        if (const T* v = std::get_if<T>(&m->value)) {
+            out = *v;
+        } else {
+            Wrong(*m, nrbf::Describe(nrbf::PrimitiveTypeOf<T>()));
+        }
     }
 
     void Text(std::string_view name, std::string& out) {
