@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/Log.h"
+#include "tests/engine/audio/AudioTestUtil.h"
+
+namespace engine {
+namespace {
+
+using audiotest::ConstantClip;
+
+TEST(NullAudioBackend, KeepsTimeWithTheFramesItIsGiven) {
+    AudioMixer mixer(48000);
+    NullAudioBackend backend(&mixer);
+    EXPECT_FALSE(backend.IsAudible());
+    // 1/60 s is 800 frames; 1/44 s is not a whole number of frames and must carry over.
+    for (int i = 0; i < 60; ++i)
+        backend.Update(1.0 / 60.0);
+    EXPECT_EQ(backend.RenderedFrames(), 48000);
+    for (int i = 0; i < 44; ++i)
+        backend.Pump(1.0 / 44.0);
+    EXPECT_NEAR(static_cast<double>(backend.RenderedFrames()), 96000.0, 1.0);
+
+    const std::int64_t before = backend.RenderedFrames();
+    for (double bad : {-1.0, 0.0, std::nan("")})
+        backend.Pump(bad);
+    EXPECT_EQ(backend.RenderedFrames(), before);
+    backend.Pump(3600.0);
+    EXPECT_EQ(backend.RenderedFrames() - before, 48000) << "a long stall renders at most 1 s";
+}
+
+TEST(NullAudioBackend, OneShotsFinishOnTheGameClock) {
+    AudioMixer mixer(48000);
+    NullAudioBackend backend(&mixer);
+    const VoiceId id = mixer.Play(ConstantClip(24000, 0.5f));  // half a second
+    for (int frame = 0; frame < 29; ++frame)
+        backend.Update(1.0 / 60.0);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    backend.Update(1.0 / 60.0);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+TEST(NullAudioBackend, WithoutAMixerDoesNothing) {
+    NullAudioBackend backend(nullptr);
+    backend.Pump(1.0);
+    EXPECT_EQ(backend.RenderedFrames(), 0);
+}
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(CreateAudioBackend, FallsBackToSilenceWhenNoDeviceOpens) {
+    // A driver SDL does not have fails the same way a machine without sound does, and
+    // no real device is touched.
+    ScopedEnv driver("SDL_AUDIODRIVER", "tessvane_no_such_driver");
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warning)
+            warnings.emplace_back(line);
+    });
+    AudioMixer mixer;
+    EXPECT_FALSE(SdlAudioBackend::Open(mixer));
+    const auto backend = CreateAudioBackend(mixer, false);
+    Log::SetSink({});
+    ASSERT_TRUE(backend);
+    EXPECT_STREQ(backend->Name(), "null");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("playing silently"), std::string::npos) << warnings[0];
+}
+
+TEST(CreateAudioBackend, HeadlessNeverTriesTheDevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "tessvane_no_such_driver");
+    int warnings = 0;
+    Log::SetSink([&](LogLevel, std::string_view) { ++warnings; });
+    AudioMixer mixer;
+    const auto backend = CreateAudioBackend(mixer, true);
+    Log::SetSink({});
+    EXPECT_STREQ(backend->Name(), "null");
+    EXPECT_EQ(warnings, 0);
+}
+
+TEST(AudioListener, VolumeFollowsToWhicheverMixerIsCurrent) {
+    AudioListener::SetVolume(0.3f);
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.3f);
+    {
+        AudioSystem system(true);
+        EXPECT_FLOAT_EQ(system.Mixer().ListenerVolume(), 1.0f) << "not current yet";
+        AudioSystem::SetCurrent(&system);
+        EXPECT_EQ(AudioSystem::Current(), &system);
+        EXPECT_FLOAT_EQ(system.Mixer().ListenerVolume(), 0.3f);
+        AudioListener::SetVolume(0.0f);
+        EXPECT_FLOAT_EQ(system.Mixer().ListenerVolume(), 0.0f);
+        AudioListener::SetVolume(2.0f);
+        EXPECT_FLOAT_EQ(system.Mixer().ListenerVolume(), 1.0f);
+
+        const VoiceId id = system.Mixer().Play(ConstantClip(4800));
+        system.Update(0.1);
+        EXPECT_FALSE(system.Mixer().IsPlaying(id)) << "the headless system still keeps time";
+    }
+    EXPECT_EQ(AudioSystem::Current(), nullptr);
+    EXPECT_EQ(AudioListener::Bound(), nullptr);
+    AudioListener::SetVolume(1.0f);
+}
+
+}  // namespace
+}  // namespace engine
