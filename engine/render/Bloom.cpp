@@ -1,0 +1,312 @@
+#include "engine/render/Bloom.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+const char* const vertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const brightPass = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform vec4 _ThresholdParams;
+uniform float _Spread;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    // Four bilinear taps cover the 4x4 source pixels under each quarter-size pixel.
+    vec2 d = _MainTex_TexelSize.xy * max(_Spread, 0.0);
+    vec3 c = texture(_MainTex, vUv + vec2(-d.x, -d.y)).rgb
+           + texture(_MainTex, vUv + vec2( d.x, -d.y)).rgb
+           + texture(_MainTex, vUv + vec2(-d.x,  d.y)).rgb
+           + texture(_MainTex, vUv + vec2( d.x,  d.y)).rgb;
+    c *= 0.25;
+    fragColor = vec4(max(c * _ThresholdParams.x + _ThresholdParams.y, vec3(0.0)), 1.0);
+}
+)";
+
+const char* const blurDown = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _Spread;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec2 d = _MainTex_TexelSize.xy * _Spread;
+    vec3 c = texture(_MainTex, vUv).rgb * 4.0
+           + texture(_MainTex, vUv + vec2(-d.x, -d.y)).rgb
+           + texture(_MainTex, vUv + vec2( d.x, -d.y)).rgb
+           + texture(_MainTex, vUv + vec2(-d.x,  d.y)).rgb
+           + texture(_MainTex, vUv + vec2( d.x,  d.y)).rgb;
+    fragColor = vec4(c * 0.125, 1.0);
+}
+)";
+
+const char* const blurUp = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _Spread;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    // 3x3 tent.
+    vec2 d = _MainTex_TexelSize.xy * _Spread;
+    vec3 c = texture(_MainTex, vUv).rgb * 4.0;
+    c += (texture(_MainTex, vUv + vec2(-d.x, 0.0)).rgb + texture(_MainTex, vUv + vec2(d.x, 0.0)).rgb
+        + texture(_MainTex, vUv + vec2(0.0, -d.y)).rgb + texture(_MainTex, vUv + vec2(0.0, d.y)).rgb) * 2.0;
+    c += texture(_MainTex, vUv + vec2(-d.x, -d.y)).rgb + texture(_MainTex, vUv + vec2(d.x, -d.y)).rgb
+       + texture(_MainTex, vUv + vec2(-d.x, d.y)).rgb + texture(_MainTex, vUv + vec2(d.x, d.y)).rgb;
+    fragColor = vec4(c / 16.0, 1.0);
+}
+)";
+
+const char* const composite = R"(
+uniform sampler2D _MainTex;
+uniform sampler2D _BloomTex;
+uniform float _BloomIntensity;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(_MainTex, vUv);
+    fragColor = vec4(c.rgb + texture(_BloomTex, vUv).rgb * _BloomIntensity, c.a);
+}
+)";
+
+const char* const softKneePrefilter = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _Threshold;
+uniform float _Knee;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec2 d = _MainTex_TexelSize.xy * 0.5;
+    vec3 c = (texture(_MainTex, vUv + vec2(-d.x, -d.y)).rgb + texture(_MainTex, vUv + vec2(d.x, -d.y)).rgb
+            + texture(_MainTex, vUv + vec2(-d.x, d.y)).rgb + texture(_MainTex, vUv + vec2(d.x, d.y)).rgb) * 0.25;
+    float brightness = max(c.r, max(c.g, c.b));
+    float knee = max(_Threshold * _Knee, 1e-5);
+    float soft = clamp(brightness - _Threshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee);
+    float contribution = max(soft, brightness - _Threshold) / max(brightness, 1e-5);
+    fragColor = vec4(c * contribution, 1.0);
+}
+)";
+
+std::vector<ShaderProperty> BloomProperties() {
+    return {{"_Spread", PropertyType::Float, glm::vec4(1.0f)},
+            {"_ThresholdParams", PropertyType::Vector, glm::vec4(1.0f, -0.25f, 0.0f, 0.0f)},
+            {"_BloomIntensity", PropertyType::Float, glm::vec4(1.0f)},
+            {"_BloomTex", PropertyType::Texture},
+            {"_Threshold", PropertyType::Float, glm::vec4(0.9f)},
+            {"_Knee", PropertyType::Float, glm::vec4(0.5f)}};
+}
+
+constexpr std::array<std::string_view, 4> FastNames{"threshold", "intensity", "blurSize",
+                                                    "blurIterations"};
+constexpr std::array<std::string_view, 4> BloomNames{"threshold", "softKnee", "radius",
+                                                     "intensity"};
+
+// Without temporaries there is no glow, but the image must still reach the output.
+void PassThrough(ImageEffectContext& context, const RenderTarget& source, RenderTarget* destination,
+                 Material& material) {
+    material.SetFloat("_BloomIntensity", 0.0f);
+    material.SetTexture("_BloomTex", static_cast<const RenderTarget*>(nullptr));
+    context.Blit(&source, destination, *shaders::BloomPass(3), &material);
+}
+
+}  // namespace
+
+namespace shaders {
+
+ShaderPtr BloomPass(int pass) {
+    static const std::array<ShaderPtr, 5> passes = [] {
+        const std::array<const char*, 5> sources{brightPass, blurDown, blurUp, composite,
+                                                 softKneePrefilter};
+        std::array<ShaderPtr, 5> out;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            out[i] = std::make_shared<Shader>("Tessvane/Bloom" + std::to_string(i),
+                                              VertexLayout::FullScreen, vertex, sources[i],
+                                              BloomProperties());
+        }
+        return out;
+    }();
+    return passes[static_cast<std::size_t>(std::clamp(pass, 0, 4))];
+}
+
+}  // namespace shaders
+
+FastBloom::FastBloom() : material(std::make_shared<Material>(shaders::BloomPass(0), "FastBloom")) {}
+
+void FastBloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& source,
+                              RenderTarget* destination) {
+    const auto format = source.Format();
+    RenderTarget* current = context.GetTemporary(std::max(1, source.Width() / 4),
+                                                 std::max(1, source.Height() / 4), format);
+    if (!current) {
+        PassThrough(context, source, destination, *material);
+        return;
+    }
+    material->SetFloat("_Spread", blurSize);
+    material->SetVector("_ThresholdParams", glm::vec4(1.0f, -threshold, 0.0f, 0.0f));
+    context.Blit(&source, current, *shaders::BloomPass(0), material.get());
+    for (int i = 1; i < blurIterations; ++i) {
+        RenderTarget* next = context.GetTemporary(std::max(1, current->Width() / 2),
+                                                  std::max(1, current->Height() / 2), format);
+        if (!next) {
+            break;
+        }
+        context.Blit(current, next, *shaders::BloomPass(1), material.get());
+        context.ReleaseTemporary(current);
+        current = next;
+    }
+    for (int i = 1; i < blurIterations; ++i) {
+        RenderTarget* next =
+            context.GetTemporary(current->Width() * 2, current->Height() * 2, format);
+        if (!next) {
+            break;
+        }
+        context.Blit(current, next, *shaders::BloomPass(2), material.get());
+        context.ReleaseTemporary(current);
+        current = next;
+    }
+    material->SetFloat("_BloomIntensity", intensity);
+    material->SetTexture("_BloomTex", current);
+    context.Blit(&source, destination, *shaders::BloomPass(3), material.get());
+    material->SetTexture("_BloomTex", static_cast<const RenderTarget*>(nullptr));
+    context.ReleaseTemporary(current);
+}
+
+bool FastBloom::SetParameter(std::string_view name, float value) {
+    if (name == "threshold") {
+        threshold = value;
+    } else if (name == "intensity") {
+        intensity = value;
+    } else if (name == "blurSize") {
+        blurSize = value;
+    } else if (name == "blurIterations") {
+        blurIterations = std::max(1, static_cast<int>(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<float> FastBloom::GetParameter(std::string_view name) const {
+    if (name == "threshold") {
+        return threshold;
+    }
+    if (name == "intensity") {
+        return intensity;
+    }
+    if (name == "blurSize") {
+        return blurSize;
+    }
+    if (name == "blurIterations") {
+        return static_cast<float>(blurIterations);
+    }
+    return std::nullopt;
+}
+
+std::span<const std::string_view> FastBloom::ParameterNames() const {
+    return FastNames;
+}
+
+Bloom::Bloom() : material(std::make_shared<Material>(shaders::BloomPass(4), "Bloom")) {}
+
+int Bloom::Iterations(int height) const {
+    const float logH = std::log2(static_cast<float>(std::max(2, height / 2))) + radius - 8.0f;
+    return std::clamp(static_cast<int>(logH), 1, MaxLevels);
+}
+
+void Bloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& source,
+                          RenderTarget* destination) {
+    const auto format = source.Format();
+    const int levelsWanted = Iterations(source.Height());
+    const float logH =
+        std::log2(static_cast<float>(std::max(2, source.Height() / 2))) + radius - 8.0f;
+    const float spread = 0.5f + std::max(0.0f, logH - std::floor(logH));
+    material->SetFloat("_Threshold", threshold);
+    material->SetFloat("_Knee", softKnee);
+    material->SetFloat("_Spread", 1.0f);
+
+    int w = std::max(1, source.Width() / 2);
+    int h = std::max(1, source.Height() / 2);
+    int count = 0;
+    for (; count < levelsWanted; ++count) {
+        levels[count] = context.GetTemporary(w, h, format);
+        if (!levels[count]) {
+            break;
+        }
+        if (count == 0) {
+            context.Blit(&source, levels[0], *shaders::BloomPass(4), material.get());
+        } else {
+            context.Blit(levels[count - 1], levels[count], *shaders::BloomPass(1), material.get());
+        }
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (count == 0) {
+        PassThrough(context, source, destination, *material);
+        return;
+    }
+    material->SetFloat("_Spread", spread);
+    for (int i = count - 1; i > 0; --i) {
+        context.Blit(levels[i], levels[i - 1], *shaders::BloomPass(2), material.get(), true);
+        context.ReleaseTemporary(levels[i]);
+        levels[i] = nullptr;
+    }
+    material->SetFloat("_BloomIntensity", intensity);
+    material->SetTexture("_BloomTex", levels[0]);
+    context.Blit(&source, destination, *shaders::BloomPass(3), material.get());
+    material->SetTexture("_BloomTex", static_cast<const RenderTarget*>(nullptr));
+    context.ReleaseTemporary(levels[0]);
+    levels[0] = nullptr;
+}
+
+bool Bloom::SetParameter(std::string_view name, float value) {
+    if (name == "threshold") {
+        threshold = value;
+    } else if (name == "softKnee") {
+        softKnee = value;
+    } else if (name == "radius") {
+        radius = value;
+    } else if (name == "intensity") {
+        intensity = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<float> Bloom::GetParameter(std::string_view name) const {
+    if (name == "threshold") {
+        return threshold;
+    }
+    if (name == "softKnee") {
+        return softKnee;
+    }
+    if (name == "radius") {
+        return radius;
+    }
+    if (name == "intensity") {
+        return intensity;
+    }
+    return std::nullopt;
+}
+
+std::span<const std::string_view> Bloom::ParameterNames() const {
+    return BloomNames;
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "engine/render/Mesh.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Interleaved vertex as uploaded: position, normal, uv, colour.
+struct PackedVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+}  // namespace
+
+Mesh::~Mesh() {
+    ReleaseGpu();
+}
+
+Mesh::Mesh(const Mesh& other)
+    : name(other.name),
+      positions(other.positions),
+      normals(other.normals),
+      uvs(other.uvs),
+      colors(other.colors),
+      indices(other.indices) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this != &other) {
+        name = other.name;
+        positions = other.positions;
+        normals = other.normals;
+        uvs = other.uvs;
+        colors = other.colors;
+        indices = other.indices;
+        MarkChanged();
+    }
+    return *this;
+}
+
+Bounds Mesh::ComputeBounds() const {
+    Bounds b;
+    if (positions.empty()) {
+        return b;
+    }
+    b.min = b.max = positions.front();
+    for (const auto& p : positions) {
+        b.min = glm::min(b.min, p);
+        b.max = glm::max(b.max, p);
+    }
+    return b;
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), glm::vec3(0.0f));
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const auto a = indices[i];
+        const auto b = indices[i + 1];
+        const auto c = indices[i + 2];
+        if (a >= positions.size() || b >= positions.size() || c >= positions.size()) {
+            continue;
+        }
+        const glm::vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (auto& n : normals) {
+        const float len = glm::length(n);
+        n = len > 0.0f ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+    MarkChanged();
+}
+
+bool Mesh::IsValid() const {
+    const auto n = positions.size();
+    if ((!normals.empty() && normals.size() != n) || (!uvs.empty() && uvs.size() != n) ||
+        (!colors.empty() && colors.size() != n) || indices.size() % 3 != 0) {
+        return false;
+    }
+    for (auto i : indices) {
+        if (i >= n) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Mesh::IsUploaded() const {
+    return vao.Valid() && uploadedVersion == version;
+}
+
+bool Mesh::Upload() const {
+    if (IsUploaded()) {
+        return true;
+    }
+    if (!gl::HasCurrentContext()) {
+        return false;
+    }
+    if (!IsValid()) {
+        Log::Error("Mesh '" + name + "': inconsistent arrays, not uploaded");
+        return false;
+    }
+    if (!vao.Valid()) {
+        const auto generation = gl::ContextGeneration();
+        glGenVertexArrays(1, &vao.id);
+        glGenBuffers(1, &vbo.id);
+        glGenBuffers(1, &ibo.id);
+        vao.generation = vbo.generation = ibo.generation = generation;
+    }
+    std::vector<PackedVertex> packed(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        packed[i].position = positions[i];
+        packed[i].normal = normals.empty() ? glm::vec3(0, 1, 0) : normals[i];
+        packed[i].uv = uvs.empty() ? glm::vec2(0.0f) : uvs[i];
+        packed[i].color = colors.empty() ? glm::vec4(1.0f) : colors[i];
+    }
+    glBindVertexArray(vao.id);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo.id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                 packed.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo.id);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    glBindVertexArray(0);
+    uploadedIndexCount = static_cast<unsigned>(indices.size());
+    uploadedVersion = version;
+    return true;
+}
+
+void Mesh::ReleaseGpu() const {
+    if (vao.Valid() && gl::HasCurrentContext()) {
+        glDeleteVertexArrays(1, &vao.id);
+        glDeleteBuffers(1, &vbo.id);
+        glDeleteBuffers(1, &ibo.id);
+    }
+    vao = vbo = ibo = gl::Name{};
+    uploadedVersion = 0;
+}
+
+}  // namespace engine
