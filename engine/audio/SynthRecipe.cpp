@@ -1,10 +1,13 @@
 #include "engine/audio/SynthRecipe.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <type_traits>
 
 namespace engine {
 
@@ -33,22 +36,27 @@ class Reader {
     bool Failed() const { return failed_; }
     void Reset() { failed_ = false; }
 
-    bool Keys(const json& obj, const std::string& path,
-              std::initializer_list<const char*> allowed) {
+    // Unknown keys are errors, so a misspelt setting is reported instead of ignored.
+    bool Keys(const json& obj, const std::string& path, std::span<const char* const> allowed,
+              std::span<const char* const> more = {}) {
         if (!obj.is_object()) {
             Error(path, "expected an object");
             return false;
         }
         bool ok = true;
         for (auto it = obj.begin(); it != obj.end(); ++it) {
-            const bool known = std::any_of(allowed.begin(), allowed.end(),
-                                           [&](const char* k) { return it.key() == k; });
-            if (!known) {
+            auto is = [&](const char* k) { return it.key() == k; };
+            if (std::none_of(allowed.begin(), allowed.end(), is) &&
+                std::none_of(more.begin(), more.end(), is)) {
                 Error(path + "/" + it.key(), "unknown key");
                 ok = false;
             }
         }
         return ok;
+    }
+    bool Keys(const json& obj, const std::string& path,
+              std::initializer_list<const char*> allowed) {
+        return Keys(obj, path, std::span<const char* const>(allowed.begin(), allowed.size()));
     }
 
     template <typename T>
@@ -123,9 +131,11 @@ std::uint32_t Hash(std::string_view text, std::uint32_t salt) {
 }
 
 // Keys an instrument may carry, in effect layers and music tracks alike.
-#define TV_INSTRUMENT_KEYS                                                                       \
-    "wave", "freq", "note", "sweep", "sweepTime", "duty", "unison", "detune", "filter", "drive", \
-        "crush", "gain", "pan", "envelope", "seed"
+constexpr const char* kInstrumentKeys[] = {"wave",  "freq",   "note",   "sweep",    "sweepTime",
+                                           "duty",  "unison", "detune", "filter",   "drive",
+                                           "crush", "gain",   "pan",    "envelope", "seed"};
+constexpr const char* kEffectLayerKeys[] = {"start", "length", "notes", "step"};
+constexpr const char* kTrackKeys[] = {"pattern", "gate"};
 
 void ReadInstrument(Reader& r, const json& obj, const std::string& path, Instrument& ins) {
     if (auto it = obj.find("wave"); it != obj.end()) {
@@ -201,7 +211,7 @@ float NaturalGate(const Envelope& e) {
 }
 
 void ReadEffectLayer(Reader& r, const json& obj, const std::string& path, SynthLayer& layer) {
-    if (!r.Keys(obj, path, {TV_INSTRUMENT_KEYS, "start", "length", "notes", "step"}))
+    if (!r.Keys(obj, path, kInstrumentKeys, kEffectLayerKeys))
         return;
     ReadInstrument(r, obj, path, layer.instrument);
     double start = 0.0;
@@ -300,7 +310,7 @@ std::vector<std::string_view> SplitPattern(std::string_view text) {
 
 void ReadTrack(Reader& r, const json& obj, const std::string& path, int totalSteps,
                double stepSeconds, SynthLayer& layer) {
-    if (!r.Keys(obj, path, {TV_INSTRUMENT_KEYS, "pattern", "gate"}))
+    if (!r.Keys(obj, path, kInstrumentKeys, kTrackKeys))
         return;
     ReadInstrument(r, obj, path, layer.instrument);
     float gateFraction = 1.0f;
