@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/GlContext.h"
@@ -19,14 +21,33 @@
 
 namespace engine {
 
+namespace {
+// Feeds the audio device's clock (the null backend renders on it).
+class AudioFrames final : public EngineSystem {
+  public:
+    explicit AudioFrames(AudioSystem& audio) : audio_(audio) {}
+    void OnUpdate() override { audio_.Update(Time::unscaledDeltaTime()); }
+
+  private:
+    AudioSystem& audio_;
+};
+}  // namespace
+
 Runner::Runner(RunConfig config) : config_(std::move(config)), engine_(std::make_unique<Engine>()) {
     Screen::setSize(config_.width, config_.height);
+    audio_ = std::make_unique<AudioSystem>(config_.headless);
+    AudioSystem::SetCurrent(audio_.get());
+    // Clips are synthesised when first played, so start-up does not wait for them.
+    audio_->Library().LoadRecipeFile(Resources::ContentDir() + "/audio/clips.json");
     InstallPlatform(*engine_);
     InstallUi(*engine_);
+    engine_->AddSystem<AudioFrames>(*audio_);
 }
 
 Runner::~Runner() {
     engine_.reset();
+    AudioSystem::SetCurrent(nullptr);
+    audio_.reset();
     gl_.reset();
     if (window_)
         SDL_DestroyWindow(static_cast<SDL_Window*>(window_));

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class AudioSystem;
 class GlContext;
 
 struct RunConfig {
@@ -49,6 +50,7 @@ class Runner {
     void DrawFrame();
 
     RunConfig config_;
+    std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<GlContext> gl_;
     void* window_ = nullptr;
