@@ -1,0 +1,187 @@
+#include "src/progression/DataPersistence.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace tessvane::progression {
+
+namespace {
+
+engine::Ref<DataPersistence>& SharedInstance() {
+    static engine::Ref<DataPersistence> instance;
+    return instance;
+}
+
+bool IsLive(const DataPersistence* p) {
+    return p && !p->IsDestroyRequested() && !p->gameObject().IsDestroyRequested();
+}
+
+// Counters stop at the top instead of wrapping into a negative balance.
+std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
+
+}  // namespace
+
+DataPersistence* DataPersistence::Instance() {
+    DataPersistence* p = SharedInstance().get();
+    return IsLive(p) ? p : nullptr;
+}
+
+void DataPersistence::Awake() {
+    // Checked first: a second one stays inert, with no loaders that could write its
+    // defaults over the files and no second initialisation of the cloud store, which can
+    // drop values the first has not pushed out yet.
+    if (Instance()) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    const std::string& folder = engine::Application::persistentDataPath();
+    playerSettingsLoader.emplace(folder + std::string(PlayerSettingsPath));
+    playerDataLoader.emplace(folder + std::string(PlayerDataPath));
+    playerDataCloudServicesRepository = std::make_unique<PlayerDataCloudServicesRepository>(*this);
+    SharedInstance() = this;
+    engine::DontDestroyOnLoad(gameObject());
+    Initialize();
+}
+
+void DataPersistence::OnDestroy() {
+    playerDataCloudServicesRepository.reset();
+    if (SharedInstance().get() == this)
+        SharedInstance().Reset();
+}
+
+void DataPersistence::Initialize() {
+    LoadPlayerData();
+    LoadPlayerSettings();
+    ChangeVersionIfAppWasUpdated();
+}
+
+void DataPersistence::LoadPlayerData() {
+    // An unreadable file has been moved aside and logged by the loader; the cloud copy
+    // or the defaults take its place.
+    const PlayerData local = playerDataLoader->LoadFile();
+    const std::optional<PlayerData> cloud = playerDataCloudServicesRepository->Load();
+    data = MergeLocalAndCloud(local, cloud);
+}
+
+void DataPersistence::LoadPlayerSettings() {
+    settings = playerSettingsLoader->LoadFile();
+}
+
+void DataPersistence::ChangeVersionIfAppWasUpdated() {
+    const std::string stored = settings.ApplicationVersion;
+    settings.ApplicationVersion = engine::Application::version();
+    if (stored != settings.ApplicationVersion)
+        OnVersionChanged();
+    SavePlayerSettings();
+}
+
+void DataPersistence::OnVersionChanged() {
+    settings.AppRated = false;
+}
+
+void DataPersistence::SavePlayerData() {
+    playerDataSaved = playerDataLoader && playerDataLoader->SaveFile(data);
+    // The cloud copy is saved even when the file could not be: it is the other place
+    // the progress survives.
+    if (!engine::Application::isDevelopmentBuild() && playerDataCloudServicesRepository)
+        playerDataCloudServicesRepository->Save(data);
+}
+
+void DataPersistence::SavePlayerSettings() {
+    playerSettingsSaved = playerSettingsLoader && playerSettingsLoader->SaveFile(settings);
+}
+
+void DataPersistence::AccumulateScore(int scoreToAccumulate) {
+    AccumulateScoreNonPersistent(scoreToAccumulate);
+    SavePlayerData();
+}
+
+void DataPersistence::AccumulateScoreNonPersistent(int lastScore) {
+    data.AccumulatedScore = SaturatingAdd(data.AccumulatedScore, lastScore);
+}
+
+void DataPersistence::RegisterPlayerDeath(int lastScore) {
+    IncrementNumberOfDeaths();
+    UpdateHighScore(lastScore);
+    SavePlayerData();
+}
+
+void DataPersistence::IncrementNumberOfDeaths() {
+    data.DeathsCount = SaturatingAdd(data.DeathsCount, 1);
+    settings.DeathsSinceLastUpgrade = SaturatingAdd(settings.DeathsSinceLastUpgrade, 1);
+    SavePlayerSettings();
+}
+
+void DataPersistence::UpdateHighScore(int lastScore) {
+    if (lastScore > data.HighScore)
+        data.HighScore = lastScore;
+}
+
+void DataPersistence::IncreasePowerLevel(int powerLevelPowerValue) {
+    if (!SpendPoints(powerLevelPowerValue))
+        return;
+    data.ShotPowerLevel = SaturatingAdd(data.ShotPowerLevel, 1);
+    SavePlayerData();
+}
+
+void DataPersistence::IncreaseSpeedLevel(int nextLevelShotSpeedValue) {
+    if (!SpendPoints(nextLevelShotSpeedValue))
+        return;
+    data.ShotSpeedLevel = SaturatingAdd(data.ShotSpeedLevel, 1);
+    SavePlayerData();
+}
+
+bool DataPersistence::SpendPoints(int points) {
+    std::lock_guard<std::mutex> guard(spendLock);
+    // A negative price would pay the player for buying.
+    if (points < 0 || data.AccumulatedScore < points)
+        return false;
+    data.AccumulatedScore -= points;
+    return true;
+}
+
+void DataPersistence::ResetDeathsSinceLastUpgrade() {
+    settings.DeathsSinceLastUpgrade = 0;
+    SavePlayerSettings();
+}
+
+void DataPersistence::ToggleSound(bool status) {
+    settings.SoundEnabled = status;
+    SavePlayerSettings();
+}
+
+void DataPersistence::SetGraphicsQuality(int graphicsQuality) {
+    settings.GraphicsQuality = graphicsQuality;
+    SavePlayerSettings();
+}
+
+void DataPersistence::ForceNoHdrQuality() {
+    settings.NoHdrQualityForced = true;
+    SavePlayerSettings();
+}
+
+void DataPersistence::SetAccumulatedScore(int score) {
+    data.AccumulatedScore = score;
+    SavePlayerData();
+}
+
+void DataPersistence::ResetData() {
+    data = PlayerData();
+    settings = PlayerSettings();
+    settings.ApplicationVersion = engine::Application::version();
+    SavePlayerData();
+    SavePlayerSettings();
+}
+
+}  // namespace tessvane::progression

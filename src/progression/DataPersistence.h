@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Engine.h"
+#include "src/progression/FileLoader.h"
+#include "src/progression/PlayerData.h"
+#include "src/progression/PlayerDataCloudServicesRepository.h"
+#include "src/progression/PlayerSettings.h"
+
+namespace tessvane::progression {
+
+// The one owner of what the game remembers between launches: the progress (`Data`,
+// also mirrored to the cloud) and the settings (`Settings`), each in a file of its own
+// in the persistent data folder. Everyone reads them here and changes them only through
+// the operations below, each of which writes the affected file at once.
+//
+// Created in the boot scene and kept across loads. A second one created while a live
+// one exists removes its own object and leaves the first untouched.
+//
+// Writes, by moment:
+//   start, after loading                      settings
+//   RegisterPlayerDeath                        settings, then progress (+ cloud)
+//   AccumulateScore, SetAccumulatedScore       progress (+ cloud)
+//   IncreasePowerLevel / IncreaseSpeedLevel    progress (+ cloud), only when bought
+//   ResetDeathsSinceLastUpgrade                settings
+//   ToggleSound, SetGraphicsQuality,
+//   ForceNoHdrQuality                          settings
+//   ResetData                                  progress (+ cloud), then settings
+// "+ cloud" only in production builds; the cloud is read in every build.
+//
+// A failed write is logged by the loader and leaves the record in memory as it is; the
+// record is written whole again with its next change, and `IsPlayerDataSaved` /
+// `ArePlayerSettingsSaved` tell whether the file holds the current values meanwhile.
+class DataPersistence final : public engine::Behaviour {
+  public:
+    static constexpr std::string_view PlayerSettingsPath = "/playerSettings.dat";
+    static constexpr std::string_view PlayerDataPath = "/playerData.dat";
+
+    // The live instance, or null (e.g. when "Main" is loaded on its own).
+    static DataPersistence* Instance();
+
+    const PlayerSettings& Settings() const { return settings; }
+    const PlayerData& Data() const { return data; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // A run's final score joins the balance (the game-over screen).
+    void AccumulateScore(int scoreToAccumulate);
+    // A run ended with `lastScore` points (the run controller).
+    void RegisterPlayerDeath(int lastScore);
+    // Buys the next level at the given price when the balance covers it; otherwise
+    // changes and writes nothing.
+    void IncreasePowerLevel(int powerLevelPowerValue);
+    void IncreaseSpeedLevel(int nextLevelShotSpeedValue);
+    void ResetDeathsSinceLastUpgrade();
+    // Sets the switch to `status` (not a flip).
+    void ToggleSound(bool status);
+    void SetGraphicsQuality(int graphicsQuality);
+    void ForceNoHdrQuality();
+    // Developer tools.
+    void SetAccumulatedScore(int score);
+    void ResetData();
+
+    bool IsPlayerDataSaved() const { return playerDataSaved; }
+    bool ArePlayerSettingsSaved() const { return playerSettingsSaved; }
+
+  private:
+    friend class PlayerDataCloudServicesRepository;
+
+    void Initialize();
+    void LoadPlayerData();
+    void LoadPlayerSettings();
+    void ChangeVersionIfAppWasUpdated();
+    void SavePlayerData();
+    void SavePlayerSettings();
+    void AccumulateScoreNonPersistent(int lastScore);
+    void IncrementNumberOfDeaths();
+    void UpdateHighScore(int lastScore);
+    bool SpendPoints(int points);
+    void OnVersionChanged();
+    // The cloud copy changed elsewhere: it replaces the progress in memory.
+    void ReplaceData(const PlayerData& cloudData) { data = cloudData; }
+
+    PlayerSettings settings;
+    PlayerData data;
+    std::optional<FileLoader<PlayerSettings>> playerSettingsLoader;
+    std::optional<FileLoader<PlayerData>> playerDataLoader;
+    std::unique_ptr<PlayerDataCloudServicesRepository> playerDataCloudServicesRepository;
+    std::mutex spendLock;
+    bool playerDataSaved = true;
+    bool playerSettingsSaved = true;
+};
+
+}  // namespace tessvane::progression
