@@ -4,6 +4,7 @@
 #include "src/flow/Loader.h"
 #include "src/flow/LoadingGame.h"
 #include "src/flow/Navigator.h"
+#include "src/progression/DataPersistence.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/ScreenTemplates.h"
 
@@ -12,6 +13,8 @@ namespace tessvane::scenes {
 namespace {
 
 void BuildBoot(engine::Scene&) {
+    // First: everything after it reads the saved progress and settings.
+    engine::GameObject::Create("DataPersistence").AddComponent<progression::DataPersistence>();
     engine::GameObject::Create("LoadingGame").AddComponent<flow::LoadingGame>();
 }
 
