@@ -14,6 +14,7 @@
 #include "engine/platform/RemoteSettings.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/Navigator.h"
+#include "src/progression/DataPersistence.h"
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerSettings.h"
 #include "src/scenes/SceneNames.h"
@@ -37,13 +38,17 @@ nlohmann::json Summary(const engine::Runner& runner) {
     Navigator* nav = Navigator::instance();
     State* top = nav ? nav->topState() : nullptr;
     j["state"] = top ? ToString(top->GetName()) : "";
-    const progression::PlayerData data;
+    // The records as they are now; the defaults when the boot scene never ran.
+    const progression::DataPersistence* persistence = progression::DataPersistence::Instance();
+    const progression::PlayerData data =
+        persistence ? persistence->Data() : progression::PlayerData();
     j["progress"] = {{"AccumulatedScore", data.AccumulatedScore},
                      {"ShotPowerLevel", data.ShotPowerLevel},
                      {"ShotSpeedLevel", data.ShotSpeedLevel},
                      {"HighScore", data.HighScore},
                      {"DeathsCount", data.DeathsCount}};
-    const progression::PlayerSettings settings;
+    const progression::PlayerSettings settings =
+        persistence ? persistence->Settings() : progression::PlayerSettings();
     j["settings"] = {{"SoundEnabled", settings.SoundEnabled},
                      {"GraphicsQuality", settings.GraphicsQuality},
                      {"AppRated", settings.AppRated},
