@@ -9,6 +9,7 @@
 #include "src/flow/GameOver.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/MainMenu.h"
+#include "src/progression/DataPersistence.h"
 #include "src/services/RemoteConfiguration.h"
 
 namespace tessvane::flow {
@@ -16,6 +17,22 @@ namespace tessvane::flow {
 engine::Event<float> Loader::OnStartProgress;
 engine::Event<> Loader::OnLoadFinish;
 bool Loader::IsFirstRun = true;
+
+namespace {
+
+// Before the stage and the screens exist, so they start with the bought levels.
+void ApplySavedUpgrades() {
+    // "Main" loaded on its own (tests, tools) has no persistence: no upgrades then.
+    const auto* persistence = progression::DataPersistence::Instance();
+    const progression::PlayerData saved =
+        persistence ? persistence->Data() : progression::PlayerData();
+    // The player's parameters take these levels once they exist; until then the levels
+    // are only reported.
+    engine::Log::Info("Saved upgrades: shot power " + std::to_string(saved.ShotPowerLevel) +
+                      ", shot speed " + std::to_string(saved.ShotSpeedLevel));
+}
+
+}  // namespace
 
 void Loader::Start() {
     if (engine::Scene* main = engine::SceneManager::GetSceneByName("Main"))
@@ -31,6 +48,7 @@ void Loader::Start() {
         static_cast<std::uint32_t>(static_cast<int>(engine::Time::realtimeSinceStartup())) +
         LaunchOptions::seed);
     engine::Log::Info("Ingresando al loader");
+    ApplySavedUpgrades();
     OnStartProgress.Raise(0.6f);
     BuildScreens();
     OnStartProgress.Raise(1.0f);
