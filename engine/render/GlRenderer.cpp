@@ -480,6 +480,12 @@ void GlRenderer::DrawMeshItems(const CameraDrawList& list, const glm::mat4& view
 void GlRenderer::DrawParticles(const CameraDrawList& list, const glm::mat4& viewProj) {
     particleInstances.clear();
     particleBatches.clear();
+    // Room for every system at capacity, so a system filling up never reallocates mid-run.
+    std::size_t capacity = 0;
+    for (const ParticleItem& item : list.Particles()) {
+        capacity += static_cast<std::size_t>(item.system->MaxParticles());
+    }
+    particleInstances.reserve(capacity);
     for (const ParticleItem& item : list.Particles()) {
         const ParticleSystem& ps = *item.system;
         const Material* material = item.material && item.material->shader &&
@@ -542,6 +548,12 @@ void GlRenderer::DrawTexts(const CameraDrawList& list, const glm::mat4& viewProj
     }
     textVertices.clear();
     textBatches.clear();
+    // At most one glyph per byte: labels changing length do not reallocate.
+    std::size_t glyphBound = 0;
+    for (const TextItem& t : texts) {
+        glyphBound += t.textLength;
+    }
+    textVertices.reserve(glyphBound * 6);
     for (const Font* font : textFonts) {
         const auto first = static_cast<std::uint32_t>(textVertices.size());
         for (const TextItem& t : texts) {

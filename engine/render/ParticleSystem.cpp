@@ -35,8 +35,13 @@ glm::vec3 ParticleSystem::RandomDirection() {
 }
 
 void ParticleSystem::Play() {
-    std::stable_sort(bursts.begin(), bursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    // Insertion sort: a handful of bursts, and unlike stable_sort it never allocates
+    // (effects are replayed many times a run).
+    for (std::size_t i = 1; i < bursts.size(); ++i) {
+        for (std::size_t j = i; j > 0 && bursts[j].time < bursts[j - 1].time; --j) {
+            std::swap(bursts[j], bursts[j - 1]);
+        }
+    }
     playing = true;
     time = 0.0f;
     emitDebt = 0.0f;
