@@ -138,8 +138,12 @@ void ScreenDrawList::AddRadialFill(const Rect& rect, float amount, glm::vec4 col
             points[n++] = {d, centre + c};
         }
     }
-    std::sort(points.begin() + 1, points.begin() + static_cast<std::ptrdiff_t>(n),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // At most four corners: a plain insertion sort.
+    for (std::size_t i = 2; i < n; ++i) {
+        for (std::size_t j = i; j > 1 && points[j].first < points[j - 1].first; --j) {
+            std::swap(points[j], points[j - 1]);
+        }
+    }
     points[n++] = {sweep, onEdge(start + sense * sweep)};
     auto vertex = [&](glm::vec2 p) {
         const glm::vec2 uv((p.x - rect.x) / rect.width, (p.y - rect.y) / rect.height);

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+Gradient::Gradient() : Gradient(glm::vec4(1.0f)) {}
+
 Gradient::Gradient(glm::vec4 color) {
     SetKeys({{glm::vec3(color), 0.0f}}, {{color.a, 0.0f}});
 }

@@ -21,7 +21,8 @@ class Gradient {
         float time = 0.0f;
     };
 
-    Gradient() = default;
+    // White, opaque.
+    Gradient();
     // A constant colour.
     explicit Gradient(glm::vec4 color);
     // Two-key gradient from `a` at 0 to `b` at 1.
@@ -36,8 +37,8 @@ class Gradient {
     Mode mode = Mode::Blend;
 
   private:
-    std::vector<ColorKey> colorKeys{{glm::vec3(1.0f), 0.0f}};
-    std::vector<AlphaKey> alphaKeys{{1.0f, 0.0f}};
+    std::vector<ColorKey> colorKeys;
+    std::vector<AlphaKey> alphaKeys;
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@ struct Utf8Case {
     const char* name;
     std::string bytes;
     std::u32string expected;
+
+    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Utf8Decoding : public ::testing::TestWithParam<Utf8Case> {};

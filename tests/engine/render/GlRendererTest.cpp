@@ -106,6 +106,8 @@ struct InstancingCase {
     int meshes;
     bool transparent;
     int expectedDrawCalls;
+
+    friend void PrintTo(const InstancingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GlInstancing : public GlRendering, public ::testing::WithParamInterface<InstancingCase> {};
@@ -264,6 +266,8 @@ struct HdrCase {
     const char* name;
     RenderTargetFormat format;
     float expectedRed;
+
+    friend void PrintTo(const HdrCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GlHdrTargets : public GlRendering, public ::testing::WithParamInterface<HdrCase> {};
@@ -399,6 +403,8 @@ struct RadialCase {
     bool clockwise;
     // Expected coverage of each quadrant: top-left, top-right, bottom-left, bottom-right.
     std::array<float, 4> quadrants;
+
+    friend void PrintTo(const RadialCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GlRadialFill : public GlRendering, public ::testing::WithParamInterface<RadialCase> {};

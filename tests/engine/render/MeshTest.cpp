@@ -15,6 +15,8 @@ struct BuilderCase {
     std::size_t maxTriangles;
     // Closed hulls have every face pointing away from the inside; flat pieces do not.
     bool closed;
+
+    friend void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MeshBuilders : public ::testing::TestWithParam<BuilderCase> {};
