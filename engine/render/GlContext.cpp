@@ -95,6 +95,8 @@ std::unique_ptr<GlContext> GlContext::CreateForWindow(SDL_Window* window, std::s
         Fail(error, "GlContext: no window to create a GL context on");
         return nullptr;
     }
+    // The window's GL library stays loaded past the window (see CreateOffscreen).
+    SDL_GL_LoadLibrary(nullptr);
     std::string reasons;
     for (GlApi api : {GlApi::None, GlApi::GL33Core, GlApi::GLES30}) {
         std::string err;

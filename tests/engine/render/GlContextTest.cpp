@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <cstdlib>
 
@@ -65,6 +66,46 @@ TEST(GlContextFailureDeathTest, DriverWithoutGlFailsCleanly) {
             std::exit(ctx == nullptr && !error.empty() && renderer->IsNull() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The windowed runner's path: it sets the attributes, creates its own GL window and asks
+// for a context on it. (Offscreen driver here, so no display server is needed.)
+int ContextOnRunnerWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return 0;
+    }
+    GlContext::SetWindowAttributes(GlApi::GL33Core);
+    SDL_Window* window = SDL_CreateWindow("runner", 0, 0, 40, 30, SDL_WINDOW_OPENGL);
+    if (!window) {
+        return 0;
+    }
+    auto ctx = GlContext::CreateForWindow(window);
+    if (!ctx) {
+        return 2;
+    }
+    if (ctx->IsOffscreen() || ctx->Window() != window || ctx->DrawableWidth() != 40) {
+        return 3;
+    }
+    GlRenderer renderer(*ctx);
+    CameraDrawList list;
+    list.camera.clearColor = {0, 1, 0, 1};
+    renderer.BeginFrame(40, 30);
+    renderer.RenderCamera(list);
+    renderer.EndFrame();
+    Image img;
+    if (!renderer.ReadPixels(nullptr, img) || img.At(20, 15) != glm::u8vec4(0, 255, 0, 255)) {
+        return 4;
+    }
+    ctx->SwapBuffers();
+    ctx.reset();
+    SDL_DestroyWindow(window);
+    return 0;
+}
+
+TEST(GlContextWindowDeathTest, CreatesAContextOnTheRunnersWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(ContextOnRunnerWindow()), ::testing::ExitedWithCode(0), "");
 }
 
 // Draws a bit of everything on a GLES 3.0 context; 0 when it worked (or no GL at all).
