@@ -21,6 +21,9 @@ enum class ClearFlags { SolidColor, DepthOnly, Nothing };
 enum class Tonemapper { None, Reinhard, Aces };
 
 // Everything a camera needs to draw: matrices, where to, how to clear, the light.
+// Matrices follow glm (right-handed view space, -z forward). A view that mirrors (negative
+// determinant, e.g. a left-handed world with +x to the right when looking down +z) is
+// allowed: the renderer flips its front-face winding for it.
 struct Camera {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
