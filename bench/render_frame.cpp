@@ -62,10 +62,10 @@ struct Scene {
     void Build(bool hdrBloom) {
         ++frame;
         list.Clear();
-        engine::Camera& cam = list.camera;
+        engine::RenderView& cam = list.camera;
         cam.view = glm::lookAt(glm::vec3(0, 9, -7), glm::vec3(0, 0, 8), glm::vec3(0, 1, 0));
         cam.projection =
-            engine::Camera::Perspective(60, static_cast<float>(Width) / Height, 0.3f, 120);
+            engine::RenderView::Perspective(60, static_cast<float>(Width) / Height, 0.3f, 120);
         cam.hdr = hdrBloom;
         cam.effects.clear();
         if (hdrBloom) {

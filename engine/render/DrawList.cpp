@@ -8,11 +8,11 @@
 
 namespace engine {
 
-glm::mat4 Camera::Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
+glm::mat4 RenderView::Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
     return glm::perspective(glm::radians(fovYDegrees), aspect, nearPlane, farPlane);
 }
 
-glm::mat4 Camera::Orthographic(float size, float aspect, float nearPlane, float farPlane) {
+glm::mat4 RenderView::Orthographic(float size, float aspect, float nearPlane, float farPlane) {
     return glm::ortho(-size * aspect, size * aspect, -size, size, nearPlane, farPlane);
 }
 

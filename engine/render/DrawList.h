@@ -24,7 +24,7 @@ enum class Tonemapper { None, Reinhard, Aces };
 // Matrices follow glm (right-handed view space, -z forward). A view that mirrors (negative
 // determinant, e.g. a left-handed world with +x to the right when looking down +z) is
 // allowed: the renderer flips its front-face winding for it.
-struct Camera {
+struct RenderView {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     // Normalised rect of the output (x, y, width, height), origin bottom-left.
@@ -80,7 +80,7 @@ struct TextItem {
 // valid until the list is rendered.
 class CameraDrawList {
   public:
-    Camera camera;
+    RenderView camera;
 
     void Clear();
     void Add(const Mesh* mesh, const Material* material, const glm::mat4& model,

@@ -298,7 +298,7 @@ const Shader::Program* GlRenderer::UseMaterial(const Material& material,
     ++stats.materialBinds;
     glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, &viewProj[0][0]);
     if (currentCamera) {
-        const Camera& cam = *currentCamera;
+        const RenderView& cam = *currentCamera;
         if (program->view >= 0) {
             glUniformMatrix4fv(program->view, 1, GL_FALSE, &cam.view[0][0]);
         }
@@ -321,7 +321,7 @@ const Shader::Program* GlRenderer::UseMaterial(const Material& material,
 // --- Cameras -----------------------------------------------------------------------------
 
 void GlRenderer::RenderCamera(const CameraDrawList& list) {
-    const Camera& camera = list.camera;
+    const RenderView& camera = list.camera;
     ++stats.cameras;
     currentCamera = &camera;
     const int outW = camera.target ? camera.target->Width() : screenWidth;
@@ -657,7 +657,7 @@ void GlRenderer::Blit(const RenderTarget* source, RenderTarget* destination, con
     }
 }
 
-void GlRenderer::RunEffects(const Camera& camera, RenderTarget* scene) {
+void GlRenderer::RunEffects(const RenderView& camera, RenderTarget* scene) {
     // Each effect reads the previous one's result; the last writes to the camera's output,
     // through the tonemapper when there is one.
     int remaining = 0;

@@ -75,7 +75,7 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     void DrawMeshItems(const CameraDrawList& list, const glm::mat4& viewProj);
     void DrawParticles(const CameraDrawList& list, const glm::mat4& viewProj);
     void DrawTexts(const CameraDrawList& list, const glm::mat4& viewProj);
-    void RunEffects(const Camera& camera, RenderTarget* scene);
+    void RunEffects(const RenderView& camera, RenderTarget* scene);
     const Shader::Program* UseMaterial(const Material& material, const glm::mat4& viewProj);
     const Shader::Program* UseProgram(const Shader& shader);
     void BindProperties(const Shader& shader, const Shader::Program& program,
@@ -92,7 +92,7 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     int screenWidth = 0;
     int screenHeight = 0;
     Output output;
-    const Camera* currentCamera = nullptr;
+    const RenderView* currentCamera = nullptr;
     glm::vec3 cameraRight{1, 0, 0};
     glm::vec3 cameraUp{0, 1, 0};
 

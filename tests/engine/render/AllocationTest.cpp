@@ -99,7 +99,7 @@ long SteadyFrameAllocations() {
     auto frame = [&](int n) {
         list.Clear();
         list.camera.view = glm::lookAt(glm::vec3(0, 6, -6), glm::vec3(0, 0, 4), glm::vec3(0, 1, 0));
-        list.camera.projection = Camera::Perspective(55, 0.6f, 0.3f, 80);
+        list.camera.projection = RenderView::Perspective(55, 0.6f, 0.3f, 80);
         list.camera.hdr = true;
         list.camera.effects.assign(1, &bloom);
         for (int i = 0; i < 60; ++i) {

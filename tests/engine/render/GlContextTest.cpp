@@ -128,7 +128,7 @@ int DrawUnderGles() {
     Bloom wide;
     CameraDrawList list;
     list.camera.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
-    list.camera.projection = Camera::Orthographic(2, 1, 0.1f, 20);
+    list.camera.projection = RenderView::Orthographic(2, 1, 0.1f, 20);
     list.camera.hdr = true;
     list.camera.effects = {&fast, &wide};
     list.Add(cube.get(), red.get(), glm::mat4(1.0f));

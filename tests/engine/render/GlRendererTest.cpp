@@ -14,10 +14,10 @@ using test::GlFixture;
 class GlRendering : public GlFixture {
   protected:
     // Orthographic, 2 units up from the centre, looking down -z at the origin.
-    static Camera FrontCamera(glm::vec4 clear = glm::vec4(0, 0, 0, 1)) {
-        Camera c;
+    static RenderView FrontCamera(glm::vec4 clear = glm::vec4(0, 0, 0, 1)) {
+        RenderView c;
         c.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
-        c.projection = Camera::Orthographic(2.0f, static_cast<float>(Width) / Height, 0.1f, 50.0f);
+        c.projection = RenderView::Orthographic(2.0f, static_cast<float>(Width) / Height, 0.1f, 50.0f);
         c.clearColor = clear;
         return c;
     }

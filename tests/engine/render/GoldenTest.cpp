@@ -41,9 +41,9 @@ Image RenderScene(Renderer& renderer) {
     static auto shot = materials::Additive({1, 0.8f, 0.3f, 1});
 
     CameraDrawList list;
-    Camera& cam = list.camera;
+    RenderView& cam = list.camera;
     cam.view = glm::lookAt(glm::vec3(0, 7, -6), glm::vec3(0, 0, 3), glm::vec3(0, 1, 0));
-    cam.projection = Camera::Perspective(50.0f, 96.0f / 160.0f, 0.3f, 60.0f);
+    cam.projection = RenderView::Perspective(50.0f, 96.0f / 160.0f, 0.3f, 60.0f);
     cam.clearColor = {0.05f, 0.02f, 0.1f, 1};
     cam.hdr = true;
     static FastBloom bloom;
