@@ -1,0 +1,137 @@
+#include "src/common/Content.h"
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Resources.h"
+
+namespace tessvane::common {
+
+ContentReader ContentReader::Load(const std::string& relativePath) {
+    static engine::RealFileSystem packaged;  // content ships with the program
+    const std::string path = engine::Resources::ContentDir() + "/" + relativePath;
+    auto text = packaged.ReadText(path);
+    if (!text) {
+        ContentReader r;
+        r.file_ = relativePath;
+        r.errors_.push_back(relativePath + ": cannot be read (" + path + ")");
+        return r;
+    }
+    return FromText(relativePath, *text);
+}
+
+ContentReader ContentReader::FromText(const std::string& fileName, const std::string& text) {
+    ContentReader r;
+    r.file_ = fileName;
+    try {
+        r.root_ = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        r.errors_.push_back(fileName + ": not valid JSON: " + e.what());
+        r.root_ = nlohmann::json::object();
+    }
+    return r;
+}
+
+std::string ContentReader::ErrorText() const {
+    std::string out;
+    for (const auto& e : errors_)
+        out += e + "\n";
+    return out;
+}
+
+bool ContentReader::Has(const std::string& pointer) const {
+    try {
+        return root_.contains(nlohmann::json::json_pointer(pointer));
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+void ContentReader::Fail(const std::string& pointer, const std::string& what) {
+    errors_.push_back(file_ + ": " + pointer + ": " + what);
+}
+
+const nlohmann::json* ContentReader::At(const std::string& pointer, const char* expected) {
+    try {
+        const nlohmann::json::json_pointer p(pointer);
+        if (!root_.contains(p)) {
+            Fail(pointer, std::string("missing (expected ") + expected + ")");
+            return nullptr;
+        }
+        return &root_.at(p);
+    } catch (const nlohmann::json::exception& e) {
+        Fail(pointer, e.what());
+        return nullptr;
+    }
+}
+
+float ContentReader::Float(const std::string& pointer, float fallback, std::optional<float> min,
+                           std::optional<float> max) {
+    const auto* v = At(pointer, "a number");
+    if (!v)
+        return fallback;
+    if (!v->is_number()) {
+        Fail(pointer, "must be a number, is " + std::string(v->type_name()));
+        return fallback;
+    }
+    const float f = v->get<float>();
+    if ((min && f < *min) || (max && f > *max)) {
+        Fail(pointer, std::to_string(f) + " is out of range [" +
+                          (min ? std::to_string(*min) : "-inf") + ", " +
+                          (max ? std::to_string(*max) : "inf") + "]");
+        return fallback;
+    }
+    return f;
+}
+
+int ContentReader::Int(const std::string& pointer, int fallback, std::optional<int> min,
+                       std::optional<int> max) {
+    const auto* v = At(pointer, "an integer");
+    if (!v)
+        return fallback;
+    if (!v->is_number_integer()) {
+        Fail(pointer, "must be an integer, is " + std::string(v->type_name()));
+        return fallback;
+    }
+    const long long i = v->get<long long>();
+    if ((min && i < *min) || (max && i > *max)) {
+        Fail(pointer, std::to_string(i) + " is out of range [" +
+                          (min ? std::to_string(*min) : "-inf") + ", " +
+                          (max ? std::to_string(*max) : "inf") + "]");
+        return fallback;
+    }
+    return static_cast<int>(i);
+}
+
+bool ContentReader::Bool(const std::string& pointer, bool fallback) {
+    const auto* v = At(pointer, "true or false");
+    if (!v)
+        return fallback;
+    if (!v->is_boolean()) {
+        Fail(pointer, "must be true or false, is " + std::string(v->type_name()));
+        return fallback;
+    }
+    return v->get<bool>();
+}
+
+std::string ContentReader::String(const std::string& pointer, const std::string& fallback) {
+    const auto* v = At(pointer, "a text");
+    if (!v)
+        return fallback;
+    if (!v->is_string()) {
+        Fail(pointer, "must be a text, is " + std::string(v->type_name()));
+        return fallback;
+    }
+    return v->get<std::string>();
+}
+
+std::size_t ContentReader::ArraySize(const std::string& pointer) {
+    const auto* v = At(pointer, "a list");
+    if (!v)
+        return 0;
+    if (!v->is_array()) {
+        Fail(pointer, "must be a list, is " + std::string(v->type_name()));
+        return 0;
+    }
+    return v->size();
+}
+
+}  // namespace tessvane::common
