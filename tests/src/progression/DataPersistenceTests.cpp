@@ -1,0 +1,553 @@
+#include "src/progression/DataPersistence.h"
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/src/progression/PersistenceFixture.h"
+
+namespace tessvane::progression {
+namespace {
+
+using testing::kProgressFile;
+using testing::kRunningVersion;
+using testing::kSettingsFile;
+using testing::PersistenceTest;
+using Journal = std::vector<std::string>;
+
+const std::string kCloudKey(kPlayerDataCloudKey);
+
+// ---- start-up ----
+
+TEST_F(PersistenceTest, FirstLaunchWithNothingSavedWritesOnlyTheSettings) {
+    DataPersistence& dp = Create();
+    EXPECT_EQ(DataPersistence::Instance(), &dp);
+    EXPECT_EQ(dp.Data(), PlayerData());
+    PlayerSettings expected;
+    expected.ApplicationVersion = kRunningVersion;
+    EXPECT_EQ(dp.Settings(), expected);
+    EXPECT_TRUE(dp.Settings().SoundEnabled);
+    EXPECT_EQ(dp.Settings().GraphicsQuality, -1);
+
+    EXPECT_EQ(FolderContents(), Journal{"playerSettings.dat"});
+    EXPECT_EQ(SettingsFile(), expected);
+    EXPECT_EQ(files.TakeJournal(), Journal{"settings"});
+    EXPECT_TRUE(cloud->writes.empty());
+    EXPECT_EQ(cloud->initializeCalls, 1);
+    EXPECT_TRUE(t->errors.empty());
+    EXPECT_NE(std::find(t->logs.begin(), t->logs.end(), "CloudServices retrieved data: "),
+              t->logs.end())
+        << "an absent cloud value logs nothing after the prefix";
+    EXPECT_TRUE(dp.ArePlayerSettingsSaved());
+    EXPECT_EQ(dp.gameObject().scene(), &t->engine().persistentScene()) << "kept across loads";
+}
+
+struct StartUpCase {
+    const char* name;
+    std::optional<PlayerData> local;
+    std::optional<std::string> cloudText;
+    PlayerData expected;
+};
+
+class StartUpLoad : public PersistenceTest, public ::testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(StartUpLoad, MergesTheLocalAndCloudCopiesAndWritesNoProgress) {
+    const StartUpCase& c = GetParam();
+    // Production, where saves would reach the cloud: start-up still writes none.
+    SetProduction(true);
+    if (c.local)
+        PutProgressFile(*c.local);
+    if (c.cloudText)
+        cloud->values[kCloudKey] = *c.cloudText;
+    const auto before = files.mem.files;
+
+    DataPersistence& dp = Create();
+
+    EXPECT_EQ(dp.Data(), c.expected);
+    EXPECT_EQ(files.TakeJournal(), Journal{"settings"});
+    EXPECT_TRUE(cloud->writes.empty());
+    if (c.local) {
+        EXPECT_EQ(files.mem.files.at(kProgressFile), before.at(kProgressFile));
+    } else {
+        EXPECT_FALSE(files.mem.Exists(kProgressFile));
+    }
+    EXPECT_TRUE(t->errors.empty());
+    EXPECT_TRUE(t->HasLog("CloudServices retrieved data: " + c.cloudText.value_or("")));
+}
+
+const std::string kCloud500 = PlayerDataDTO(PlayerData(500, 3, 0, 0, 0)).ToJson();
+
+INSTANTIATE_TEST_SUITE_P(
+    DataPersistence, StartUpLoad,
+    ::testing::Values(StartUpCase{"NothingAnywhere", std::nullopt, std::nullopt, PlayerData()},
+                      StartUpCase{"NewDeviceTakesTheCloudCopy", std::nullopt, kCloud500,
+                                  PlayerData(500, 3, 0, 0, 0)},
+                      StartUpCase{"EachFieldTheLargerOfTheTwo", PlayerData(300, 2, 0, 900, 10),
+                                  PlayerDataDTO(PlayerData(200, 1, 4, 1200, 7)).ToJson(),
+                                  PlayerData(300, 2, 4, 1200, 10)},
+                      StartUpCase{"CloudNullIsNoCopy", PlayerData(300, 1, 1, 900, 4), "null",
+                                  PlayerData(300, 1, 1, 900, 4)},
+                      StartUpCase{"CloudEmptyIsNoCopy", PlayerData(300, 1, 1, 900, 4), "",
+                                  PlayerData(300, 1, 1, 900, 4)},
+                      StartUpCase{"CloudNotJsonIsNoCopy", PlayerData(300, 1, 1, 900, 4),
+                                  "{\"Accumul", PlayerData(300, 1, 1, 900, 4)},
+                      StartUpCase{"CloudArrayIsNoCopy", PlayerData(300, 1, 1, 900, 4), "[1,2,3]",
+                                  PlayerData(300, 1, 1, 900, 4)},
+                      StartUpCase{"CloudTextIsNoCopy", std::nullopt, "\"500\"", PlayerData()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct VersionCase {
+    const char* name;
+    std::optional<std::string> storedVersion;  // nothing: no settings file yet
+    bool storedAppRated;
+    bool expectedAppRated;
+};
+
+class VersionChange : public PersistenceTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionChange, ClearsTheRatingFlagOnlyWhenTheVersionDiffers) {
+    const VersionCase& c = GetParam();
+    PlayerSettings stored;
+    if (c.storedVersion) {
+        stored.SoundEnabled = false;
+        stored.GraphicsQuality = 2;
+        stored.AppRated = c.storedAppRated;
+        stored.ApplicationVersion = *c.storedVersion;
+        stored.NoHdrQualityForced = true;
+        stored.DeathsSinceLastUpgrade = 5;
+        PutSettingsFile(stored);
+    }
+
+    DataPersistence& dp = Create();
+
+    PlayerSettings expected = stored;
+    expected.ApplicationVersion = kRunningVersion;
+    expected.AppRated = c.expectedAppRated;
+    EXPECT_EQ(dp.Settings(), expected);
+    EXPECT_EQ(SettingsFile(), expected) << "saved at every start";
+    EXPECT_EQ(files.TakeJournal(), Journal{"settings"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataPersistence, VersionChange,
+    ::testing::Values(VersionCase{"FirstStart", std::nullopt, false, false},
+                      VersionCase{"SameVersionKeepsTheFlag", kRunningVersion, true, true},
+                      VersionCase{"SameVersionNotRated", kRunningVersion, false, false},
+                      VersionCase{"UpdateClearsTheFlag", "1.9.0", true, false},
+                      VersionCase{"EmptyStoredVersionCountsAsDifferent", "", true, false},
+                      VersionCase{"ComparedOrdinally", "2.0.0 ", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PersistenceTest, RelaunchOfAnUpdatedVersionKeepsItsState) {
+    PlayerSettings stored;
+    stored.AppRated = true;
+    stored.ApplicationVersion = "1.9.0";
+    PutSettingsFile(stored);
+    {
+        DataPersistence& first = Create();
+        EXPECT_FALSE(first.Settings().AppRated);
+        engine::Destroy(first.gameObject());
+        t->Step();
+    }
+    ASSERT_EQ(DataPersistence::Instance(), nullptr);
+    DataPersistence& second = Create();
+    EXPECT_EQ(second.Settings().ApplicationVersion, kRunningVersion);
+    EXPECT_FALSE(second.Settings().AppRated);
+}
+
+// ---- when the files are written ----
+
+const PlayerData kStartData(1000, 1, 1, 500, 3);
+
+PlayerSettings StartSettings() {
+    PlayerSettings s;
+    s.GraphicsQuality = 1;
+    s.ApplicationVersion = kRunningVersion;
+    s.DeathsSinceLastUpgrade = 6;
+    return s;
+}
+
+struct WriteCase {
+    const char* name;
+    std::function<void(DataPersistence&)> action;
+    Journal productionWrites;  // development builds: the same without "cloud"
+    PlayerData expectedData;
+    std::function<void(PlayerSettings&)> settingsChange;
+};
+
+class WhenFilesAreWritten : public PersistenceTest,
+                            public ::testing::WithParamInterface<std::tuple<WriteCase, bool>> {};
+
+TEST_P(WhenFilesAreWritten, WritesTheAffectedFilesInOrder) {
+    const auto& [c, production] = GetParam();
+    SetProduction(production);
+    PutProgressFile(kStartData);
+    PutSettingsFile(StartSettings());
+    DataPersistence& dp = Create();
+    ASSERT_EQ(files.TakeJournal(), Journal{"settings"});
+
+    c.action(dp);
+
+    Journal expectedWrites;
+    for (const auto& w : c.productionWrites) {
+        if (production || w != "cloud")
+            expectedWrites.push_back(w);
+    }
+    EXPECT_EQ(files.TakeJournal(), expectedWrites);
+    EXPECT_EQ(dp.Data(), c.expectedData);
+    PlayerSettings expectedSettings = StartSettings();
+    if (c.settingsChange)
+        c.settingsChange(expectedSettings);
+    EXPECT_EQ(dp.Settings(), expectedSettings);
+    // Whatever was written holds the current records.
+    EXPECT_EQ(SettingsFile(), expectedSettings);
+    EXPECT_EQ(ProgressFile(), c.expectedData);
+    if (production && !cloud->writes.empty()) {
+        EXPECT_EQ(CloudRecord(), c.expectedData);
+        EXPECT_EQ(cloud->synchronizeCalls, static_cast<int>(cloud->writes.size()))
+            << "each cloud save asks for a synchronise";
+    }
+    if (!production) {
+        EXPECT_TRUE(cloud->writes.empty());
+    }
+    EXPECT_TRUE(dp.IsPlayerDataSaved());
+    EXPECT_TRUE(dp.ArePlayerSettingsSaved());
+    EXPECT_TRUE(t->errors.empty());
+}
+
+const std::vector<WriteCase> kWriteCases = {
+    {"RunEnds",
+     [](DataPersistence& d) { d.RegisterPlayerDeath(700); },
+     {"settings", "progress", "cloud"},
+     PlayerData(1000, 1, 1, 700, 4),
+     [](PlayerSettings& s) { s.DeathsSinceLastUpgrade = 7; }},
+    {"RunEndsEqualToTheBestKeepsIt",
+     [](DataPersistence& d) { d.RegisterPlayerDeath(500); },
+     {"settings", "progress", "cloud"},
+     PlayerData(1000, 1, 1, 500, 4),
+     [](PlayerSettings& s) { s.DeathsSinceLastUpgrade = 7; }},
+    {"GameOverScreen",
+     [](DataPersistence& d) { d.AccumulateScore(250); },
+     {"progress", "cloud"},
+     PlayerData(1250, 1, 1, 500, 3),
+     nullptr},
+    {"BalanceStopsAtTheTop",
+     [](DataPersistence& d) { d.AccumulateScore(INT_MAX); },
+     {"progress", "cloud"},
+     PlayerData(INT_MAX, 1, 1, 500, 3),
+     nullptr},
+    {"PowerUpgradeWithExactlyTheBalance",
+     [](DataPersistence& d) {
+         d.IncreasePowerLevel(1000);
+         d.ResetDeathsSinceLastUpgrade();
+     },
+     {"progress", "cloud", "settings"},
+     PlayerData(0, 2, 1, 500, 3),
+     [](PlayerSettings& s) { s.DeathsSinceLastUpgrade = 0; }},
+    {"SpeedUpgrade",
+     [](DataPersistence& d) {
+         d.IncreaseSpeedLevel(400);
+         d.ResetDeathsSinceLastUpgrade();
+     },
+     {"progress", "cloud", "settings"},
+     PlayerData(600, 1, 2, 500, 3),
+     [](PlayerSettings& s) { s.DeathsSinceLastUpgrade = 0; }},
+    {"UpgradeOnePointShortChangesNothing",
+     [](DataPersistence& d) {
+         d.IncreasePowerLevel(1001);
+         d.IncreaseSpeedLevel(1001);
+     },
+     {},
+     kStartData,
+     nullptr},
+    {"NegativePriceIsRefused",
+     [](DataPersistence& d) { d.IncreasePowerLevel(-5); },
+     {},
+     kStartData,
+     nullptr},
+    {"SoundSwitchSetsTheValueGiven",
+     [](DataPersistence& d) {
+         d.ToggleSound(false);
+         d.ToggleSound(false);
+     },
+     {"settings", "settings"},
+     kStartData,
+     [](PlayerSettings& s) { s.SoundEnabled = false; }},
+    {"QualityChange",
+     [](DataPersistence& d) { d.SetGraphicsQuality(3); },
+     {"settings"},
+     kStartData,
+     [](PlayerSettings& s) { s.GraphicsQuality = 3; }},
+    {"HdrFoundUnusable",
+     [](DataPersistence& d) { d.ForceNoHdrQuality(); },
+     {"settings"},
+     kStartData,
+     [](PlayerSettings& s) { s.NoHdrQualityForced = true; }},
+    {"DeveloperSetsTheBalance",
+     [](DataPersistence& d) { d.SetAccumulatedScore(42); },
+     {"progress", "cloud"},
+     PlayerData(42, 1, 1, 500, 3),
+     nullptr},
+    {"DeveloperResetsEverything",
+     [](DataPersistence& d) { d.ResetData(); },
+     {"progress", "cloud", "settings"},
+     PlayerData(),
+     [](PlayerSettings& s) {
+         s = PlayerSettings();
+         s.ApplicationVersion = kRunningVersion;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataPersistence, WhenFilesAreWritten,
+                         ::testing::Combine(::testing::ValuesIn(kWriteCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Production" : "_Development");
+                         });
+
+TEST_F(PersistenceTest, DevelopmentBuildsReadTheCloudButNeverWriteIt) {
+    PutCloud(PlayerData(5000, 2, 2, 800, 9));
+    DataPersistence& dp = Create();
+    EXPECT_EQ(dp.Data(), PlayerData(5000, 2, 2, 800, 9));
+    dp.RegisterPlayerDeath(900);
+    dp.AccumulateScore(900);
+    dp.IncreasePowerLevel(100);
+    dp.IncreaseSpeedLevel(100);
+    dp.SetAccumulatedScore(1);
+    dp.ResetData();
+    cloud->ChangeFromOutside(kCloudKey, PlayerDataDTO(PlayerData(7, 7, 7, 7, 7)).ToJson());
+    EXPECT_EQ(dp.Data(), PlayerData(7, 7, 7, 7, 7)) << "the notification works too";
+    EXPECT_TRUE(cloud->writes.empty());
+    EXPECT_EQ(cloud->synchronizeCalls, 0);
+    EXPECT_FALSE(t->HasLog("CloudServices saving data: "));
+}
+
+TEST_F(PersistenceTest, CloudSaveLogsTheJsonItStores) {
+    SetProduction(true);
+    DataPersistence& dp = Create();
+    dp.AccumulateScore(120);
+    const std::string json =
+        R"({"AccumulatedScore":120,"ShotPowerLevel":0,"ShotSpeedLevel":0,"HighScore":0,"DeathsCount":0})";
+    ASSERT_EQ(cloud->writes.size(), 1u);
+    EXPECT_EQ(cloud->writes[0], std::make_pair(kCloudKey, json));
+    EXPECT_TRUE(t->HasLog("CloudServices saving data: " + json));
+}
+
+// ---- external cloud changes ----
+
+const Journal kChangeLines = {
+    "Cloud key-value store has been changed.",
+    "Reason: ServerChange.",
+    "Total keys changed: 1.",
+    "Pick a value from old and new and set the value to cloud for resolving conflict.",
+};
+
+TEST_F(PersistenceTest, ExternalChangeOfAnotherKeyOnlyLogs) {
+    SetProduction(true);
+    PutProgressFile(kStartData);
+    DataPersistence& dp = Create();
+    files.TakeJournal();
+    t->logs.clear();
+
+    cloud->ChangeFromOutside("game/other", PlayerDataDTO(PlayerData(1, 1, 1, 1, 1)).ToJson());
+
+    EXPECT_EQ(t->logs, kChangeLines);
+    EXPECT_EQ(dp.Data(), kStartData);
+    EXPECT_TRUE(cloud->writes.empty());
+    EXPECT_TRUE(files.TakeJournal().empty());
+}
+
+TEST_F(PersistenceTest, ExternalChangeOfTheSaveReplacesDataAndWritesItBack) {
+    SetProduction(true);
+    PutProgressFile(kStartData);
+    DataPersistence& dp = Create();
+    files.TakeJournal();
+    t->logs.clear();
+    const int syncs = cloud->synchronizeCalls;
+
+    // Lower than what this device has: the other device's copy wins as it is.
+    const PlayerData theirs(10, 4, 2, 3000, 40);
+    const std::string json = PlayerDataDTO(theirs).ToJson();
+    cloud->ChangeFromOutside(kCloudKey, json);
+
+    EXPECT_EQ(dp.Data(), theirs);
+    ASSERT_EQ(cloud->writes.size(), 1u);
+    EXPECT_EQ(cloud->writes[0], std::make_pair(kCloudKey, json));
+    EXPECT_EQ(cloud->synchronizeCalls, syncs + 1);
+    Journal expectedLines = kChangeLines;
+    expectedLines.push_back("CloudServices saving data: " + json);
+    EXPECT_EQ(t->logs, expectedLines);
+    EXPECT_EQ(files.TakeJournal(), Journal{"cloud"}) << "no file is written";
+    EXPECT_EQ(ProgressFile(), kStartData);
+
+    dp.AccumulateScore(5);
+    EXPECT_EQ(ProgressFile(), PlayerData(15, 4, 2, 3000, 40)) << "the file catches up";
+}
+
+TEST_F(PersistenceTest, ExternalChangeWithUnusableSaveChangesNothing) {
+    SetProduction(true);
+    PutProgressFile(kStartData);
+    DataPersistence& dp = Create();
+    for (const char* text : {"", "null", "{broken", "[]"}) {
+        SCOPED_TRACE(text);
+        cloud->ChangeFromOutside(kCloudKey, text);
+        EXPECT_EQ(dp.Data(), kStartData);
+        EXPECT_TRUE(cloud->writes.empty());
+    }
+}
+
+TEST_F(PersistenceTest, ExternalChangeOfSeveralKeysHandlesTheSaveAmongThem) {
+    DataPersistence& dp = Create();
+    t->logs.clear();
+    cloud->values[kCloudKey] = PlayerDataDTO(PlayerData(3, 3, 3, 3, 3)).ToJson();
+    cloud->Changed.Raise(engine::CloudChangeReason::InitialSyncChange,
+                         {"a", std::string(kCloudKey), "b"});
+    EXPECT_EQ(dp.Data(), PlayerData(3, 3, 3, 3, 3));
+    ASSERT_GE(t->logs.size(), 3u);
+    EXPECT_EQ(t->logs[1], "Reason: InitialSyncChange.");
+    EXPECT_EQ(t->logs[2], "Total keys changed: 3.");
+}
+
+TEST_F(PersistenceTest, ChangeWithoutKeysStopsAfterTheReason) {
+    DataPersistence& dp = Create();
+    PlayerDataCloudServicesRepository repository(dp);
+    t->logs.clear();
+    repository.OnKeyValueStoreChanged(engine::CloudChangeReason::AccountChange, nullptr);
+    EXPECT_EQ(t->logs,
+              (Journal{"Cloud key-value store has been changed.", "Reason: AccountChange."}));
+}
+
+TEST(PlayerDataCloudServicesRepository, NamesEveryChangeReason) {
+    EXPECT_EQ(PlayerDataCloudServicesRepository::PlayerDataKey, "game/save");
+    EXPECT_EQ(ToString(engine::CloudChangeReason::ServerChange), "ServerChange");
+    EXPECT_EQ(ToString(engine::CloudChangeReason::InitialSyncChange), "InitialSyncChange");
+    EXPECT_EQ(ToString(engine::CloudChangeReason::QuotaViolationChange), "QuotaViolationChange");
+    EXPECT_EQ(ToString(engine::CloudChangeReason::AccountChange), "AccountChange");
+}
+
+// ---- one instance ----
+
+TEST_F(PersistenceTest, SecondInstanceRemovesItselfAndLeavesTheFirstAlone) {
+    PutCloud(PlayerData(500, 3, 0, 0, 0));
+    DataPersistence& first = Create();
+    first.AccumulateScore(10);
+    files.TakeJournal();
+    const engine::Ref<DataPersistence> firstRef(first);
+
+    DataPersistence& second = Create();
+    const engine::Ref<engine::GameObject> secondObject(second.gameObject());
+    EXPECT_TRUE(second.gameObject().IsDestroyRequested());
+    t->Step();
+
+    EXPECT_FALSE(secondObject) << "its object is gone";
+    ASSERT_TRUE(firstRef);
+    EXPECT_EQ(DataPersistence::Instance(), &first);
+    EXPECT_EQ(first.Data(), PlayerData(510, 3, 0, 0, 0));
+    EXPECT_TRUE(files.TakeJournal().empty()) << "the second wrote nothing";
+    EXPECT_EQ(cloud->initializeCalls, 1);
+    EXPECT_EQ(cloud->Changed.Count(), 1u) << "only the first listens";
+}
+
+TEST_F(PersistenceTest, SubscriptionEndsWithTheInstance) {
+    DataPersistence& dp = Create();
+    ASSERT_EQ(cloud->Changed.Count(), 1u);
+    engine::Destroy(dp.gameObject());
+    t->Step();
+    EXPECT_EQ(DataPersistence::Instance(), nullptr);
+    EXPECT_EQ(cloud->Changed.Count(), 0u);
+    // Would touch freed memory if a handler were left behind.
+    cloud->ChangeFromOutside(kCloudKey, PlayerDataDTO(PlayerData(1, 1, 1, 1, 1)).ToJson());
+
+    DataPersistence& next = Create();
+    EXPECT_EQ(DataPersistence::Instance(), &next) << "a later one takes over";
+    EXPECT_EQ(next.Data(), PlayerData(1, 1, 1, 1, 1));
+}
+
+TEST_F(PersistenceTest, AnInstanceBeingDestroyedIsNotLive) {
+    DataPersistence& first = Create();
+    engine::Destroy(first.gameObject());
+    DataPersistence& second = Create();
+    EXPECT_EQ(DataPersistence::Instance(), &second);
+    t->Step();
+    EXPECT_EQ(DataPersistence::Instance(), &second) << "the first's end does not clear it";
+    EXPECT_EQ(cloud->Changed.Count(), 1u);
+}
+
+// ---- files that cannot be read or written ----
+
+const std::vector<std::uint8_t> kGarbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x13};
+
+TEST_F(PersistenceTest, UnreadableProgressIsKeptAsideAndTheCloudCopyUsed) {
+    files.mem.files[kProgressFile] = kGarbage;
+    PutCloud(PlayerData(500, 3, 0, 0, 0));
+
+    DataPersistence& dp = Create();
+
+    EXPECT_EQ(dp.Data(), PlayerData(500, 3, 0, 0, 0));
+    EXPECT_EQ(files.mem.files.at(kProgressFile + ".unreadable-1"), kGarbage);
+    EXPECT_EQ(FolderContents(), (Journal{"playerData.dat.unreadable-1", "playerSettings.dat"}));
+    ASSERT_EQ(t->errors.size(), 1u);
+    EXPECT_NE(t->errors[0].find(kProgressFile), std::string::npos);
+
+    dp.AccumulateScore(10);
+    EXPECT_EQ(ProgressFile(), PlayerData(510, 3, 0, 0, 0));
+    EXPECT_EQ(files.mem.files.at(kProgressFile + ".unreadable-1"), kGarbage) << "never lost";
+}
+
+TEST_F(PersistenceTest, UnreadableFilesWithoutCloudStartFromTheDefaults) {
+    files.mem.files[kProgressFile] = kGarbage;
+    files.mem.files[kSettingsFile] = *EncodePlayerData(PlayerData(1, 2, 3, 4, 5));  // wrong class
+
+    DataPersistence& dp = Create();
+
+    EXPECT_EQ(dp.Data(), PlayerData());
+    PlayerSettings expected;
+    expected.ApplicationVersion = kRunningVersion;
+    EXPECT_EQ(dp.Settings(), expected);
+    EXPECT_EQ(SettingsFile(), expected);
+    EXPECT_EQ(FolderContents(), (Journal{"playerData.dat.unreadable-1", "playerSettings.dat",
+                                         "playerSettings.dat.unreadable-1"}));
+    EXPECT_EQ(t->errors.size(), 2u) << "one line per unreadable file";
+}
+
+TEST_F(PersistenceTest, FailedWritesAreReportedAndNothingIsLost) {
+    SetProduction(true);
+    PutProgressFile(kStartData);
+    files.mem.failWrites = true;
+
+    DataPersistence& dp = Create();
+    EXPECT_FALSE(dp.ArePlayerSettingsSaved());
+    EXPECT_EQ(t->errors.size(), 1u);
+    EXPECT_TRUE(t->HasError(kSettingsFile));
+
+    dp.AccumulateScore(250);
+    EXPECT_FALSE(dp.IsPlayerDataSaved());
+    EXPECT_TRUE(t->HasError(kProgressFile));
+    EXPECT_EQ(dp.Data().AccumulatedScore, 1250) << "kept in memory";
+    EXPECT_EQ(CloudRecord(), dp.Data()) << "the cloud copy still got it";
+    EXPECT_EQ(ProgressFile(), kStartData) << "the old file is whole";
+
+    files.mem.failWrites = false;
+    dp.ToggleSound(false);
+    EXPECT_TRUE(dp.ArePlayerSettingsSaved());
+    EXPECT_FALSE(dp.IsPlayerDataSaved()) << "the progress file is still behind";
+    dp.RegisterPlayerDeath(100);
+    EXPECT_TRUE(dp.IsPlayerDataSaved());
+    EXPECT_EQ(ProgressFile(), PlayerData(1250, 1, 1, 500, 4));
+    EXPECT_EQ(SettingsFile(), dp.Settings());
+}
+
+TEST_F(PersistenceTest, FilePathsAreTheFolderWithTheNamesAppended) {
+    EXPECT_EQ(DataPersistence::PlayerDataPath, "/playerData.dat");
+    EXPECT_EQ(DataPersistence::PlayerSettingsPath, "/playerSettings.dat");
+    engine::Application::setPersistentDataPath("/other/place");
+    Create();
+    EXPECT_TRUE(files.mem.Exists("/other/place/playerSettings.dat"));
+    EXPECT_EQ(FolderContents(), Journal{});
+}
+
+}  // namespace
+}  // namespace tessvane::progression

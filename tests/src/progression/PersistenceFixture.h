@@ -1,0 +1,146 @@
+#pragma once
+
+// A DataPersistence world on memory files and a fake cloud, with every write recorded in
+// the order it happened.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
+#include "engine/platform/CloudKeyValueStore.h"
+#include "src/progression/DataPersistence.h"
+#include "src/progression/PlayerDataDTO.h"
+#include "src/progression/SaveFormat.h"
+#include "tests/support/TestEngine.h"
+
+namespace tessvane::progression::testing {
+
+inline const std::string kFolder = "/data";
+inline const std::string kProgressFile = "/data/playerData.dat";
+inline const std::string kSettingsFile = "/data/playerSettings.dat";
+inline const std::string kRunningVersion = "2.0.0";
+
+// Memory files that note each write as "progress" or "settings", and before it every
+// cloud write made since the previous one as "cloud".
+class JournalFileSystem final : public engine::FileSystem {
+  public:
+    bool Exists(const std::string& p) const override { return mem.Exists(p); }
+    std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& p) const override {
+        return mem.ReadAll(p);
+    }
+    bool WriteAtomic(const std::string& p, const std::vector<std::uint8_t>& b) override {
+        CatchUpCloud();
+        journal.push_back(p == kProgressFile ? "progress" : p == kSettingsFile ? "settings" : p);
+        return mem.WriteAtomic(p, b);
+    }
+    bool Rename(const std::string& f, const std::string& t) override { return mem.Rename(f, t); }
+    bool Remove(const std::string& p) override { return mem.Remove(p); }
+    bool CreateDirectories(const std::string& p) override { return mem.CreateDirectories(p); }
+    std::vector<std::string> List(const std::string& d) const override { return mem.List(d); }
+    std::optional<std::int64_t> ModifiedTime(const std::string& p) const override {
+        return mem.ModifiedTime(p);
+    }
+
+    // Every write so far, attempted ones included; then starts a new journal.
+    std::vector<std::string> TakeJournal() {
+        CatchUpCloud();
+        std::vector<std::string> out;
+        out.swap(journal);
+        return out;
+    }
+
+    engine::MemoryFileSystem mem;
+    const engine::FakeCloudKeyValueStore* cloud = nullptr;
+
+  private:
+    void CatchUpCloud() {
+        for (; cloud && cloudSeen < cloud->writes.size(); ++cloudSeen)
+            journal.push_back("cloud");
+    }
+    std::vector<std::string> journal;
+    std::size_t cloudSeen = 0;
+};
+
+class PersistenceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedVersion = engine::Application::version();
+        savedPath = engine::Application::persistentDataPath();
+        savedDevelopment = engine::Application::isDevelopmentBuild();
+        engine::Application::setVersion(kRunningVersion);
+        engine::Application::setPersistentDataPath(kFolder);
+        engine::Application::setDevelopmentBuild(true);
+        files.cloud = cloud.get();
+        engine::FileSystem::Set(&files);
+        engine::CloudKeyValueStore::Set(cloud);
+        t.emplace();
+    }
+    void TearDown() override {
+        // Every object goes while the fakes are still the installed ones.
+        t.reset();
+        engine::CloudKeyValueStore::Set(nullptr);
+        engine::FileSystem::Set(nullptr);
+        engine::Application::setVersion(savedVersion);
+        engine::Application::setPersistentDataPath(savedPath);
+        engine::Application::setDevelopmentBuild(savedDevelopment);
+    }
+
+    static void SetProduction(bool production) {
+        engine::Application::setDevelopmentBuild(!production);
+    }
+
+    DataPersistence& Create() {
+        return engine::GameObject::Create("DataPersistence").AddComponent<DataPersistence>();
+    }
+
+    void PutProgressFile(const PlayerData& d) {
+        files.mem.files[kProgressFile] = *EncodePlayerData(d);
+    }
+    void PutSettingsFile(const PlayerSettings& s) {
+        files.mem.files[kSettingsFile] = *EncodePlayerSettings(s);
+    }
+    void PutCloud(const PlayerData& d) {
+        cloud->values[std::string(kPlayerDataCloudKey)] = PlayerDataDTO(d).ToJson();
+    }
+
+    std::optional<PlayerData> ProgressFile() const {
+        auto bytes = files.mem.ReadAll(kProgressFile);
+        if (!bytes)
+            return std::nullopt;
+        auto d = DecodePlayerData(*bytes);
+        EXPECT_TRUE(d) << d.error();
+        return d ? std::optional<PlayerData>(*d) : std::nullopt;
+    }
+    std::optional<PlayerSettings> SettingsFile() const {
+        auto bytes = files.mem.ReadAll(kSettingsFile);
+        if (!bytes)
+            return std::nullopt;
+        auto s = DecodePlayerSettings(*bytes);
+        EXPECT_TRUE(s) << s.error();
+        return s ? std::optional<PlayerSettings>(*s) : std::nullopt;
+    }
+    std::optional<PlayerData> CloudRecord() const {
+        auto it = cloud->values.find(std::string(kPlayerDataCloudKey));
+        if (it == cloud->values.end())
+            return std::nullopt;
+        return DeserializePlayerData(it->second);
+    }
+    std::vector<std::string> FolderContents() const { return files.mem.List(kFolder); }
+
+    std::shared_ptr<engine::FakeCloudKeyValueStore> cloud =
+        std::make_shared<engine::FakeCloudKeyValueStore>();
+    JournalFileSystem files;
+    std::optional<testing_support::TestEngine> t;
+
+  private:
+    std::string savedVersion;
+    std::string savedPath;
+    bool savedDevelopment = true;
+};
+
+}  // namespace tessvane::progression::testing
