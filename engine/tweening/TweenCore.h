@@ -1,0 +1,154 @@
+#pragma once
+
+// The pooled state behind a tween handle. Only the tweening folder uses this directly;
+// game code goes through Tween, Tweener and Sequence.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/tweening/Ease.h"
+#include "engine/tweening/TweenTypes.h"
+
+namespace engine::tweening_detail {
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+// Every value kind is carried in four floats: x y z w, r g b a, or a quaternion's x y z w.
+struct Value4 {
+    float v[4] = {0, 0, 0, 0};
+};
+
+enum class ValueKind : std::uint8_t { Float, Vector2, Vector3, Vector4, Color, Quaternion };
+
+// How a tweener turns progress into a value.
+enum class Plugin : std::uint8_t {
+    Lerp,       // start + change * eased, per component
+    Slerp,      // quaternion from start to end
+    Euler,      // euler angles lerped, written as a quaternion
+    AlphaOnly,  // the alpha of a colour; red, green and blue read live
+    Path,       // offsets through waypoints (shakes and punches), added to the start
+};
+
+template <class T>
+struct Access {
+    std::function<T()> get;
+    std::function<void(T)> set;
+};
+
+using Accessors = std::variant<std::monostate, Access<float>, Access<Vector2>, Access<Vector3>,
+                               Access<Vector4>, Access<Color>, Access<Quaternion>>;
+
+enum Callback : std::uint8_t {
+    kOnStart,
+    kOnPlay,
+    kOnUpdate,
+    kOnStepComplete,
+    kOnComplete,
+    kOnKill,
+    kOnPause,
+    kOnRewind,
+    kCallbackCount,
+};
+
+// Allocated only for tweens that have callbacks. A callback replaced from inside itself is
+// parked in `pending` until it returns.
+struct Callbacks {
+    std::array<TweenCallback, kCallbackCount> fn;
+    std::array<TweenCallback, kCallbackCount> pending;
+    std::uint16_t firing = 0;
+    std::uint16_t hasPending = 0;
+};
+
+// One element of a sequence: a nested tween or a callback at a time.
+struct SequenceItem {
+    float start = 0;
+    float end = 0;
+    std::uint32_t child = kNone;  // kNone: a callback
+    TweenCallback callback;
+};
+
+struct Waypoint {
+    Value4 offset;
+    float end = 0;  // end of the segment leading here, as a fraction of the duration
+};
+
+enum class LinkKind : std::uint8_t { None, GameObject, Component };
+
+struct TweenCore {
+    // Identity.
+    std::uint32_t index = 0;
+    std::uint32_t generation = 1;
+    std::uint32_t epoch = 0;  // bumped by every control call; a step in flight stops
+    std::uint32_t parent = kNone;
+    bool alive = false;
+    bool isSequence = false;
+
+    // Timing.
+    bool isPlaying = false;
+    bool isComplete = false;
+    bool startupDone = false;
+    bool startFired = false;
+    bool cycleEntered = false;  // sequences: the current cycle has been applied once
+    bool autoKill = true;
+    bool unscaled = false;
+    LoopType loopType = LoopType::Restart;
+    int loops = 1;  // -1: forever
+    int completedLoops = 0;
+    float duration = 0;
+    float position = 0;  // inside the current loop
+    float delay = 0;
+    float elapsedDelay = 0;
+
+    // Easing.
+    Ease ease = Ease::Unset;
+    float overshoot = easing::kDefaultOvershoot;
+    float period = 0;
+
+    // Tweener values.
+    ValueKind kind = ValueKind::Float;
+    Plugin plugin = Plugin::Lerp;
+    RotateMode rotateMode = RotateMode::Fast;
+    bool relative = false;
+    bool snapping = false;
+    Value4 endInput;  // the end value as given (or the offset when relative)
+    Value4 start;
+    Value4 change;
+    Value4 shift;  // added by incremental loops of enclosing sequences
+    Accessors access;
+    std::vector<Waypoint> path;
+
+    // Ownership.
+    Object::Handle target;
+    Object::Handle link;
+    LinkKind linkKind = LinkKind::None;
+    LinkBehaviour linkBehaviour = LinkBehaviour::KillOnDestroy;
+    bool linkWasActive = true;
+
+    // Identification.
+    bool hasIntId = false;
+    long long intId = 0;
+    std::string stringId;
+
+    // Sequences.
+    std::vector<SequenceItem> items;
+    float lastInsert = 0;
+
+    EaseFunction customEase;
+    std::unique_ptr<Callbacks> callbacks;
+
+    bool infinite() const { return loops < 0; }
+    float fullDuration() const {
+        return loops < 0 ? std::numeric_limits<float>::infinity()
+                         : duration * static_cast<float>(loops);
+    }
+};
+
+}  // namespace engine::tweening_detail
