@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "src/flow/Loader.h"
@@ -20,10 +22,15 @@ namespace {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The boot scene saves settings: keep them off the real disk.
+        engine::FileSystem::Set(&files);
+        engine::Application::setPersistentDataPath("/data");
         engine::InstallUi(t.engine());
         scenes::RegisterScenes();
         t.engine().sceneLoaded.Add([this](engine::Scene& s, engine::LoadSceneMode) { loads.push_back(s.name()); });
     }
+    void TearDown() override { engine::FileSystem::Set(nullptr); }
+    engine::MemoryFileSystem files;
     TestEngine t;
     std::vector<std::string> loads;
 };
