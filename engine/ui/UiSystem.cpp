@@ -4,6 +4,10 @@
 
 namespace engine {
 
+void UiSystem::OnRender() {
+    drawList_.Build();
+}
+
 void UiSystem::OnGuiPassBegin() {
     Gui::BeginPass();
 }
