@@ -10,6 +10,7 @@
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/MainMenu.h"
 #include "src/progression/DataPersistence.h"
+#include "src/scenes/GameAssets.h"
 #include "src/services/RemoteConfiguration.h"
 
 namespace tessvane::flow {
@@ -26,10 +27,10 @@ void ApplySavedUpgrades() {
     const auto* persistence = progression::DataPersistence::Instance();
     const progression::PlayerData saved =
         persistence ? persistence->Data() : progression::PlayerData();
-    // The player's parameters take these levels once they exist; until then the levels
-    // are only reported.
-    engine::Log::Info("Saved upgrades: shot power " + std::to_string(saved.ShotPowerLevel) +
-                      ", shot speed " + std::to_string(saved.ShotSpeedLevel));
+    auto& assets = scenes::GameAssets::Get();
+    assets.PlayerParameters.SetDamageMultiplierByLevel(saved.ShotPowerLevel);
+    assets.PlayerParameters.SetSpeedMultiplierByLevel(saved.ShotSpeedLevel);
+    assets.GameParameters.SetCurrentAsBaseDamagePerSecond();
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerParameters.h"
+#include "src/player/PlayerVariable.h"
+#include "src/scenes/GameAssets.h"
+#include "tests/support/TestEngine.h"
+
+using namespace tessvane;
+using testing_support::TestEngine;
+
+namespace {
+
+TEST(PlayerParameters, DamageMultiplierTable) {
+    const int expected[] = {1, 3, 5, 9, 11, 13, 17, 19, 21, 25, 27};
+    for (int level = 0; level <= 10; ++level) {
+        EXPECT_EQ(player::PlayerParameters::GetDamageMultiplierForLevel(level), expected[level])
+            << level;
+    }
+    EXPECT_EQ(player::PlayerParameters::GetDamageMultiplierForLevel(-4), -9)
+        << "division truncates toward zero";
+}
+
+class TuningTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        assets.LoadFromText(
+            R"({"player":{"scrollVelocity":9,"baseFireRate":4},"game":{"maxSafeTime":1.2,"initialStage":0}})");
+    }
+    TestEngine t;
+    scenes::GameAssets& assets = scenes::GameAssets::Get();
+};
+
+TEST_F(TuningTest, SpeedMultiplierIsLinearInTheBaseRate) {
+    EXPECT_FLOAT_EQ(assets.PlayerParameters.GetSpeedMultiplierForLevel(0), 4.0f);
+    EXPECT_FLOAT_EQ(assets.PlayerParameters.GetSpeedMultiplierForLevel(10), 8.0f);
+    EXPECT_FLOAT_EQ(assets.GameParameters.CalculateDamagePerSecond(0, 0), 4.0f);
+    EXPECT_FLOAT_EQ(assets.GameParameters.CalculateDamagePerSecond(3, 10), 72.0f);
+}
+
+TEST_F(TuningTest, PlayerDidUpgradeNeedsALiveCraftSnapshot) {
+    struct Case {
+        int power, speed;
+        bool spawn, expected;
+    };
+    for (Case c : {Case{0, 0, true, false}, Case{1, 0, true, true}, Case{0, 1, true, true},
+                   Case{2, 2, false, false}}) {
+        assets.PlayerParameters.SetDamageMultiplierByLevel(c.power);
+        assets.PlayerParameters.SetSpeedMultiplierByLevel(c.speed);
+        if (c.spawn) {
+            assets.Player.SpawnPlayer();
+        } else if (assets.Player.get()) {
+            engine::DestroyImmediate(assets.Player.get()->gameObject());
+        }
+        assets.GameParameters.SetCurrentAsBaseDamagePerSecond();
+        EXPECT_EQ(assets.GameParameters.PlayerDidUpgrade(), c.expected)
+            << c.power << "/" << c.speed << (c.spawn ? " with a craft" : " without a craft");
+    }
+}
+
+TEST_F(TuningTest, SpawnReplacesTheLiveCraft) {
+    player::PlayerCharacter* first = assets.Player.SpawnPlayer();
+    ASSERT_NE(first, nullptr);
+    engine::Ref<engine::GameObject> firstObject(first->gameObject());
+    t.Step();
+    player::PlayerCharacter* second = assets.Player.SpawnPlayer();
+    t.Step();
+    EXPECT_FALSE(firstObject);
+    EXPECT_EQ(assets.Player.get(), second);
+    EXPECT_EQ(assets.PlayerTransform.Value.get(), &second->transform());
+    EXPECT_EQ(second->transform().position(), engine::Vector3(0, 0, 0));
+}
+
+TEST(GameAssets, BrokenTuningKeepsBuiltInValuesAndSaysWhere) {
+    TestEngine t;
+    auto& assets = scenes::GameAssets::Get();
+    EXPECT_FALSE(
+        assets.LoadFromText(R"({"player":{"scrollVelocity":-3,"baseFireRate":"fast"},"game":{}})"));
+    EXPECT_NE(assets.lastErrors().find("tuning.json: /player/scrollVelocity"), std::string::npos);
+    EXPECT_NE(assets.lastErrors().find("/player/baseFireRate: must be a number"),
+              std::string::npos);
+    EXPECT_NE(assets.lastErrors().find("/game/maxSafeTime: missing"), std::string::npos);
+    EXPECT_TRUE(assets.Load()) << "the shipped tuning is valid:\n" << assets.lastErrors();
+}
+
+}  // namespace
