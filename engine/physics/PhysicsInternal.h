@@ -1,0 +1,168 @@
+#pragma once
+
+// Bullet-side state of colliders and bodies. Only the physics sources include this; the
+// rest of the engine and the game never see Bullet.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ray.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class BoxCollider;
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+// btCollisionObject::getUserIndex() tells which slot type getUserPointer() is.
+enum SlotKind : int { kColliderSlot = 1, kBodySlot = 2 };
+
+struct BodySlot;
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    BoxCollider* box = nullptr;
+    Ref<Collider> ref;
+    std::unique_ptr<btBoxShape> shape;
+    // Its own Bullet object, for triggers and for solid colliders without a body. Once
+    // made it stays in the world until the collider is destroyed.
+    std::unique_ptr<btCollisionObject> object;
+
+    bool active = false;         // enabled and on an active object
+    bool queued = false;         // waiting in the world's dirty list
+    bool placed = false;         // Place() ran since it was last enabled
+    BodySlot* body = nullptr;    // the body it is a member of (solid, attached, active)
+    BodySlot* holder = nullptr;  // the body whose compound holds its shape right now
+    int childIndex = -1;
+    Ref<Rigidbody> attached;  // for callbacks; may differ from `body` for triggers
+    bool trigger = false;
+    int layer = 0;
+
+    // Pose as last synced from the Transform.
+    bool synced = false;
+    bool shapeDirty = true;
+    std::uint32_t syncedChange = 0;
+    Vector3 center{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 half{0.5f, 0.5f, 0.5f};
+    btTransform local = btTransform::getIdentity();  // in the body, when in a compound
+};
+
+struct BodySlot {
+    Rigidbody* rb = nullptr;
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderSlot*> members;  // active solid colliders it is made of
+    bool active = false;
+    bool queued = false;
+    bool compoundDirty = true;
+    int layer = 0;
+    bool synced = false;
+    std::uint32_t syncedChange = 0;
+};
+
+// Rejects pairs that the layer filters or a shared body rule out.
+struct OverlapFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        // userIndex2: instance id of the body the object belongs to, 0 for none.
+        return o0->getUserIndex2() == 0 || o0->getUserIndex2() != o1->getUserIndex2();
+    }
+};
+
+// Also checks the filters at the narrow phase, so a pair left over from before a filter
+// change never produces contacts.
+class FilteredDispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        const btBroadphaseProxy* pa = a->getBroadphaseHandle();
+        const btBroadphaseProxy* pb = b->getBroadphaseHandle();
+        if (pa && pb &&
+            ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0 ||
+             (pb->m_collisionFilterGroup & pa->m_collisionFilterMask) == 0))
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+struct BulletWorld {
+    btDefaultCollisionConfiguration config;
+    FilteredDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    OverlapFilter filter;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+// Where a ray enters an oriented box. A ray starting inside the box misses it.
+inline bool RayBox(const Ray& ray, float maxDistance, const Vector3& center,
+                   const Quaternion& rotation, const Vector3& half, float& distance,
+                   Vector3& normal) {
+    const Quaternion inv = glm::inverse(rotation);
+    const Vector3 o = inv * (ray.origin - center);
+    const Vector3 d = inv * ray.direction;
+    float tmin = -std::numeric_limits<float>::infinity();
+    float tmax = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    float faceSign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (std::fabs(o[i]) > half[i])
+                return false;
+            continue;
+        }
+        float t1 = (-half[i] - o[i]) / d[i];
+        float t2 = (half[i] - o[i]) / d[i];
+        float sign = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            sign = 1;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            faceSign = sign;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax)
+            return false;
+    }
+    if (axis < 0 || tmin < 0 || tmin > maxDistance)
+        return false;
+    Vector3 n(0, 0, 0);
+    n[axis] = faceSign;
+    distance = tmin;
+    normal = rotation * n;
+    return true;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ray.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/AABB.h"
+#include "engine/physics/RaycastHit.h"
+
+class btCollisionObject;
+
+namespace engine {
+
+class Engine;
+class Collider;
+class Rigidbody;
+namespace physics_detail {
+struct ColliderSlot;
+struct BodySlot;
+struct BulletWorld;
+}  // namespace physics_detail
+
+// The physics simulation of one engine (Bullet, single precision), run once per fixed step
+// after the components' FixedUpdate. A step:
+//  1. places colliders and bodies enabled since the last step; brings kinematic bodies and
+//     bare colliders to their Transforms (those whose changeCount moved), applies
+//     MovePosition, pending forces and teleports of dynamic bodies;
+//  2. simulates fixedDeltaTime;
+//  3. writes dynamic bodies' poses to their Transforms;
+//  4. delivers trigger exits (those left over from disabled colliders first), then enters.
+// A collider switched off (disabled, deactivated, pooled) stays in the Bullet world with an
+// empty collision filter; it is only removed when destroyed.
+class PhysicsWorld : public EngineSystem {
+  public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the current engine, if one was installed.
+    static PhysicsWorld* Current();
+
+    void OnFixedStep() override;
+    // One simulation step of `dt` seconds (OnFixedStep uses the fixed delta).
+    void Step(float dt);
+
+    Vector3 gravity() const { return gravity_; }
+    void setGravity(const Vector3& g);
+    bool queriesHitTriggers = true;
+
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // Bit i of row l: layers l and i interact.
+    int LayerCollisionMask(int layer) const;
+
+    // Queries (see Physics). `hits` of RaycastAllInto is cleared first and sorted nearest
+    // first; it allocates only when it has to grow.
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                 RaycastHit* hit);
+    void RaycastAllInto(const Ray& ray, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits);
+    int RaycastNonAlloc(const Ray& ray, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers, std::span<RaycastHit> results);
+    void SyncTransforms();
+
+    // For tests and benchmarks.
+    std::size_t triggerPairCount() const { return current_.size(); }
+    std::size_t colliderCount() const { return colliders_.size(); }
+    int stepCount() const { return stepCount_; }
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    using ColliderSlot = physics_detail::ColliderSlot;
+    using BodySlot = physics_detail::BodySlot;
+
+    struct PairRec {
+        std::uint64_t key;
+        ColliderSlot* a;
+        ColliderSlot* b;
+    };
+    struct PendingEvent {
+        Ref<Collider> a;
+        Ref<Collider> b;
+        bool enter;
+    };
+    // An exit owed to `receiver` because `leaver` was switched off.
+    struct PendingExit {
+        Ref<Collider> receiver;
+        Ref<Collider> leaver;
+    };
+
+    // Called by the components.
+    void OnColliderEnabled(Collider& c);
+    void OnColliderDisabled(Collider& c);
+    void OnColliderDestroyed(Collider& c);
+    void OnColliderChanged(Collider& c);
+    void OnBodyEnabled(Rigidbody& rb);
+    void OnBodyDisabled(Rigidbody& rb);
+    void OnBodyDestroyed(Rigidbody& rb);
+    void OnBodyChanged(Rigidbody& rb);
+
+    ColliderSlot& SlotFor(Collider& c);
+    BodySlot& SlotFor(Rigidbody& rb);
+    void FreeSlot(ColliderSlot* s);
+    void FreeSlot(BodySlot* b);
+    void MarkDirty(ColliderSlot& s);
+    void MarkDirty(BodySlot& b);
+    void MarkSubtreeDirty(Rigidbody& rb);
+
+    // Placing: which Bullet object a collider lives in.
+    void Flush();
+    void Place(ColliderSlot& s);
+    void CreateObject(ColliderSlot& s, int owner);
+    void CreateBody(BodySlot& b);
+    void RebuildCompound(BodySlot& b);
+    void ApplyBodySettings(BodySlot& b);
+
+    // Syncing with Transforms.
+    void SyncAll(bool stepping);
+    void SyncBody(BodySlot& b, bool stepping);
+    void SyncCollider(ColliderSlot& s, bool force);
+    void PrepareQuery();
+
+    // Step phases.
+    void WriteBack();
+    void CollectPairs();
+    void Dispatch();
+
+    void ApplyFilter(ColliderSlot& s);
+    void ApplyFilter(BodySlot& b);
+    void RefreshAllFilters();
+    void WakeAround(const AABB& box);
+    bool PairPresent(const Collider& a, const Collider& b) const;
+    void DeliverSide(Collider& self, Collider& other, bool enter);
+    void DetachFromPairs(ColliderSlot& s, bool deliverNow);
+    void DeliverPendingExitsOf(Collider& c);
+
+    template <class F>
+    void RayCandidates(const Ray& ray, float maxDistance, int layerMask,
+                       QueryTriggerInteraction triggers, F&& onHit);
+
+    std::unique_ptr<physics_detail::BulletWorld> bt_;
+    Vector3 gravity_{0, -9.81f, 0};
+    std::array<int, 32> matrix_;
+
+    std::vector<ColliderSlot*> colliders_;  // every slot, in creation order
+    std::vector<BodySlot*> bodies_;
+    std::vector<ColliderSlot*> dirty_;
+    std::vector<BodySlot*> dirtyBodies_;
+
+    std::vector<PairRec> current_;  // sorted by key
+    std::vector<PairRec> next_;
+    std::vector<PendingEvent> events_;
+    std::vector<PendingExit> pendingExits_;
+    std::vector<PendingExit> deliveringExits_;
+    std::vector<RaycastHit> scratchHits_;
+    std::vector<btCollisionObject*> scratchObjects_;
+    std::vector<Collider*> scratchColliders_;
+
+    int stepCount_ = 0;
+    int syncedFrame_ = -1;
+    int syncedStep_ = -1;
+    bool stepping_ = false;
+};
+
+// Adds the physics world to an engine (once) and returns it. Add it after the systems
+// whose fixed-step work must come before the physics step.
+PhysicsWorld& InstallPhysics(Engine& engine);
+
+}  // namespace engine
