@@ -120,8 +120,13 @@ struct TweenCore {
     bool snapping = false;
     Value4 endInput;  // the end value as given (or the offset when relative)
     Value4 start;
-    Value4 change;
-    Value4 shift;  // added by incremental loops of enclosing sequences
+    Value4 change;  // Slerp: the end rotation
+    // Start and change as first worked out; rewinds go back to them.
+    Value4 baseStart;
+    Value4 baseChange;
+    // An incremental loop of an enclosing sequence began: read the start again (keeping
+    // the change) when this tween is next reached, so the loop carries on from there.
+    bool rebase = false;
     Accessors access;
     std::vector<Waypoint> path;
 

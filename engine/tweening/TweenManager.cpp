@@ -135,20 +135,6 @@ float WrapAngle(float a) {
     return a;
 }
 
-// What one full run of `t` adds to the values below it: incremental loops stack, an even
-// number of yoyo loops comes back to the start.
-float NetFactor(const TweenCore& t) {
-    switch (t.loopType) {
-        case LoopType::Incremental:
-            return static_cast<float>(t.loops);
-        case LoopType::Yoyo:
-            return static_cast<float>(t.loops % 2);
-        case LoopType::Restart:
-            break;
-    }
-    return 1.0f;
-}
-
 }  // namespace
 
 // Keeps slots from being recycled while callbacks may still be running on them.
@@ -438,6 +424,29 @@ void TweenManager::Startup(Core& t) {
             t.start = current;
             break;
     }
+    t.baseStart = t.start;
+    t.baseChange = t.change;
+}
+
+void TweenManager::Rebase(Core& t) {
+    t.rebase = false;
+    const Value4 current = Read(t);
+    switch (t.plugin) {
+        case Plugin::Lerp:
+        case Plugin::AlphaOnly:
+        case Plugin::Path:
+            t.start = current;
+            break;
+        case Plugin::Euler:
+            t.start = FromVector3(math::ToEuler(AsQuaternion(current)));
+            break;
+        case Plugin::Slerp: {
+            const Quaternion turn = glm::inverse(AsQuaternion(t.start)) * AsQuaternion(t.change);
+            t.start = current;
+            t.change = FromQuaternion(AsQuaternion(current) * turn);
+            break;
+        }
+    }
 }
 
 void TweenManager::From(Core& t, bool relative, bool setImmediately, const Value4* value) {
@@ -497,6 +506,8 @@ void TweenManager::From(Core& t, bool relative, bool setImmediately, const Value
         case Plugin::Path:
             break;
     }
+    t.baseStart = t.start;
+    t.baseChange = t.change;
     if (setImmediately)
         Apply(t);
 }
@@ -564,7 +575,7 @@ void TweenManager::Apply(Core& t) {
     if (t.plugin == Plugin::AlphaOnly) {
         if (auto* a = std::get_if<Access<Color>>(&t.access); a && a->get && a->set) {
             Color c = a->get();
-            c.a = t.start.v[3] + t.shift.v[3] + t.change.v[3] * k;
+            c.a = t.start.v[3] + t.change.v[3] * k;
             a->set(c);
         }
         return;
@@ -572,7 +583,7 @@ void TweenManager::Apply(Core& t) {
     const int n = t.plugin == Plugin::Euler ? 3 : Components(t.kind);
     Value4 v;
     for (int i = 0; i < n; ++i) {
-        v.v[i] = t.start.v[i] + t.shift.v[i] + t.change.v[i] * k;
+        v.v[i] = t.start.v[i] + t.change.v[i] * k;
         if (t.snapping)
             v.v[i] = std::round(v.v[i]);
     }
@@ -605,7 +616,7 @@ void TweenManager::Split(const Core& t, float time, int& loops, float& position)
         pos -= t.duration;
     }
     loops = static_cast<int>(n);
-    position = pos > 0 ? pos : 0;
+    position = pos > kTimeEpsilon ? pos : 0;
     if (!t.infinite() && loops >= t.loops) {
         loops = t.loops;
         position = 0;
@@ -731,7 +742,7 @@ bool TweenManager::ApplyCycle(Run& run, Core& seq, int loop, float from, float t
                     ResetTree(slots_[seq.items[i].child], true, false);
             }
         } else if (seq.loopType == LoopType::Incremental) {
-            ShiftTree(seq, 1.0f);
+            MarkRebase(seq);
             for (std::size_t i = seq.items.size(); i-- > 0;) {
                 if (seq.items[i].child != kNone)
                     ResetTree(slots_[seq.items[i].child], false, false);
@@ -797,6 +808,8 @@ bool TweenManager::ApplyLocal(Run& run, Core& seq, float from, float to) {
 bool TweenManager::MoveChild(Run& run, Core& child, float local) {
     if (!child.startupDone)
         Startup(child);
+    else if (child.rebase)
+        Rebase(child);
     int loops;
     float pos;
     Split(child, local, loops, pos);
@@ -811,11 +824,11 @@ bool TweenManager::MoveChild(Run& run, Core& child, float local) {
     return MoveTo(run, child, loops, pos, run.childMode);
 }
 
-void TweenManager::ResetTree(Core& t, bool apply, bool clearShift) {
+void TweenManager::ResetTree(Core& t, bool apply, bool restoreBase) {
     if (t.isSequence) {
         for (std::size_t i = t.items.size(); i-- > 0;) {
             if (t.items[i].child != kNone)
-                ResetTree(slots_[t.items[i].child], apply, clearShift);
+                ResetTree(slots_[t.items[i].child], apply, restoreBase);
         }
     }
     t.completedLoops = 0;
@@ -825,26 +838,25 @@ void TweenManager::ResetTree(Core& t, bool apply, bool clearShift) {
     if (t.parent != kNone)
         t.startFired = false;
     if (!t.isSequence) {
-        if (clearShift)
-            t.shift = Value4{};
+        if (restoreBase && t.startupDone) {
+            t.start = t.baseStart;
+            t.change = t.baseChange;
+            t.rebase = false;
+        }
         if (apply && t.startupDone)
             Apply(t);
     }
 }
 
-void TweenManager::ShiftTree(Core& seq, float factor) {
+void TweenManager::MarkRebase(Core& seq) {
     for (const SequenceItem& it : seq.items) {
         if (it.child == kNone)
             continue;
         Core& c = slots_[it.child];
-        const float k = factor * NetFactor(c);
-        if (c.isSequence) {
-            ShiftTree(c, k);
-        } else if (c.plugin == Plugin::Lerp || c.plugin == Plugin::Euler ||
-                   c.plugin == Plugin::AlphaOnly) {
-            for (int i = 0; i < 4; ++i)
-                c.shift.v[i] += c.change.v[i] * k;
-        }
+        if (c.isSequence)
+            MarkRebase(c);
+        else if (c.startupDone)
+            c.rebase = true;
     }
 }
 
@@ -977,7 +989,8 @@ void TweenManager::Advance(Core& t, float dt) {
             extra += 1;
             pos -= t.duration;
         }
-        if (pos < 0)
+        // Landing within a hair past a boundary counts as landing on it.
+        if (pos < kTimeEpsilon)
             pos = 0;
         loops += static_cast<int>(std::min(extra, 1e9f));
     }

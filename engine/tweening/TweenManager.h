@@ -137,8 +137,9 @@ class TweenManager {
     bool ApplyCycle(Run& run, Core& seq, int loop, float from, float to);
     bool ApplyLocal(Run& run, Core& seq, float from, float to);
     bool MoveChild(Run& run, Core& child, float local);
-    void ResetTree(Core& t, bool apply, bool clearShift);
-    void ShiftTree(Core& seq, float factor);
+    void ResetTree(Core& t, bool apply, bool restoreBase);
+    void MarkRebase(Core& seq);
+    void Rebase(Core& t);
     void Apply(Core& t);
     float EaseAt(const Core& t, float fraction) const;
     float LocalTime(const Core& seq, int loop, float position) const;
