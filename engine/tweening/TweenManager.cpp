@@ -146,7 +146,7 @@ struct TweenManagerBusy {
 
 // ---- registry and pool ----
 
-TweenManager::TweenManager() : id_(g_nextManagerId++) {
+TweenManager::TweenManager(const void* owner) : id_(g_nextManagerId++), owner_(owner) {
     Registry().push_back(this);
     roots_.reserve(256);
     dead_.reserve(256);
@@ -161,6 +161,14 @@ TweenManager::~TweenManager() {
         c.alive = false;
         ++c.generation;
     }
+}
+
+TweenManager* TweenManager::ForOwner(const void* owner) {
+    for (TweenManager* m : Registry()) {
+        if (m->owner_ == owner)
+            return m;
+    }
+    return nullptr;
 }
 
 TweenManager* TweenManager::Find(std::uint32_t id) {

@@ -28,13 +28,16 @@ class TweenManager {
   public:
     using Core = tweening_detail::TweenCore;
 
-    TweenManager();
+    // `owner` is what the static entry points look the manager up by (the engine).
+    explicit TweenManager(const void* owner = nullptr);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
     // The manager a handle belongs to, or null once that manager is gone.
     static TweenManager* Find(std::uint32_t id);
+    // The manager made for `owner`, or null (also once it has begun to be destroyed).
+    static TweenManager* ForOwner(const void* owner);
     std::uint32_t id() const { return id_; }
 
     // Advances every playing top-level tween by its delta (scaled or unscaled).
@@ -152,6 +155,7 @@ class TweenManager {
     int ForEachRoot(Match&& match, Action&& action);
 
     std::uint32_t id_;
+    const void* owner_;
     std::deque<Core> slots_;  // stable addresses: callbacks may create tweens mid-step
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> roots_;  // top-level tweens, creation order

@@ -10,7 +10,7 @@ namespace engine {
 // LateUpdate), each on scaled or unscaled frame time as it asks.
 class TweenSystem final : public EngineSystem {
   public:
-    explicit TweenSystem(Engine& engine) : engine_(engine) {}
+    explicit TweenSystem(Engine& engine) : engine_(engine), manager_(&engine) {}
     void OnTweens() override;
     TweenManager& manager() { return manager_; }
 

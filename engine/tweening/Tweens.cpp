@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tweening/ShakePath.h"
-#include "engine/tweening/TweenSystem.h"
+#include "engine/tweening/TweenManager.h"
 
 namespace engine {
 
@@ -43,8 +43,10 @@ TweenManager* Tweens::Manager() {
         Log::Error("Tweens: there is no engine");
         return nullptr;
     }
-    if (TweenSystem* s = Engine::Current().GetSystem<TweenSystem>())
-        return &s->manager();
+    // Through the tweening registry rather than the engine's system table, which can still
+    // name the system while the engine tears it down.
+    if (TweenManager* m = TweenManager::ForOwner(&Engine::Current()))
+        return m;
     Log::Error("Tweens: tweening is not installed on this engine (InstallTweening)");
     return nullptr;
 }

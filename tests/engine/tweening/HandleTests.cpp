@@ -97,6 +97,23 @@ TEST(HandleWithoutEngineTest, HandleOutlivesItsEngine) {
     tw.Goto(1);
 }
 
+TEST(HandleWithoutEngineTest, CallbackStateThatTouchesTweensWhileTheEngineDies) {
+    // Captured state whose destructor uses the tween API while the pool is torn down.
+    struct Touch {
+        ~Touch() {
+            Tweens::KillAll();
+            Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f);
+        }
+    };
+    testing_support::TestEngine t;
+    InstallTweening(t.engine());
+    auto touch = std::make_shared<Touch>();
+    Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f).OnComplete([touch] {});
+    touch.reset();
+    // The calls at teardown find no manager and say so; keep that off the test output.
+    engine::Log::SetEnabled(false);
+}
+
 TEST(HandleWithoutEngineTest, NoTweenSystemLogsAndReturnsADeadHandle) {
     testing_support::TestEngine t;
     float x = 0;

@@ -101,6 +101,52 @@ TEST_F(SequenceTest, LeftoverTimeIsCarriedSoChainsDoNotDrift) {
     EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(SequenceTest, LongChainEndsEachElementOnTime) {
+    // A hundred 0.1 s elements stepped at 60 frames a second: element i must end in the
+    // first frame at or after (i + 1) * 0.1 s, never a frame late, all the way down.
+    std::vector<int> endFrame;
+    Sequence s = Tweens::Sequence();
+    for (int i = 0; i < 100; ++i)
+        s.Append(X(static_cast<float>(i), 0.1f).OnComplete([&] {
+            endFrame.push_back(t.engine().time().frameCount);
+        }));
+    t.frameDelta = 1.0f / 60.0f;
+    while (s.IsActive())
+        t.Step();
+    ASSERT_EQ(endFrame.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(endFrame[static_cast<std::size_t>(i)], 6 * (i + 1)) << "element " << i;
+}
+
+TEST_F(SequenceTest, GotoBackAcrossIncrementalLoops) {
+    Sequence s = Tweens::Sequence().Append(X(10, 1)).SetLoops(3, LoopType::Incremental);
+    s.Goto(2.5f);
+    EXPECT_NEAR(x, 25, 1e-3f);
+    s.Goto(0.5f);
+    EXPECT_NEAR(x, 5, 1e-3f);
+    s.Goto(1.5f, true);
+    EXPECT_NEAR(x, 15, 1e-3f);
+    t.Step(5);
+    EXPECT_NEAR(x, 20, 1e-3f);
+}
+
+TEST_F(SequenceTest, YoyoSequenceWithALoopingElementRetracesIt) {
+    Sequence s = Tweens::Sequence()
+                     .Append(Y(1, 0.2f).SetLoops(2, LoopType::Restart))
+                     .Append(X(1, 0.2f))
+                     .SetLoops(2, LoopType::Yoyo);
+    std::vector<float> ys;
+    for (int i = 0; i < 12; ++i) {
+        t.Step();
+        ys.push_back(y);
+    }
+    // Forward: 0.5 1 0.5 1 (end of loop 2) then x; back: x, then the same values mirrored.
+    const std::vector<float> expected = {0.5f, 1, 0.5f, 1, 1, 1, 1, 1, 0.5f, 1, 0.5f, 0};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(ys[i], expected[i], 1e-4f) << "frame " << i + 1;
+    EXPECT_FALSE(s.IsActive());
+}
+
 TEST_F(SequenceTest, NestedSequences) {
     Sequence inner = Tweens::Sequence().Append(Y(1, 0.2f)).Append(Y(0, 0.2f));
     inner.SetLoops(2);
