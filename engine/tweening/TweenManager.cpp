@@ -718,6 +718,15 @@ bool TweenManager::MoveSequence(Run& run, Core& t, int loops, float position, Mo
                 if (!Valid(run))
                     return false;
             }
+            // Absurdly short loops: cross most of them at once (keeping a yoyo's direction).
+            const int left = loops - loop;
+            if (left > kMaxStepCallbacks) {
+                int skip = left - kMaxStepCallbacks;
+                if (t.loopType == LoopType::Yoyo && (skip & 1))
+                    --skip;
+                loop += skip;
+                t.completedLoops = loop;
+            }
         }
         if (!complete && !(position <= 0 && loop > fromLoops)) {
             if (!ApplyCycle(run, t, loop, p, position))
@@ -1000,7 +1009,10 @@ void TweenManager::Advance(Core& t, float dt) {
         // Landing within a hair past a boundary counts as landing on it.
         if (pos < kTimeEpsilon)
             pos = 0;
-        loops += static_cast<int>(std::min(extra, 1e9f));
+        loops += static_cast<int>(std::min(extra, 1e6f));
+        // Endless loops count on without overflowing; an even step keeps a yoyo's direction.
+        if (t.infinite() && loops > (1 << 30))
+            loops -= 1 << 29;
     }
     if (!t.infinite() && loops >= t.loops) {
         loops = t.loops;
@@ -1173,7 +1185,10 @@ bool TweenManager::CanInsert(Core& seq, Core* child, const char* what) const {
         Log::Error("Sequence: the tween is already inside a sequence");
         return false;
     }
-    if (child->startupDone || child->startFired) {
+    // A From tween has worked out its values already, but has not run: it may join.
+    const bool ran = child->startFired || child->elapsedDelay > 0 || child->position > 0 ||
+                     child->completedLoops > 0 || child->isComplete;
+    if (ran) {
         Log::Error("Sequence: a tween that has started can't be added");
         return false;
     }

@@ -65,6 +65,18 @@ TEST_F(LoopTest, SeveralLoopsInOneFrameEachCount) {
     EXPECT_NEAR(tw.Elapsed(false), 0.05f, 1e-5f);
 }
 
+TEST_F(LoopTest, MicroscopicEndlessSequenceLoopsStayBounded) {
+    int hits = 0;
+    Sequence s = Tweens::Sequence()
+                     .Append(Float(1, 1e-7f))
+                     .AppendCallback([&] { ++hits; })
+                     .SetLoops(-1, LoopType::Yoyo);
+    t.Step(3);
+    EXPECT_TRUE(s.IsActive());
+    EXPECT_GT(hits, 0);
+    EXPECT_LE(hits, 3 * 2 * 1001);
+}
+
 TEST_F(LoopTest, YoyoRunsTheEaseBackwardsInTime) {
     // OutQuad forward is fast then slow; coming back it retraces the same curve.
     Float(10, 1).SetLoops(2, LoopType::Yoyo);

@@ -229,6 +229,19 @@ TEST_F(SequenceTest, NestedTweenCallbacksRun) {
               (std::vector<std::string>{"a start", "a done", "b start", "b done", "seq done"}));
 }
 
+TEST_F(SequenceTest, FromTweensJoinASequence) {
+    Transform& tr = GameObject::Create("panel").transform();
+    Sequence s = Tweens::Sequence().AppendInterval(0.2f).Append(
+        DOScale(tr, 0.0f, 0.2f).From().SetEase(Ease::Linear));
+    EXPECT_TRUE(t.errors.empty());
+    EXPECT_EQ(tr.localScale(), Vector3(0));  // the From value shows at once
+    t.Step(3);
+    EXPECT_NEAR(tr.localScale().x, 0.5f, 1e-4f);
+    t.Step();
+    EXPECT_EQ(tr.localScale(), Vector3(1));
+    EXPECT_FALSE(s.IsActive());
+}
+
 TEST_F(SequenceTest, ChangesAfterTheStartAreRefused) {
     Sequence s = Tweens::Sequence().Append(X(1, 1));
     t.Step();
