@@ -69,7 +69,10 @@ Engine::~Engine() {
     for (auto& s : scenes_)
         UnloadNow(*s);
     UnloadNow(*persistent_);
-    systems_.clear();
+    systemsByType_.clear();
+    // Last added, first gone: later systems may lean on earlier ones.
+    while (!systems_.empty())
+        systems_.pop_back();
     g_current = previous_;
 }
 
@@ -158,7 +161,8 @@ void Engine::FixedSteps() {
 }
 
 void Engine::RunGuiPass() {
-    for (auto& s : systems_) s->OnGuiPassBegin();
+    for (auto& s : systems_)
+        s->OnGuiPassBegin();
     gui_.ForEach([](Component& c) { c.OnGUI(); });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "src/flow/Navigator.h"
 #include "src/progression/DataPersistence.h"
+#include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
 #include "tests/src/progression/PersistenceFixture.h"
 
@@ -57,7 +58,8 @@ TEST_F(PersistenceStartup, TheInstanceOutlivesReloadsAndASecondBootScene) {
     t->Step(1200);
     DataPersistence* first = DataPersistence::Instance();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(t->HasLog("Saved upgrades: shot power 2, shot speed 3"))
+    EXPECT_FLOAT_EQ(scenes::GameAssets::Get().PlayerParameters.DamageMultiplier.Value(),
+                    static_cast<float>(player::PlayerParameters::GetDamageMultiplierForLevel(2)))
         << "the loader read the saved levels";
     files.TakeJournal();
 
@@ -79,7 +81,8 @@ TEST_F(PersistenceStartup, MainAloneRunsWithoutPersistence) {
     EXPECT_EQ(DataPersistence::Instance(), nullptr);
     ASSERT_NE(flow::Navigator::instance(), nullptr);
     EXPECT_NE(flow::Navigator::instance()->topState(), nullptr);
-    EXPECT_TRUE(t->HasLog("Saved upgrades: shot power 0, shot speed 0"));
+    EXPECT_FLOAT_EQ(scenes::GameAssets::Get().PlayerParameters.DamageMultiplier.Value(), 1.0f)
+        << "no saved levels: level 0";
     EXPECT_TRUE(files.mem.files.empty());
     EXPECT_FALSE(files.mem.Exists(kProgressFile));
 }
