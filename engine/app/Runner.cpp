@@ -13,7 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PlatformSystem.h"
+#include "engine/rx/RxSystem.h"
+#include "engine/tweening/TweenSystem.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Gui.h"
@@ -39,6 +43,12 @@ Runner::Runner(RunConfig config) : config_(std::move(config)), engine_(std::make
     AudioSystem::SetCurrent(audio_.get());
     // Clips are synthesised when first played, so start-up does not wait for them.
     audio_->Library().LoadRecipeFile(Resources::ContentDir() + "/audio/clips.json");
+    // The order is the frame's: input first, streams before physics in each fixed step,
+    // tweens before late update.
+    InstallInput(*engine_);
+    rx::Install(*engine_);
+    InstallPhysics(*engine_);
+    InstallTweening(*engine_);
     InstallPlatform(*engine_);
     InstallUi(*engine_);
     engine_->AddSystem<AudioFrames>(*audio_);
