@@ -1,0 +1,32 @@
+#include "engine/render/TextMesh.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+void TextMesh::Submit(CameraDrawList& list, const CameraFrame&) {
+    if (text.empty() || color.a <= 0.0f) {
+        return;
+    }
+    if (!font) {
+        // Tried once: a missing system font is logged by the loader, not every frame.
+        if (fontFailed_) {
+            return;
+        }
+        font = Font::Default(true);
+        if (!font) {
+            fontFailed_ = true;
+            return;
+        }
+    }
+    TextStyle style;
+    style.size = size;
+    style.color = color.ToVector();
+    style.alignment = alignment;
+    style.anchor = anchor;
+    style.lineSpacing = lineSpacing;
+    list.AddText(font.get(), text, style, transform().localToWorldMatrix(), billboard);
+}
+
+}  // namespace engine
