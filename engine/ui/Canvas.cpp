@@ -23,6 +23,10 @@ std::uint64_t g_serial = 0;
 
 Canvas::Canvas() : UiBehaviour(UiKind::Canvas) {}
 
+Canvas::~Canvas() {
+    std::erase(Registry(), this);
+}
+
 const std::vector<Canvas*>& Canvas::ActiveCanvases() {
     return Registry();
 }

@@ -41,6 +41,7 @@ enum class ScreenMatchMode {
 class Canvas final : public UiBehaviour {
   public:
     Canvas();
+    ~Canvas() override;
 
     int sortingOrder = 0;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;

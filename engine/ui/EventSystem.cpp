@@ -115,10 +115,12 @@ void EventSystem::SetPointerSource(PointerSource source) {
 }
 
 void EventSystem::Update() {
-    if (!Source() || current() != this)
+    if (current() != this)
         return;
     UiPointerState pointers[kMaxPointers];
-    const int n = std::clamp(Source()(pointers, kMaxPointers), 0, kMaxPointers);
+    const int read =
+        Source() ? Source()(pointers, kMaxPointers) : ReadInputPointers(pointers, kMaxPointers);
+    const int n = std::clamp(read, 0, kMaxPointers);
     for (int i = 0; i < n; ++i) {
         ProcessPointer(pointers[i]);
         if (!isActiveAndEnabled())

@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace engine::ui {
 
@@ -89,9 +86,11 @@ struct RaycastResult {
 
 // Finds what is under pointers and dispatches pointer events to the UI.
 //
-// Input: each frame the EventSystem's Update pulls the pointers from the process-wide
-// pointer source (SetPointerSource) and processes them; without a source nothing happens
-// unless someone calls ProcessPointer. Per pointer state:
+// Input: each frame the current EventSystem's Update pulls the pointers from the
+// process-wide pointer source and processes them. The default source is engine::Input
+// (ReadInputPointers): every touch by finger id, or the mouse's left button when no finger
+// is down; SetPointerSource replaces it (an empty function restores the default). Anyone may
+// also call ProcessPointer directly. Per pointer state:
 //  - down: press. The topmost hit is ray cast; IPointerDownHandler runs from it upwards;
 //    the object that took it (or else the nearest click handler) becomes the press target;
 //    the nearest drag handler is remembered; selection moves to the nearest Button above
@@ -136,6 +135,9 @@ class EventSystem final : public Behaviour {
     // Fills `out` with up to `capacity` pointers and returns how many.
     using PointerSource = std::function<int(UiPointerState* out, int capacity)>;
     static void SetPointerSource(PointerSource source);
+    // The default source: this frame's touches and mouse from engine::Input. A cancelled
+    // touch is neither held nor released, so its press ends without a click.
+    static int ReadInputPointers(UiPointerState* out, int capacity);
     static Vector2 ToBottomLeft(Vector2 position, PointerOrigin origin);
 
     void OnEnable() override;

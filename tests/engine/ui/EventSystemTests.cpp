@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -261,6 +263,34 @@ TEST_F(EventSystemTest, UpdatePullsPointersFromTheSource) {
     t.Step(3);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(EventSystem::current(), es);
+}
+
+TEST_F(EventSystemTest, ByDefaultPointersComeFromTheInputModule) {
+    struct Case {
+        ScriptedInputBackend::PointerKind kind;
+        bool loseFocus;
+        int clicks;
+    };
+    for (Case c : {Case{ScriptedInputBackend::PointerKind::Touch, false, 1},
+                   Case{ScriptedInputBackend::PointerKind::Mouse, false, 1},
+                   Case{ScriptedInputBackend::PointerKind::Touch, true, 0}}) {
+        testing_support::TestEngine local;
+        auto& input = InstallInput(local.engine()).AddBackend<ScriptedInputBackend>(c.kind);
+        EventSystem& system = GameObject::Create("es").AddComponent<EventSystem>();
+        int clicks = 0;
+        MakeButton(MakeCanvas(), "button", {0, 0}, &clicks);
+        local.Step();
+        input.PointerDown(centre);
+        local.Step();
+        if (c.loseFocus) {
+            input.FocusLost();
+        } else {
+            input.PointerUp();
+        }
+        local.Step(2);
+        EXPECT_EQ(clicks, c.clicks) << static_cast<int>(c.kind) << " " << c.loseFocus;
+        (void)system;
+    }
 }
 
 TEST_F(EventSystemTest, ALostPressIsReleasedWithoutAClick) {
