@@ -30,6 +30,8 @@ Button::State Button::currentState() const {
 void Button::ApplyTransition(bool groupsAllow) {
     if (transition != Transition::ColorTint)
         return;
+    if (!targetGraphic.IsSet())
+        targetGraphic = gameObject().GetComponent<Graphic>();  // added after the button
     Graphic* g = targetGraphic.get();
     if (!g)
         return;

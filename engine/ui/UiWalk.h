@@ -16,6 +16,7 @@ struct NodeParts {
     CanvasGroup* group = nullptr;
     Graphic* graphic = nullptr;
     Button* button = nullptr;
+    bool hidden = false;  // a disabled Canvas: nothing below it draws or is hit
 };
 
 struct NodeState {
@@ -48,6 +49,8 @@ inline NodeParts PartsOf(const GameObject& go) {
                     p.button = static_cast<Button*>(u);
                 break;
             case UiKind::Canvas:
+                if (!u->isActiveAndEnabled())
+                    p.hidden = true;
                 break;
         }
     }
@@ -61,6 +64,8 @@ void WalkNode(GameObject& go, const Rect& parentRect, const NodeState& parent, V
     if (!go.activeInHierarchy())
         return;
     const NodeParts parts = PartsOf(go);
+    if (parts.hidden)
+        return;
     NodeState s = parent;
     if (parts.group)
         s.groups = parts.group->Apply(parent.groups);

@@ -68,6 +68,13 @@ TEST_F(DrawListTest, SkipsWhatIsInactiveDisabledOrInvisible) {
     disabled.setEnabled(false);
     clear.color.a = 0;
     EXPECT_EQ(Tags(), (std::vector<float>{0.4f}));
+    GameObject& nested = GameObject::Create("nested", c.transform());
+    nested.AddComponent<RectTransform>();
+    Canvas& inner = nested.AddComponent<Canvas>();
+    Tagged(nested, "in nested", 0.6f);
+    EXPECT_EQ(Tags(), (std::vector<float>{0.4f, 0.6f})) << "a nested canvas draws in place";
+    inner.setEnabled(false);
+    EXPECT_EQ(Tags(), (std::vector<float>{0.4f}));
     c.GetComponent<Canvas>()->setEnabled(false);
     EXPECT_TRUE(Tags().empty());
 }
@@ -225,6 +232,12 @@ TEST_F(DrawListTest, ButtonsTintTheirGraphicByState) {
     EXPECT_EQ(img.color, (Color{1, 0, 0, 1})) << "the game's colour is left alone";
     b.interactable = true;
     EventSystem& es = GameObject::Create("es").AddComponent<EventSystem>();
+    Button& first = At<Button>(c, "button first", {0, 200}, {10, 10});
+    first.interactable = false;
+    Image& late = first.gameObject().AddComponent<Image>();
+    EXPECT_NEAR(Build().Commands()[1].color.a, first.colors.disabledColor.a, 1e-6f)
+        << "a graphic added after its button is still tinted";
+    late.gameObject().SetActive(false);
     UiPointerState s;
     s.position = {270, 480};
     s.down = s.held = true;
