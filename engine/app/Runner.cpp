@@ -1,27 +1,28 @@
 #include "engine/app/Runner.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
+#include "engine/app/UiDrawing.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PlatformSystem.h"
-#include "engine/rx/RxSystem.h"
-#include "engine/tweening/TweenSystem.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Image.h"
-#include "engine/ui/Gui.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/rx/RxSystem.h"
+#include "engine/tweening/TweenSystem.h"
 
 namespace engine {
 
@@ -50,19 +51,26 @@ Runner::Runner(RunConfig config) : config_(std::move(config)), engine_(std::make
     InstallPhysics(*engine_);
     InstallTweening(*engine_);
     InstallPlatform(*engine_);
-    InstallUi(*engine_);
+    auto uiLayer = InstallUiDrawing(*engine_);
     engine_->AddSystem<AudioFrames>(*audio_);
+    // Drawing comes last: the null renderer until there is a context.
+    render_ = &InstallRender(*engine_);
+    render_->SetReferenceResolution(config_.width, config_.height);
+    render_->AddScreenLayer(std::move(uiLayer));
+    Screen::setSize(config_.width, config_.height);
 }
 
 Runner::~Runner() {
+    // The engine's renderers and sources go before the context and the mixer they use.
     engine_.reset();
     AudioSystem::SetCurrent(nullptr);
     audio_.reset();
     gl_.reset();
-    if (window_)
+    if (window_) {
         SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // SDL video stays up until exit: shutting Mesa down early leaks inside the driver
+    // (and LeakSanitizer reports it), and a later context would only start it again.
 }
 
 int Runner::Run() {
@@ -75,21 +83,114 @@ int Runner::RunHeadless() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
         gl_ = GlContext::CreateOffscreen(config_.width, config_.height, &error);
-        if (!gl_)
+        if (gl_) {
+            render_->SetRenderer(CreateRenderer(gl_.get()));
+            render_->SetOutput(gl_->DrawableWidth(), gl_->DrawableHeight());
+        } else {
             Log::Error("No offscreen graphics; the screenshot will not be written: " + error);
+        }
     }
     const int frames = config_.frames < 0 ? 600 : config_.frames;
     for (int i = 0; i < frames; ++i) {
+        // Nothing looks at the frames in between: only the one photographed is drawn.
+        render_->renderingEnabled = gl_ && (afterFrame || i == frames - 1);
         engine_->Frame(config_.headlessDelta);
         ++framesRun_;
-        if (gl_)
-            DrawFrame();
-        if (afterFrame && !afterFrame())
+        if (afterFrame && !afterFrame()) {
+            break;
+        }
+    }
+    if (!config_.screenshot.empty() && !WriteScreenshot()) {
+        return 1;
+    }
+    return 0;
+}
+
+void Runner::UpdateOutputSize() {
+    auto* window = static_cast<SDL_Window*>(window_);
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const int dw = gl_->DrawableWidth();
+    const int dh = gl_->DrawableHeight();
+    unitsPerPixelX_ = dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1.0f;
+    unitsPerPixelY_ = dh > 0 ? static_cast<float>(wh) / static_cast<float>(dh) : 1.0f;
+    render_->SetOutput(dw, dh);
+    if (sdlInput_) {
+        // Pointers arrive mapped into the game area's pixels (see MapPointerIntoGame).
+        sdlInput_->SetWindowSize(render_->gameArea().width, render_->gameArea().height);
+    }
+}
+
+void Runner::MapPointerIntoGame(SDL_Event& e) const {
+    const GameArea& area = render_->gameArea();
+    auto mapX = [&](Sint32 x) {
+        return static_cast<Sint32>(std::lround(static_cast<float>(x) / unitsPerPixelX_)) - area.x;
+    };
+    auto mapY = [&](Sint32 y) {
+        return static_cast<Sint32>(std::lround(static_cast<float>(y) / unitsPerPixelY_)) - area.y;
+    };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            e.button.x = mapX(e.button.x);
+            e.button.y = mapY(e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            e.motion.x = mapX(e.motion.x);
+            e.motion.y = mapY(e.motion.y);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            if (area.width > 0 && area.height > 0) {
+                // Fingers come normalised over the whole window.
+                e.tfinger.x = (e.tfinger.x * static_cast<float>(area.outputWidth) -
+                               static_cast<float>(area.x)) /
+                              static_cast<float>(area.width);
+                e.tfinger.y = (e.tfinger.y * static_cast<float>(area.outputHeight) -
+                               static_cast<float>(area.y)) /
+                              static_cast<float>(area.height);
+            }
+            break;
+        default:
             break;
     }
-    if (!config_.screenshot.empty() && !WriteScreenshot())
-        return 1;
-    return 0;
+}
+
+bool Runner::HandleEvent(SDL_Event& e) {
+    auto* window = static_cast<SDL_Window*>(window_);
+    bool keepRunning = true;
+    switch (e.type) {
+        case SDL_QUIT:
+            keepRunning = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                Application::setFocused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                Application::setFocused(true);
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            break;
+        default:
+            break;
+    }
+    MapPointerIntoGame(e);
+    if (sdlInput_) {
+        sdlInput_->HandleEvent(e);
+    }
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                      e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+        // After the backend, which takes the event's window size as its own.
+        UpdateOutputSize();
+    }
+    return keepRunning;
 }
 
 int Runner::RunWindowed() {
@@ -98,9 +199,13 @@ int Runner::RunWindowed() {
         return 1;
     }
     GlContext::SetWindowAttributes();
-    SDL_Window* window = SDL_CreateWindow(
-        config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
-        config_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         config_.width, config_.height, flags);
     if (!window) {
         Log::Error(std::string("Could not open the window: ") + SDL_GetError());
         return 1;
@@ -112,100 +217,73 @@ int Runner::RunWindowed() {
         Log::Error("No OpenGL context: " + error);
         return 1;
     }
-    SDL_GL_SetSwapInterval(1);
+    if (config_.vsync) {
+        // Adaptive where the driver has it, plain vsync otherwise.
+        if (SDL_GL_SetSwapInterval(-1) != 0) {
+            SDL_GL_SetSwapInterval(1);
+        }
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    render_->SetRenderer(CreateRenderer(gl_.get()));
+    if (InputSystem* input = InputSystem::Current()) {
+        sdlInput_ = &input->AddBackend<SdlInputBackend>();
+    }
+    UpdateOutputSize();
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool running = true;
+    bool wroteShot = config_.screenshot.empty();
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT)
-                running = false;
-            if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    Application::setFocused(false);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    Application::setFocused(true);
-            }
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
-                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
+            running = HandleEvent(e) && running;
         }
         const auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        // A paused window does not run the game's time.
-        if (!Application::isFocused())
+        // A window in the background does not run the game's time.
+        if (!Application::isFocused()) {
             dt = 0;
+        }
         engine_->Frame(std::min(dt, 0.25f));
         ++framesRun_;
-        DrawFrame();
+        if (config_.frames >= 0 && framesRun_ >= config_.frames) {
+            running = false;
+        }
+        if (afterFrame && !afterFrame()) {
+            running = false;
+        }
+        // Read before presenting: after the swap the back buffer holds nothing defined.
+        if (!running && !wroteShot) {
+            wroteShot = WriteScreenshot();
+        }
         gl_->SwapBuffers();
-        if (config_.frames >= 0 && framesRun_ >= config_.frames)
-            running = false;
-        if (afterFrame && !afterFrame())
-            running = false;
         // Vsync paces most displays; this keeps the target when it does not.
         const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
         const auto budget = std::chrono::duration<float>(1.0f / static_cast<float>(fps));
         const auto spent = clock::now() - now;
-        if (spent < budget)
+        if (spent < budget) {
             std::this_thread::sleep_for(budget - spent);
+        }
     }
-    if (!config_.screenshot.empty() && !WriteScreenshot())
-        return 1;
-    return 0;
-}
-
-void Runner::DrawFrame() {
-    const int w = gl_->DrawableWidth();
-    const int h = gl_->DrawableHeight();
-    glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    const Color bg{0.02f, 0.02f, 0.05f, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The GUI pass's rectangles, over the frame.
-    glEnable(GL_SCISSOR_TEST);
-    const float sx = static_cast<float>(w) / static_cast<float>(Screen::width());
-    const float sy = static_cast<float>(h) / static_cast<float>(Screen::height());
-    for (const auto& cmd : Gui::Commands()) {
-        const float a = std::clamp(cmd.color.a, 0.0f, 1.0f);
-        const Color c = bg * (1 - a) + cmd.color * a;
-        const int x0 = static_cast<int>(cmd.rect.x * sx);
-        const int y0 = h - static_cast<int>((cmd.rect.y + cmd.rect.height) * sy);
-        glScissor(x0, y0, static_cast<int>(cmd.rect.width * sx),
-                  static_cast<int>(cmd.rect.height * sy));
-        glClearColor(c.r, c.g, c.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
+    return wroteShot ? 0 : 1;
 }
 
 bool Runner::WriteScreenshot() {
-    if (!gl_) {
-        Log::Error("Screenshot not written: there is no graphics context");
-        return false;
-    }
-    const int w = gl_->DrawableWidth();
-    const int h = gl_->DrawableHeight();
     Image img;
-    img.Resize(w, h);
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    // GL's rows start at the bottom.
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(rows.data() + static_cast<std::size_t>(h - 1 - y) * w * 4,
-                    static_cast<std::size_t>(w) * 4,
-                    img.pixels.data() + static_cast<std::size_t>(y) * w * 4);
-    }
-    for (std::size_t i = 3; i < img.pixels.size(); i += 4)
-        img.pixels[i] = 255;
-    if (!WritePng(config_.screenshot, img))
+    if (!gl_ || !render_->drewLastFrame() || !render_->ReadFrame(img)) {
+        Log::Error("Screenshot not written: there is no drawn frame to read");
         return false;
+    }
+    // What the screen shows is opaque, whatever alpha the cameras cleared to.
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4) {
+        img.pixels[i] = 255;
+    }
+    if (!WritePng(config_.screenshot, img)) {
+        return false;
+    }
     Log::Info("Screenshot written to " + config_.screenshot);
     return true;
 }
