@@ -50,6 +50,7 @@ struct ColliderSlot {
 
     // Pose as last synced from the Transform.
     bool synced = false;
+    bool moved = true;  // since the last step: keeps its Bullet object awake for the next one
     bool shapeDirty = true;
     std::uint32_t syncedChange = 0;
     Vector3 center{0, 0, 0};

@@ -155,6 +155,8 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<BulletWorld>()) {
     matrix_.fill(~0);
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(ToBt(gravity_));
+    // Only awake objects need their bounds refreshed; moves refresh their own.
+    bt_->world.setForceUpdateAllAabbs(false);
     current_.reserve(256);
     next_.reserve(256);
     events_.reserve(64);
@@ -606,12 +608,7 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b) {
     body.setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1,
                                     (c & kFreezeRotationZ) ? 0 : 1));
     body.setInterpolationWorldTransform(body.getWorldTransform());
-    if (b.active) {
-        const int want = kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG;
-        if (body.getActivationState() != want)
-            body.forceActivationState(want);
-        body.activate(true);
-    }
+    ApplyFilter(b);
 }
 
 // ---- filters ----
@@ -620,27 +617,40 @@ void PhysicsWorld::ApplyFilter(ColliderSlot& s) {
     if (!s.object)
         return;
     const bool on = s.active && s.placed && !s.body;
-    SetFilter(*bt_, *s.object, on ? LayerBit(s.layer) : 0, on ? matrix_[s.layer] : 0);
-    const int state = on ? DISABLE_DEACTIVATION : DISABLE_SIMULATION;
-    if (s.object->getActivationState() != state)
-        s.object->forceActivationState(state);
+    const btBroadphaseProxy* h = s.object->getBroadphaseHandle();
+    const int group = on ? LayerBit(s.layer) : 0;
+    const int mask = on ? matrix_[s.layer] : 0;
+    if (h && (h->m_collisionFilterGroup != group || h->m_collisionFilterMask != mask))
+        s.moved = true;  // new pairs need a narrow phase
+    SetFilter(*bt_, *s.object, group, mask);
+    if (!on) {
+        if (s.object->getActivationState() != DISABLE_SIMULATION)
+            s.object->forceActivationState(DISABLE_SIMULATION);
+    } else if (s.object->getActivationState() == DISABLE_SIMULATION) {
+        s.object->forceActivationState(DISABLE_DEACTIVATION);
+    }
 }
 
 void PhysicsWorld::ApplyFilter(BodySlot& b) {
     if (!b.body)
         return;
     btRigidBody& body = *b.body;
-    if (b.active) {
-        const int want = b.rb->isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG;
-        if (body.getActivationState() == DISABLE_SIMULATION ||
-            (b.rb->isKinematic_ && body.getActivationState() != DISABLE_DEACTIVATION)) {
+    const bool kinematic = b.rb->isKinematic_;
+    // A kinematic body without solid colliders has nothing to touch: it stays out of the
+    // broad phase (its triggers are objects of their own).
+    const bool on = b.active && (!kinematic || !b.members.empty());
+    const int state = body.getActivationState();
+    if (on) {
+        const int want = kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG;
+        if (state == DISABLE_SIMULATION || (kinematic != (state == DISABLE_DEACTIVATION))) {
+            body.setInterpolationWorldTransform(body.getWorldTransform());
             body.forceActivationState(want);
             body.activate(true);
         }
-    } else if (body.getActivationState() != DISABLE_SIMULATION) {
+    } else if (state != DISABLE_SIMULATION) {
         body.forceActivationState(DISABLE_SIMULATION);
     }
-    SetFilter(*bt_, body, b.active ? LayerBit(b.layer) : 0, b.active ? matrix_[b.layer] : 0);
+    SetFilter(*bt_, body, on ? LayerBit(b.layer) : 0, on ? matrix_[b.layer] : 0);
 }
 
 void PhysicsWorld::WakeAround(const AABB& box) {
@@ -660,6 +670,9 @@ void PhysicsWorld::WakeAround(const AABB& box) {
 // ---- syncing ----
 
 void PhysicsWorld::SyncAll(bool stepping) {
+    hasDynamic_ = false;
+    for (const BodySlot* b : bodies_)
+        hasDynamic_ = hasDynamic_ || (b->active && b->body && !b->rb->isKinematic_);
     for (BodySlot* b : bodies_) {
         if (b->active && b->body)
             SyncBody(*b, stepping);
@@ -693,6 +706,11 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool stepping) {
     }
     const std::uint32_t cc = t.changeCount();
     if (!b.synced || cc != b.syncedChange) {
+        if (hasDynamic_ && b.synced && rb.isKinematic_ && !b.members.empty()) {
+            btVector3 mn, mx;
+            body.getAabb(mn, mx);
+            WakeAround(AABB::FromMinMax(FromBt(mn), FromBt(mx)));
+        }
         const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
         body.setWorldTransform(pose);
         // A kinematic body keeps its previous pose so Bullet derives its velocity.
@@ -701,7 +719,8 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool stepping) {
             if (!rb.isKinematic_)
                 body.activate(true);
         }
-        bt_->world.updateSingleAabb(&body);
+        if (body.getBroadphaseHandle() && body.getBroadphaseHandle()->m_collisionFilterGroup != 0)
+            bt_->world.updateSingleAabb(&body);
         b.synced = true;
         b.syncedChange = cc;
     }
@@ -739,6 +758,10 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s, bool force) {
     s.box->WorldBox(center, rotation, half);
     const bool shapeChanged = !s.synced || s.shapeDirty ||
                               glm::any(glm::greaterThan(glm::abs(half - s.half), Vector3(1e-6f)));
+    // Something may have rested on where it was.
+    if (hasDynamic_ && s.synced && !s.trigger && !s.body)
+        WakeAround(WorldAabb(s));
+    s.moved = true;
     s.center = center;
     s.rotation = rotation;
     s.half = half;
@@ -797,12 +820,39 @@ void PhysicsWorld::Step(float dt) {
     stepping_ = true;
     Flush();
     SyncAll(true);
+    PrepareNarrowPhase();
     bt_->world.stepSimulation(dt, 0, dt);
     ++stepCount_;
     WriteBack();
     CollectPairs();
     Dispatch();
     stepping_ = false;
+}
+
+void PhysicsWorld::PrepareNarrowPhase() {
+    // A bare collider that did not move sleeps in Bullet: its pairs with other sleepers skip
+    // the narrow phase and keep their last contacts, which are still true.
+    for (ColliderSlot* s : colliders_) {
+        if (!s->object || !s->active || !s->placed || s->body)
+            continue;
+        const int want = s->moved ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+        if (s->object->getActivationState() != want)
+            s->object->forceActivationState(want);
+        s->moved = false;
+    }
+    // Trigger contacts of awake pairs are found afresh, or Bullet would keep points of
+    // shapes that have just parted.
+    btDispatcher& d = bt_->dispatcher;
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->hasContactResponse() && o1->hasContactResponse())
+            continue;
+        if (o0->isActive() || o1->isActive())
+            m->clearManifold();
+    }
 }
 
 void PhysicsWorld::WriteBack() {
@@ -845,11 +895,13 @@ void PhysicsWorld::CollectPairs() {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        // Solid pairs keep their contacts (resting needs them); triggers are read and
-        // cleared each step, or Bullet would report them overlapping steps too long.
+        // Solid pairs raise no trigger events.
         if (o0->hasContactResponse() && o1->hasContactResponse())
             continue;
         const int points = m->getNumContacts();
+        // Between two plain objects every point names the same pair; compounds may differ.
+        const bool onePair =
+            o0->getUserIndex() == kColliderSlot && o1->getUserIndex() == kColliderSlot;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > 0)
@@ -867,9 +919,12 @@ void PhysicsWorld::CollectPairs() {
                 continue;
             if (a->collider->GetInstanceID() > b->collider->GetInstanceID())
                 std::swap(a, b);
-            next_.push_back({PairKey(a->collider, b->collider), a, b});
+            const std::uint64_t key = PairKey(a->collider, b->collider);
+            if (next_.empty() || next_.back().key != key)
+                next_.push_back({key, a, b});
+            if (onePair)
+                break;
         }
-        m->clearManifold();
     }
     std::sort(next_.begin(), next_.end(),
               [](const PairRec& x, const PairRec& y) { return x.key < y.key; });

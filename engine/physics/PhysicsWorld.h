@@ -34,6 +34,8 @@ struct BulletWorld;
 //  2. simulates fixedDeltaTime;
 //  3. writes dynamic bodies' poses to their Transforms;
 //  4. delivers trigger exits (those left over from disabled colliders first), then enters.
+// Bare colliders that did not move since the last step sleep in Bullet, so pairs of still
+// colliders cost nothing; their last contacts stand.
 // A collider switched off (disabled, deactivated, pooled) stays in the Bullet world with an
 // empty collision filter; it is only removed when destroyed.
 class PhysicsWorld : public EngineSystem {
@@ -129,6 +131,7 @@ class PhysicsWorld : public EngineSystem {
     void PrepareQuery();
 
     // Step phases.
+    void PrepareNarrowPhase();
     void WriteBack();
     void CollectPairs();
     void Dispatch();
@@ -168,6 +171,7 @@ class PhysicsWorld : public EngineSystem {
     int syncedFrame_ = -1;
     int syncedStep_ = -1;
     bool stepping_ = false;
+    bool hasDynamic_ = false;
 };
 
 // Adds the physics world to an engine (once) and returns it. Add it after the systems

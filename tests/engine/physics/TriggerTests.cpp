@@ -77,6 +77,31 @@ TEST(Triggers, TwoTriggersOverlappingEachOtherReport) {
     EXPECT_THAT(f.log, ElementsAre("a enter b @1"));
 }
 
+TEST(Triggers, StillPairsStayUntilOneMoves) {
+    // Colliders that do not move sleep in the simulation; their overlap must hold.
+    PhysicsFixture f;
+    GameObject& zone = f.Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& rock = f.Box("rock", {0, 0, 0});
+    GameObject& ball = f.Box("ball", {0.75f, 0.75f, 0.75f}, {0.4f, 0.4f, 0.4f});
+    ball.AddComponent<Rigidbody>().setUseGravity(false);  // falls asleep in there
+    f.Log(zone);
+    f.t.Step(150);
+    EXPECT_THAT(f.log, ElementsAre("zone enter rock @1", "zone enter ball @1"));
+    EXPECT_TRUE(ball.GetComponent<Rigidbody>()->IsSleeping());
+    f.log.clear();
+    rock.transform().setPosition({0, 0, 1.2f});  // still inside
+    f.t.Step(3);
+    EXPECT_TRUE(f.log.empty());
+    rock.transform().setPosition({0, 0, 1.6f});
+    f.t.Step(1);
+    EXPECT_THAT(f.log, ElementsAre("zone exit rock @154"));
+    f.log.clear();
+    zone.SetActive(false);
+    zone.SetActive(true);  // pooled and rented again in place
+    f.t.Step(1);
+    EXPECT_THAT(f.log, ElementsAre("zone enter ball @155"));
+}
+
 TEST(Triggers, TheAttachedRigidbodysObjectHearsItsChildColliders) {
     PhysicsFixture f;
     GameObject& zone = f.Box("zone", {0, 0, 0}, {2, 2, 2}, true);
