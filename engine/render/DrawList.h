@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Rect.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -111,13 +112,6 @@ struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;
     glm::vec4 color;
-};
-
-struct Rect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
 };
 
 enum class HorizontalFillOrigin { Left, Right };

@@ -3,12 +3,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Rect.h"
 
 namespace engine {
-
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
 
 // The immediate-mode GUI: OnGUI components record drawing during each GUI pass; the
 // renderer draws what the last pass of the frame recorded, over everything else.
