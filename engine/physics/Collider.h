@@ -24,10 +24,10 @@ struct ColliderSlot;
 // OnTriggerExit once when they stop, delivered after the physics step that saw the change.
 // Each side hears of it: the collider's own `triggerEntered`/`triggerExited` event, then
 // OnTriggerEnter/OnTriggerExit on every enabled component of the collider's object and
-// (when different) of its attached rigidbody's object. Unlike the editor engine, a pair
-// needs no rigidbody: colliders moved by their Transform or by tweens enter triggers too.
-// Two solid colliders touch (contacts, resting, pushing) and raise no trigger events.
-// Colliders of the same rigidbody never interact.
+// (when different) of its attached rigidbody's object. A pair needs no rigidbody: colliders
+// moved by their Transform or by tweens enter triggers too. Faces that only touch count as
+// overlapping. Two solid colliders touch (contacts, resting, pushing) and raise no trigger
+// events. Colliders of the same rigidbody never interact. Only boxes are simulated.
 //
 // Disabling a collider or deactivating its object while it overlaps something: the other
 // side gets its exit with the events of the next physics step; the disabled side hears

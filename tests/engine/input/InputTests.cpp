@@ -244,9 +244,18 @@ SDL_Event Key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
     return e;
 }
 
+// Screen size for one test, restored after it.
+struct ScreenSize {
+    ScreenSize(int w, int h) : oldWidth(Screen::width()), oldHeight(Screen::height()) {
+        Screen::setSize(w, h);
+    }
+    ~ScreenSize() { Screen::setSize(oldWidth, oldHeight); }
+    int oldWidth, oldHeight;
+};
+
 TEST(SdlBackend, ScalesWindowCoordinatesToBottomLeftPixels) {
     TestEngine t;
-    Screen::setSize(1080, 1920);
+    ScreenSize screen(1080, 1920);
     auto& sdl = InstallInput(t.engine()).AddBackend<SdlInputBackend>();
     sdl.SetWindowSize(540, 960);
     sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60));
@@ -274,7 +283,7 @@ TEST(SdlBackend, ScalesWindowCoordinatesToBottomLeftPixels) {
 
 TEST(SdlBackend, KeysFocusAndResizes) {
     TestEngine t;
-    Screen::setSize(1080, 1920);
+    ScreenSize screen(1080, 1920);
     auto& sdl = InstallInput(t.engine()).AddBackend<SdlInputBackend>();
     sdl.HandleEvent(Key(SDL_KEYDOWN, SDLK_AC_BACK));
     sdl.HandleEvent(Key(SDL_KEYDOWN, SDLK_AC_BACK, true));

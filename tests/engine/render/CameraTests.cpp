@@ -29,7 +29,10 @@ std::optional<Vector3> OnGround(const Ray& ray) {
 }
 
 struct CameraFixture {
-    CameraFixture() { Screen::setSize(1080, 1920); }
+    CameraFixture() : oldWidth(Screen::width()), oldHeight(Screen::height()) {
+        Screen::setSize(1080, 1920);
+    }
+    ~CameraFixture() { Screen::setSize(oldWidth, oldHeight); }
     Camera& Make(bool ortho, const Vector3& position, const Vector3& target,
                  const std::string& tag = "MainCamera") {
         GameObject& go = GameObject::Create("camera");
@@ -42,6 +45,7 @@ struct CameraFixture {
         c.fieldOfView = 60;
         return c;
     }
+    int oldWidth, oldHeight;
     TestEngine t;
 };
 
