@@ -31,6 +31,10 @@ class Disposable : public std::enable_shared_from_this<Disposable> {
     // Disposes this when `owner` is destroyed. The binding keeps this alive until then.
     void BindTo(Component& owner);
 
+    // True for stream stages, which the stream they observe keeps alive (as its
+    // observer); whoever subscribed them may then hold them weakly.
+    virtual bool IsKeptBySource() const { return false; }
+
   protected:
     // Runs once, on the first Dispose.
     virtual void DisposeCore() {}
@@ -75,6 +79,34 @@ class Subscription {
 namespace detail {
 class CompositeState;
 class SerialState;
+
+// What a stream stage subscribed to. Another stage is held weakly: it holds this one
+// as its observer, so a strong reference back would close a cycle that outlives the
+// stream. Plain resources (a subject's registration, an event handler) are held
+// strongly.
+class Upstream {
+  public:
+    void Set(const Subscription& s) {
+        const std::shared_ptr<Disposable>& d = s.get();
+        if (d && d->IsKeptBySource()) {
+            weak_ = d;
+            strong_.reset();
+        } else {
+            strong_ = d;
+            weak_.reset();
+        }
+    }
+    void Dispose() const {
+        if (strong_)
+            strong_->Dispose();
+        else if (auto d = weak_.lock())
+            d->Dispose();
+    }
+
+  private:
+    std::shared_ptr<Disposable> strong_;
+    std::weak_ptr<Disposable> weak_;
+};
 }  // namespace detail
 
 // A bag of subscriptions ended together. Copies share the bag. Once disposed, anything

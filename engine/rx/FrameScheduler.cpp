@@ -101,8 +101,6 @@ void FrameScheduler::Cancel(Ticket& t) {
         return;
     const Ticket tt = t;
     t = {};
-    if (closed_)
-        return;
     Slot* s = LiveSlot(tt.slot, tt.gen);
     if (!s)
         return;
@@ -312,28 +310,28 @@ void FrameScheduler::Shutdown() {
     if (closed_)
         return;
     closed_ = true;
-    ++dispatching_;
-    // Owned things (running routines) end themselves first, while what they point at
-    // still exists.
-    std::vector<std::pair<Scheduled*, std::shared_ptr<void>>> owned;
-    for (std::size_t i = 1; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
-        if (s.where == kOwned && s.target)
-            owned.emplace_back(s.target, s.keep);
+    BeginDispatch();
+    // Abandoning ends things (and so frees their slots); slots cannot be added now, so
+    // walking by index is safe. Routines first: their frames hold waits of their own.
+    auto abandon = [this](bool owned) {
+        for (std::uint32_t i = 1; i < slots_.size(); ++i) {
+            Slot& s = slots_[i];
+            if (s.where == kFree || (s.where == kOwned) != owned || !s.target)
+                continue;
+            Scheduled* target = s.target;
+            try {
+                target->Abandon();
+            } catch (...) {
+                Log::Error("Unhandled exception while shutting the frame scheduler down");
+            }
+        }
+    };
+    abandon(true);
+    abandon(false);
+    for (std::uint32_t i = 1; i < slots_.size(); ++i) {
+        if (slots_[i].where != kFree)
+            Bury(Free(i));
     }
-    for (auto& [target, keep] : owned)
-        FireSafely(*target);
-    owned.clear();
-
-    std::vector<std::shared_ptr<void>> keeps;
-    for (std::size_t i = 1; i < slots_.size(); ++i) {
-        if (slots_[i].keep)
-            keeps.push_back(std::move(slots_[i].keep));
-    }
-    slots_.clear();
-    slots_.emplace_back();
-    freeHead_ = 0;
-    live_ = 0;
     for (auto& l : every_)
         l.clear();
     for (auto& l : once_)
@@ -347,7 +345,6 @@ void FrameScheduler::Shutdown() {
         h.pending.clear();
         h.stale = 0;
     }
-    keeps.clear();
     EndDispatch();
 }
 

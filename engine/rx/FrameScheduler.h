@@ -17,6 +17,8 @@ enum class FramePhase : std::uint8_t { Update, LateUpdate, FixedStep, EndOfFrame
 class Scheduled {
   public:
     virtual void Fire() = 0;
+    // The scheduler is going away with this still registered: end yourself.
+    virtual void Abandon() {}
 
   protected:
     ~Scheduled() = default;
@@ -71,9 +73,9 @@ class FrameScheduler {
                    std::shared_ptr<void> keep = {});
     // Fires in the update of frame `frame` (or the next frame if that has passed).
     Ticket AtFrame(std::int64_t frame, Scheduled& target, std::shared_ptr<void> keep = {});
-    // Holds `keep` until cancelled or until the scheduler shuts down, when `onShutdown`
-    // (if any) is fired first. Running routines are owned this way.
-    Ticket Own(std::shared_ptr<void> keep, Scheduled* onShutdown = nullptr);
+    // Holds `keep` until cancelled or until the scheduler shuts down. Running routines
+    // are owned this way. `target` is never fired, only abandoned at shut-down.
+    Ticket Own(std::shared_ptr<void> keep, Scheduled* target = nullptr);
 
     // Ends a registration (and resets `t`). Safe from inside any callback, for any
     // registration including the one firing.
@@ -91,7 +93,8 @@ class FrameScheduler {
     void RunUpdate();
     void RunLateUpdate();
     void RunEndOfFrame();
-    // Ends everything; later registrations are refused (empty tickets).
+    // Abandons every registration (owned ones first: they may hold others), then
+    // refuses new ones (empty tickets).
     void Shutdown();
 
   private:

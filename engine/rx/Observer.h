@@ -16,6 +16,9 @@ class Observer {
     virtual void OnNext(const T& value) = 0;
     virtual void OnError(const Error& error) = 0;
     virtual void OnCompleted() = 0;
+    // True once it wants nothing more: it ended, was disposed, or everything after it
+    // did. A source that emits in a loop inside Subscribe checks it to stop.
+    virtual bool IsClosed() const { return false; }
 };
 
 template <class T>

@@ -138,8 +138,10 @@ class RoutineRun final : public Disposable, public LifetimeListener, public Sche
     void Resume(std::coroutine_handle<> h);
     FrameScheduler& scheduler() { return *sched_; }
 
+    bool IsKeptBySource() const override { return true; }
+    void Fire() override {}
     // The scheduler is shutting down.
-    void Fire() override { Dispose(); }
+    void Abandon() override { Dispose(); }
 
   protected:
     void DisposeCore() override;
@@ -310,9 +312,9 @@ class ObservableAwaiter {
 
 namespace engine {
 
-inline rx::detail::OnceAwaiter NextFrame() {
-    return rx::detail::OnceAwaiter(rx::FramePhase::Update);
-}
+// NextFrame() is rx::NextFrame(): one function serves streams and routines.
+using rx::NextFrame;
+
 inline rx::detail::OnceAwaiter FixedStep() {
     return rx::detail::OnceAwaiter(rx::FramePhase::FixedStep);
 }
@@ -373,6 +375,10 @@ rx::Subscription StartCoroutine(Routine routine);
 
 namespace engine::rx {
 
+inline detail::OnceAwaiter NextFrameSignal::operator co_await() const {
+    return detail::OnceAwaiter(FramePhase::Update);
+}
+
 // Awaiting a stream in a routine: see Routine.
 template <class T>
 detail::ObservableAwaiter<T> operator co_await(const Observable<T>& source) {
@@ -429,15 +435,12 @@ requires std::is_invocable_r_v<Routine, F&, ObserverPtr<T>> Observable<T> FromCo
                 guard->OnError(std::current_exception());
                 return Subscription(guard);
             }
-            std::weak_ptr<detail::GuardSink<T>> weak = guard;
             auto run = std::make_shared<detail::RoutineRun>(std::move(sched), std::move(r),
-                                                            [weak](const Error* e) {
-                                                                if (auto g = weak.lock()) {
-                                                                    if (e)
-                                                                        g->OnError(*e);
-                                                                    else
-                                                                        g->OnCompleted();
-                                                                }
+                                                            [guard](const Error* e) {
+                                                                if (e)
+                                                                    guard->OnError(*e);
+                                                                else
+                                                                    guard->OnCompleted();
                                                             });
             guard->SetUpstream(Subscription(run));
             run->Start(nullptr);

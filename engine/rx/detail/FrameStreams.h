@@ -33,6 +33,7 @@ class ScheduledSink : public SinkBase<TOut>, public Scheduled {
         this->upstream_.Dispose();
     }
     std::shared_ptr<void> Keep() { return this->shared_from_this(); }
+    void Abandon() override { this->Dispose(); }
 
     std::shared_ptr<FrameScheduler> sched_;
     Ticket ticket_;
@@ -212,9 +213,26 @@ inline Observable<std::int64_t> TimerFrame(int frames) {
     return detail::ScheduledStream("TimerFrame", detail::FrameTimerStart{frames});
 }
 
-// Emits once in the next frame's update, then completes.
-inline Observable<Unit> NextFrame() {
-    return TimerFrame(1).AsUnitObservable();
+namespace detail {
+class OnceAwaiter;
+}
+
+// The next frame's update: as a stream it emits once there and completes; awaited in a
+// routine (see Routine.h) it resumes there, without allocating.
+class NextFrameSignal final : public Observable<Unit> {
+  public:
+    NextFrameSignal() : Observable<Unit>(Recipe()) {}
+    detail::OnceAwaiter operator co_await() const;
+
+  private:
+    static const Observable<Unit>& Recipe() {
+        static const Observable<Unit> r = TimerFrame(1).AsUnitObservable();
+        return r;
+    }
+};
+
+inline NextFrameSignal NextFrame() {
+    return {};
 }
 
 // Emit 0, 1, 2... at each point of their phase from the next one on (EveryUpdate: from

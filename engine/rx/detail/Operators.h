@@ -59,6 +59,7 @@ class InnerObserver final : public Observer<V> {
         auto p = std::move(parent_);
         p->template InnerCompleted<K>(id_);
     }
+    bool IsClosed() const override { return done || parent_->DownstreamClosed(); }
     bool done = false;
 
   private:
@@ -316,7 +317,7 @@ class MergeSink final : public SinkBase<T> {
                 sub.Dispose();
                 return;
             }
-            subs_.push_back(std::move(sub));
+            subs_.emplace_back().Set(sub);
         }
     }
     template <int K>
@@ -335,14 +336,14 @@ class MergeSink final : public SinkBase<T> {
 
   protected:
     void DisposeUpstream() override {
-        std::vector<Subscription> subs;
+        std::vector<Upstream> subs;
         subs.swap(subs_);
         for (const auto& s : subs)
             s.Dispose();
     }
 
   private:
-    std::vector<Subscription> subs_;
+    std::vector<Upstream> subs_;
     std::size_t active_;
 };
 
@@ -372,9 +373,10 @@ class SelectManySink final : public SinkBase<U>, public Observer<T> {
         if (this->IsStopped() || obs->done)
             s.Dispose();
         else
-            inners_.emplace_back(id, std::move(s));
+            inners_.emplace_back(id, Upstream()).second.Set(s);
     }
     void OnError(const Error& e) override { this->EmitError(e); }
+    bool IsClosed() const override { return this->DownstreamClosed(); }
     void OnCompleted() override {
         outerDone_ = true;
         if (active_ == 0)
@@ -402,7 +404,7 @@ class SelectManySink final : public SinkBase<U>, public Observer<T> {
   protected:
     void DisposeUpstream() override {
         this->upstream_.Dispose();
-        std::vector<std::pair<std::uint64_t, Subscription>> inners;
+        std::vector<std::pair<std::uint64_t, Upstream>> inners;
         inners.swap(inners_);
         for (const auto& p : inners)
             p.second.Dispose();
@@ -410,7 +412,7 @@ class SelectManySink final : public SinkBase<U>, public Observer<T> {
 
   private:
     F f_;
-    std::vector<std::pair<std::uint64_t, Subscription>> inners_;
+    std::vector<std::pair<std::uint64_t, Upstream>> inners_;
     std::uint64_t lastId_ = 0;
     std::size_t active_ = 0;
     bool outerDone_ = false;
@@ -439,7 +441,7 @@ class ConcatSink final : public OperatorSink<T, T> {
         auto self = SelfOf(this);
         do {
             again_ = false;
-            if (this->IsStopped())
+            if (this->DownstreamClosed())
                 break;
             if (index_ >= sources_.size()) {
                 if (!repeat_ || sources_.empty()) {
@@ -451,12 +453,12 @@ class ConcatSink final : public OperatorSink<T, T> {
             const Observable<T>& src = sources_[index_++];
             emitted_ = false;
             Subscription s = src.Subscribe(ObserverPtr<T>(self));
-            if (this->IsStopped()) {
+            if (this->DownstreamClosed()) {
                 s.Dispose();
                 break;
             }
             current_.Dispose();
-            current_ = std::move(s);
+            current_.Set(s);
             if (repeat_ && again_ && !emitted_) {
                 // A repeated stream that ends at once with nothing would spin forever.
                 this->EmitError(MakeError("Repeat: the stream completes at once without values"));
@@ -471,7 +473,7 @@ class ConcatSink final : public OperatorSink<T, T> {
 
   private:
     std::vector<Observable<T>> sources_;
-    Subscription current_;
+    Upstream current_;
     std::size_t index_ = 0;
     bool repeat_;
     bool inLoop_ = false;
@@ -486,6 +488,7 @@ class ContinueWithSink final : public SinkBase<U>, public Observer<T> {
 
     void OnNext(const T& v) override { last_ = v; }
     void OnError(const Error& e) override { this->EmitError(e); }
+    bool IsClosed() const override { return this->DownstreamClosed(); }
     void OnCompleted() override {
         if (!last_) {
             this->EmitCompleted();
@@ -499,7 +502,7 @@ class ContinueWithSink final : public SinkBase<U>, public Observer<T> {
         if (this->IsDisposed())
             s.Dispose();
         else
-            second_ = std::move(s);
+            second_.Set(s);
     }
     template <int K>
     void InnerNext(const U& v, std::uint64_t) {
@@ -523,7 +526,7 @@ class ContinueWithSink final : public SinkBase<U>, public Observer<T> {
   private:
     F f_;
     std::optional<T> last_;
-    Subscription second_;
+    Upstream second_;
 };
 
 template <class T, class FNext, class FError, class FCompleted>
@@ -636,14 +639,14 @@ class CombineLatestSink final : public SinkBase<R> {
             sa.Dispose();
             return;
         }
-        subA_ = std::move(sa);
+        subA_.Set(sa);
         Subscription sb =
             b.Subscribe(std::make_shared<InnerObserver<B, CombineLatestSink, 1>>(self));
         if (this->IsStopped()) {
             sb.Dispose();
             return;
         }
-        subB_ = std::move(sb);
+        subB_.Set(sb);
     }
     template <int K, class V>
     void InnerNext(const V& v, std::uint64_t) {
@@ -679,7 +682,7 @@ class CombineLatestSink final : public SinkBase<R> {
     F f_;
     std::optional<A> a_;
     std::optional<B> b_;
-    Subscription subA_, subB_;
+    Upstream subA_, subB_;
     bool doneA_ = false, doneB_ = false;
 };
 
@@ -707,7 +710,7 @@ class CatchSink final : public OperatorSink<T, T> {
         if (this->IsDisposed())
             s.Dispose();
         else
-            this->upstream_ = std::move(s);
+            this->upstream_.Set(s);
     }
 
   private:

@@ -25,14 +25,18 @@ class SinkBase : public Disposable {
 
     // Takes the upstream subscription; if this already ended (the source finished while
     // being subscribed) the upstream is ended at once.
-    void SetUpstream(Subscription s) {
+    void SetUpstream(const Subscription& s) {
         if (IsDisposed()) {
             s.Dispose();
             return;
         }
-        upstream_ = std::move(s);
+        upstream_.Set(s);
     }
     bool IsStopped() const { return stopped_; }
+    bool IsKeptBySource() const override { return true; }
+    // Stopped, or nothing downstream wants more (it may not have been able to dispose
+    // this yet if it ended while this was still being subscribed).
+    bool DownstreamClosed() const { return stopped_ || !down_ || down_->IsClosed(); }
 
   protected:
     void EmitNext(const TOut& v) {
@@ -79,11 +83,10 @@ class SinkBase : public Disposable {
             down_.reset();
         DisposeUpstream();
     }
-    // Ends whatever this stage subscribed to. The handle is kept (already ended) so an
-    // upstream stage currently on the stack is not freed under its own feet.
+    // Ends whatever this stage subscribed to.
     virtual void DisposeUpstream() { upstream_.Dispose(); }
 
-    Subscription upstream_;
+    Upstream upstream_;
 
   private:
     ObserverPtr<TOut> down_;
@@ -99,6 +102,7 @@ class OperatorSink : public SinkBase<TOut>, public Observer<TIn> {
     using SinkBase<TOut>::SinkBase;
     void OnError(const Error& e) override { this->EmitError(e); }
     void OnCompleted() override { this->EmitCompleted(); }
+    bool IsClosed() const override { return this->DownstreamClosed(); }
 };
 
 // Passes everything through; the observer handed to user code (Create, routines) so
@@ -137,13 +141,14 @@ class LambdaSink final : public Disposable, public Observer<T> {
     LambdaSink(FNext n, FError e, FCompleted c)
         : fns_(std::in_place, std::move(n), std::move(e), std::move(c)) {}
 
-    void SetUpstream(Subscription s) {
+    void SetUpstream(const Subscription& s) {
         if (IsDisposed()) {
             s.Dispose();
             return;
         }
-        upstream_ = std::move(s);
+        upstream_.Set(s);
     }
+    bool IsKeptBySource() const override { return true; }
 
     void OnNext(const T& v) override {
         if (IsDisposed())
@@ -181,6 +186,8 @@ class LambdaSink final : public Disposable, public Observer<T> {
         Leave();
     }
 
+    bool IsClosed() const override { return IsDisposed(); }
+
   protected:
     void DisposeCore() override {
         // Callbacks may capture their own handle; releasing them breaks that cycle.
@@ -206,7 +213,7 @@ class LambdaSink final : public Disposable, public Observer<T> {
         FCompleted completed;
     };
     std::optional<Fns> fns_;
-    Subscription upstream_;
+    Upstream upstream_;
     int depth_ = 0;
     bool releasePending_ = false;
 };

@@ -82,6 +82,7 @@ class SubjectCore : public ObservableSource<T>,
         return false;
     }
     bool IsEnded() const { return state_ != kLive; }
+    bool IsClosed() const override { return state_ != kLive; }
     bool IsCompleted() const { return state_ == kCompleted; }
 
     void Remove(std::uint64_t id) {
