@@ -1,0 +1,66 @@
+// One engine frame with many active components: what the per-frame lists cost, and
+// that a steady frame allocates nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Engine.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct Spinner : engine::Behaviour {
+    float angle = 0;
+    void Update() override { angle += 1.0f; }
+};
+
+struct Idle : engine::Behaviour {
+    int value = 0;
+};
+
+template <class T>
+void BM_Frame(benchmark::State& state) {
+    engine::Engine eng;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i)
+        engine::GameObject::Create("b").AddComponent<T>();
+    for (int i = 0; i < 10; ++i)
+        eng.Frame(1.0f / 60.0f);  // Start, list growth
+    const long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        eng.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    const double allocs =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = allocs;
+    state.counters["ns/behaviour"] =
+        benchmark::Counter(static_cast<double>(frames) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK_TEMPLATE(BM_Frame, Spinner)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Frame, Idle)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
