@@ -48,6 +48,10 @@ namespace engine {
 // An exception that escapes a routine ends it (logged, or passed to the stream's
 // subscriber for rx::FromCoroutine). Cancelling a routine destroys its frame, and with
 // it any nested routine and pending wait.
+//
+// Write routines as functions or member functions taking what they need as arguments.
+// A lambda with captures that is itself the coroutine reads its captures through the
+// lambda object, which is usually gone after the first wait.
 class [[nodiscard]] Routine {
   public:
     struct promise_type {
@@ -364,9 +368,12 @@ struct WaitWhile {
 
 // Starts `routine` on `owner`. It stops when the returned handle is disposed, when the
 // routine returns, and when the owner stops being active and enabled (its object
-// deactivated or the component disabled) or is destroyed. An owner whose object is
-// inactive or that is disabled cannot start one (logged; the handle reads disposed).
-// Awake is fine: the object is active there.
+// deactivated or the component disabled) or is destroyed. Unlike some engines,
+// disabling the component alone stops it too: the game's sequences are meant to end
+// with their component ("a count stops when the component is disabled"), and the
+// component's own lifetime notification is the one exact signal there is. An owner
+// whose object is inactive or that is disabled cannot start one (logged; the handle
+// reads disposed). Awake is fine: the object is active there.
 rx::Subscription StartCoroutine(Component& owner, Routine routine);
 // Starts `routine` bound to nothing: it runs until it returns or the handle is disposed.
 rx::Subscription StartCoroutine(Routine routine);
@@ -387,7 +394,9 @@ detail::ObservableAwaiter<T> operator co_await(const Observable<T>& source) {
 
 // A routine as a stream: each subscription starts a routine made by `factory()`;
 // when it returns the stream emits one Unit and completes; if it throws, the stream
-// fails with that error. Disposing the subscription cancels the routine.
+// fails with that error. Disposing the subscription cancels the routine. The factory
+// belongs to the stream's recipe: have it call a routine function, e.g.
+// `FromCoroutine([this] { return FadeIn(0.5f); })`, rather than be the coroutine.
 template <class F>
 requires std::is_invocable_r_v<Routine, F&> Observable<Unit> FromCoroutine(F factory) {
     return MakeObservable<Unit>(
