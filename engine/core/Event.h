@@ -26,7 +26,9 @@ class Event {
         for (auto& e : entries_) {
             if (e.id == id) {
                 e.id = 0;
-                e.handler = nullptr;
+                // A handler may remove itself while it runs: free it only after the raise.
+                if (raising_ == 0)
+                    e.handler = nullptr;
                 dirty_ = true;
             }
         }
@@ -37,7 +39,8 @@ class Event {
     void Clear() {
         for (auto& e : entries_) {
             e.id = 0;
-            e.handler = nullptr;
+            if (raising_ == 0)
+                e.handler = nullptr;
         }
         dirty_ = true;
         Compact();
@@ -48,7 +51,6 @@ class Event {
         const std::size_t n = entries_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (entries_[i].id != 0) {
-                // Copy: the handler may remove itself while it runs.
                 auto& h = entries_[i].handler;
                 if (h)
                     h(args...);

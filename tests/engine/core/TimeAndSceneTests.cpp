@@ -144,3 +144,25 @@ TEST(Transforms, ChildFollowsParentAndKeepsWorldPoseWhenReparented) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Events, HandlerRemovingItselfWhileRunningKeepsRunningSafely) {
+    engine::Event<int> ev;
+    int seen = 0;
+    engine::EventHandlerId id = 0;
+    std::string captured = "kept alive until the raise ends";
+    id = ev.Add([&, captured](int v) {
+        ev.Remove(id);
+        seen += v + static_cast<int>(captured.size() > 0);  // touches its own captures after Remove
+    });
+    int others = 0;
+    ev.Add([&](int) { ++others; });
+    ev.Raise(1);
+    ev.Raise(1);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(others, 2);
+    EXPECT_EQ(ev.Count(), 1u);
+}
+
+}  // namespace
