@@ -24,6 +24,14 @@
 #include "engine/rx/RxSystem.h"
 #include "engine/tweening/TweenSystem.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's X11 video opens a D-Bus connection that libdbus never frees, with or without
+// SDL_Quit. Weak, so a test executable's own list takes precedence.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace engine {
 
 namespace {
