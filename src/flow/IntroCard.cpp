@@ -2,8 +2,42 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraImageEffect.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 
 namespace tessvane::flow {
+
+void IntroCard::Awake() {
+    engine::Transform& root = transform();
+
+    engine::GameObject& cameraObject = engine::GameObject::Create("IntroCamera", root);
+    cameraObject.transform().setLocalPosition({0, 0, -10});
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 5;
+    camera.backgroundColor = {0.02f, 0.025f, 0.05f, 1};
+    camera.allowHDR = true;
+    // Colours above 1 below glow softly.
+    auto& bloom = engine::AddImageEffect<engine::FastBloom>(cameraObject);
+    bloom.threshold = 0.6f;
+    bloom.intensity = 0.8f;
+
+    engine::GameObject& title = engine::GameObject::Create("Title", root);
+    title.transform().setLocalPosition({0, 0.45f, 0});
+    auto& text = title.AddComponent<engine::TextMesh>();
+    text.text = "TESSVANE";
+    text.size = 0.9f;
+    text.color = {0.8f, 1.6f, 2.6f, 1};
+
+    engine::GameObject& line = engine::GameObject::Create("Underline", root);
+    line.transform().setLocalPosition({0, -0.25f, 0.1f});
+    auto& bar = line.AddComponent<engine::MeshRenderer>();
+    bar.setMesh(engine::meshes::Box({3.4f, 0.035f, 0.035f}));
+    bar.setSharedMaterial(engine::materials::Unlit({0.35f, 0.9f, 1.6f, 1}));
+}
 
 void IntroCard::Update() {
     if (left_)

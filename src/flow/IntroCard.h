@@ -4,10 +4,12 @@
 
 namespace tessvane::flow {
 
-// The intro scene's title card: shown for a moment, then the loading screen.
+// The intro scene's title card: the game's name glowing on a dark screen, shown for a
+// moment, then the loading screen. It makes its own camera and title when it wakes.
 class IntroCard final : public engine::Behaviour {
   public:
     float duration = 1.5f;
+    void Awake() override;
     void Update() override;
 
   private:
