@@ -1,26 +1,70 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "engine/events/EventBus.h"
+#include "engine/physics/AABB.h"
+#include "src/flow/events/GameEventType.h"
+#include "src/player/IPlayableEffect.h"
 #include "src/player/PlayerStatsManager.h"
 
 namespace tessvane::player {
 
+class AutoShooter;
 class PlayerParameters;
 
-// The craft. Its combat numbers come from the player's parameters through its own
-// stats manager, which lives exactly as long as the craft.
-class PlayerCharacter : public engine::Behaviour {
+// The craft. Cubes kill it, power-ups touch it, the movement code slides it and it
+// carries the shooters. Its combat numbers come from the player's parameters through its
+// own stats manager, which lives exactly as long as the craft; a craft is never reused
+// after its death.
+class PlayerCharacter : public engine::Behaviour,
+                        public engine::EventListener<flow::events::MMGameEvent> {
   public:
-    PlayerParameters* playerParameters = nullptr;
+    // Hidden until the craft starts playing.
+    engine::Ref<engine::GameObject> trail;
+    // Where the side rays of the movement code start.
+    std::vector<engine::Ref<engine::Transform>> collisionDetectionPoint;
+    // The visible model, banked while sliding.
+    engine::Ref<engine::Transform> model;
+    // The model's parent, which the pick-up flip moves.
+    engine::Ref<engine::Transform> PivotTransform;
+    PlayerParameters* Parameters = nullptr;
+    engine::AudioClipPtr playerDestoyedSound;
+    // Set by the run at each start and each second chance.
+    std::function<void()> OnPlayerDestroyed;
+
+    // World box of the craft's collider, as it was when the craft was made.
+    const engine::AABB& Bounds() const { return bounds; }
+    bool IsPlaying() const { return isPlaying; }
+    PlayerStatsManager& StatsManager();
+    AutoShooter* GetAutoShooter();
+    IPlayableEffect* playerDestroyedFx() const;
+
+    // Trail on, shooting, accelerating forward.
+    void StartPlaying();
+    // The death: stops shooting, plays the effect and sound, removes the craft, tells the
+    // run and then everyone else (PlayerDestoyed).
+    void DestroyPlayer();
+    // The 0.5 s flip of a pick-up; ends where it began.
+    void RotateEffect();
 
     void Awake() override;
     void Start() override;
-
-    PlayerStatsManager& StatsManager();
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnEvent(const flow::events::MMGameEvent& e) override;
 
   private:
+    engine::AABB bounds;
+    bool isPlaying = false;
+    bool destroyed = false;
+    engine::Ref<AutoShooter> autoShooter;
+    engine::Ref<engine::GameObject> destroyedFxObject;
+    IPlayableEffect* destroyedFx = nullptr;
     std::unique_ptr<PlayerStatsManager> statsManager_;
 };
 

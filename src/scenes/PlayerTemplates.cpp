@@ -11,7 +11,7 @@ const engine::Template& PlayerCraftTemplate() {
         "PlayerCraft", [](engine::GameObject& root) {
             root.setTag("Player");
             auto& character = root.AddComponent<player::PlayerCharacter>();
-            character.playerParameters = &GameAssets::Get().PlayerParameters;
+            character.Parameters = &GameAssets::Get().PlayerParameters;
         }};
     return t;
 }

@@ -1,0 +1,58 @@
+#include "src/player/Damage.h"
+
+#include "engine/core/Log.h"
+
+namespace tessvane::player {
+
+void Damage::Awake() {
+    MakeDamageEffect();
+    originalDmgCount = possibleHitsLeft.Value();
+    possibleHitsLeft
+        .Subscribe([this](int hitsLeft) {
+            if (hitsLeft == 0 && destroyOnMaxTargetsReached)
+                gameObject().SetActive(false);
+        })
+        .AddTo(*this);
+}
+
+void Damage::MakeDamageEffect() {
+    if (!RootGameObjectForEffects) {
+        RootGameObjectForEffects =
+            &engine::GameObject::Create("[Pool] DamageFX for " + gameObject().name()).transform();
+    }
+    if (damageEffectInstance && damageEffectObject)
+        return;
+    if (!damageEffectPrefab) {
+        engine::Log::Error("Damage on '" + gameObject().name() + "' has no hit effect template");
+        return;
+    }
+    engine::GameObject& made =
+        engine::Instantiate(damageEffectPrefab, RootGameObjectForEffects.get());
+    damageEffectInstance = made.GetComponent<IPlayableEffect>();
+    if (!damageEffectInstance) {
+        engine::Log::Error("El efecto no implementa IPlayableEffect");
+        engine::Destroy(made);
+        return;
+    }
+    damageEffectObject = &made;
+}
+
+bool Damage::UseItOnce() {
+    const int hitsLeft = possibleHitsLeft.Value();
+    possibleHitsLeft.SetValue(hitsLeft - 1);
+    return hitsLeft > 0;
+}
+
+void Damage::PlayDamageEffect(engine::Vector3 position) {
+    if (!damageEffectObject && damageEffectPrefab)
+        MakeDamageEffect();
+    if (damageEffectInstance && damageEffectObject)
+        damageEffectInstance->PlayEffect(position);
+}
+
+void Damage::Reset() {
+    transform().setLocalScale({1, 1, 1});
+    possibleHitsLeft.SetValue(originalDmgCount);
+}
+
+}  // namespace tessvane::player

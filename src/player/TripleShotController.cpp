@@ -1,0 +1,26 @@
+#include "src/player/TripleShotController.h"
+
+#include "src/flow/events/GameEventUtil.h"
+
+namespace tessvane::player {
+
+using flow::events::GameEventType;
+using flow::events::GameEventUtil;
+
+void TripleShotController::Awake() {
+    engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
+}
+
+void TripleShotController::OnDestroy() {
+    engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
+    AutoShooter::OnDestroy();
+}
+
+void TripleShotController::OnEvent(const flow::events::MMGameEvent& e) {
+    if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StartTripleShot))
+        StartShooting();
+    else if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StopTripleShot))
+        StopShooting();
+}
+
+}  // namespace tessvane::player

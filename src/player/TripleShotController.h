@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/events/EventBus.h"
+#include "src/flow/events/GameEventType.h"
+#include "src/player/AutoShooter.h"
+
+namespace tessvane::player {
+
+// An extra shooter of the multi-shot power-up: fires with the main shooter's pool and
+// timing while the power-up lasts.
+class TripleShotController : public AutoShooter,
+                             public engine::EventListener<flow::events::MMGameEvent> {
+  public:
+    void Awake() override;
+    void OnDestroy() override;
+    void OnEvent(const flow::events::MMGameEvent& e) override;
+};
+
+}  // namespace tessvane::player
