@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace engine {
 
@@ -55,6 +56,8 @@ class Runner {
     int framesRun() const { return framesRun_; }
     // True when a GL context exists (window, or offscreen for a headless screenshot).
     bool hasGraphics() const { return gl_ != nullptr; }
+    // Null until the windowed run has opened it.
+    SDL_Window* window() const { return static_cast<SDL_Window*>(window_); }
 
     // Called after each frame; return false to stop.
     std::function<bool()> afterFrame;
