@@ -1,0 +1,101 @@
+#include "src/track/SegmentsProvider.h"
+
+#include "engine/core/Log.h"
+#include "src/track/TrackSegment.h"
+
+namespace tessvane::track {
+
+void SegmentsProvider::Initialize(TargetCubesPoolType* cubesPool) {
+    staticCubesPool = cubesPool;
+    for (StageConfiguration* config : stagesConfigurations) {
+        if (!config)
+            continue;
+        stagesConfigurationsMap.insert_or_assign(config->Stage, config);
+        config->SetGameParameters(gameParameters);
+        config->SetCubesPool(cubesPool);
+        config->InitializePools();
+    }
+    for (const UnionConfiguration& u : unionsConfigurations) {
+        if (!u.UnionSegmentPrefab)
+            continue;
+        segmentPoolProvider.AddPool(u.UnionSegmentPrefab->prefab, 1);
+        unionsConfigurationsMap.insert_or_assign(u.UnionCode, u);
+    }
+}
+
+std::optional<StageConfiguration*> SegmentsProvider::ConfigurationFor(int stage) const {
+    auto it = stagesConfigurationsMap.find(stage);
+    if (it == stagesConfigurationsMap.end())
+        return std::nullopt;
+    return it->second;
+}
+
+TrackSegment* SegmentsProvider::NextSegment() {
+    if (TrackSegment* pending = pendingSegment_.get()) {
+        pendingSegment_.Reset();
+        pending->gameObject().SetActive(true);
+        return pending;
+    }
+    pendingSegment_.Reset();
+    const int stage =
+        gameParameters && gameParameters->CurrentStage ? gameParameters->CurrentStage->Value : 0;
+    const auto config = ConfigurationFor(stage);
+    if (!config) {
+        engine::Log::Error("SegmentsProvider: no stage configuration for stage " +
+                           std::to_string(stage));
+        return nullptr;
+    }
+    return (*config)->InstantiateSegment();
+}
+
+TrackSegment* SegmentsProvider::Provide() {
+    TrackSegment* segment = NextSegment();
+    if (!segment)
+        return nullptr;
+    if (lastSegmentCode_) {
+        unionKey.assign(*lastSegmentCode_);
+        unionKey.append(segment->GetCode());
+        auto it = unionsConfigurationsMap.find(unionKey);
+        if (it != unionsConfigurationsMap.end()) {
+            auto pool = segmentPoolProvider.Get(it->second.UnionSegmentPrefab->prefab);
+            TrackSegment* unionSegment = pool && *pool ? (*pool)->Rent() : nullptr;
+            if (unionSegment) {
+                segment->gameObject().SetActive(false);
+                pendingSegment_ = segment;
+                unionSegment->transform().setPosition({0, 0, 0});
+                unionSegment->Initialize(staticCubesPool, PowerUpPoolProvider(), gameParameters);
+                segment = unionSegment;
+            } else {
+                engine::Log::Error("SegmentsProvider: no union segment to rent for '" + unionKey +
+                                   "'");
+            }
+        }
+    }
+    if (segment->GetCode().empty())
+        lastSegmentCode_.reset();
+    else
+        lastSegmentCode_ = segment->GetCode();
+    return segment;
+}
+
+void SegmentsProvider::Reset() {
+    lastSegmentCode_.reset();
+    if (TrackSegment* pending = pendingSegment_.get())
+        pending->Cleanup();
+    pendingSegment_.Reset();
+}
+
+void SegmentsProvider::CleanUp() {
+    engine::Log::Info("Destroying SegmentsProvider");
+    for (StageConfiguration* config : stagesConfigurations) {
+        if (config)
+            config->CleanUp();
+    }
+    segmentPoolProvider.Clear();
+    Reset();
+    stagesConfigurationsMap.clear();
+    unionsConfigurationsMap.clear();
+    staticCubesPool = nullptr;
+}
+
+}  // namespace tessvane::track

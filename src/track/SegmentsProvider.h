@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "src/player/PlayerParameters.h"
+#include "src/track/StageConfiguration.h"
+
+namespace tessvane::track {
+
+class TrackSegment;
+
+// Decides what is laid next: a weighted pick of the current stage's configuration, and a
+// transition segment first when the previous and the next segment form a listed pair.
+class SegmentsProvider {
+  public:
+    SegmentsProvider() = default;
+    SegmentsProvider(const SegmentsProvider&) = delete;
+    SegmentsProvider& operator=(const SegmentsProvider&) = delete;
+
+    std::vector<StageConfiguration*> stagesConfigurations;
+    std::vector<UnionConfiguration> unionsConfigurations;
+    player::GameParameters* gameParameters = nullptr;
+
+    // Once per load of the main scene, with the cube pool.
+    void Initialize(TargetCubesPoolType* cubesPool);
+    // The next segment: rented, active, at the origin and initialised (null, logged, when
+    // the current stage has no configuration).
+    TrackSegment* Provide();
+    // Forgets the last code and drops a held-back segment.
+    void Reset();
+    // Releases everything; the next Initialize starts afresh.
+    void CleanUp();
+
+    const std::optional<std::string>& lastSegmentCode() const { return lastSegmentCode_; }
+    TrackSegment* pendingSegment() const { return pendingSegment_.get(); }
+    std::optional<StageConfiguration*> ConfigurationFor(int stage) const;
+
+  private:
+    TrackSegment* NextSegment();
+
+    std::map<int, StageConfiguration*> stagesConfigurationsMap;
+    std::unordered_map<std::string, UnionConfiguration> unionsConfigurationsMap;
+    TargetCubesPoolType* staticCubesPool = nullptr;
+    std::optional<std::string> lastSegmentCode_;
+    engine::Ref<TrackSegment> pendingSegment_;
+    TrackSegmentPoolProvider segmentPoolProvider;
+    // Reused for every union lookup.
+    std::string unionKey;
+};
+
+}  // namespace tessvane::track

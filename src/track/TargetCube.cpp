@@ -1,0 +1,205 @@
+#include "src/track/TargetCube.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "src/audio/SoundManager.h"
+#include "src/flow/events/ExecuteActionOnGameEvent.h"
+#include "src/flow/events/GameEventUtil.h"
+#include "src/player/Damage.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerVariable.h"
+#include "src/progression/ScoreUtil.h"
+#include "src/track/ColorChangerByMeshes.h"
+#include "src/track/MoverBetweenLimits.h"
+#include "src/track/ObstacleMoveController.h"
+
+namespace tessvane::track {
+
+namespace {
+constexpr double kSoundLimitMilliseconds = 50;
+constexpr float kUndergroundDepth = 1.5f;
+constexpr float kRiseDistance = 50;
+constexpr float kRiseSeconds = 1.0f;
+}  // namespace
+
+void TargetCube::Awake() {
+    moveController = &gameObject().AddComponent<ObstacleMoveController>();
+    betweenLimits = gameObject().GetComponent<MoverBetweenLimits>();
+    MakeDestroyEffect();
+    if (targetCollider) {
+        targetCollider->triggerEntered.Add([this](engine::Collider& other) {
+            HandleCollision(other.gameObject(), other.transform().position());
+        });
+    }
+    if (destroyPlayerCollider) {
+        destroyPlayerCollider->triggerEntered.Add(
+            [this](engine::Collider& other) { DestroyIfPlayerCollided(other); });
+    }
+    colorChanger_ = std::make_unique<ColorChangerByMeshes>(mesh, colorMeshes);
+    gameObject()
+        .AddComponent<flow::events::ExecuteActionOnGameEvent>()
+        .OnEvent(flow::events::GameEventType::PlayerDestoyed)
+        .InRangeOfTime(0.2f, 1.0f)
+        .ToExecute([this] {
+            StartDestroyFX();
+            markAsDestroyed();
+        });
+}
+
+void TargetCube::MakeDestroyEffect() {
+    if (destroyEffectObject || !destroyEffect)
+        return;
+    destroyEffectInstance_ = nullptr;
+    if (!rootGameObjectForFx)
+        rootGameObjectForFx =
+            &engine::GameObject::Create("[Pool] FX for " + gameObject().name()).transform();
+    engine::GameObject& fx = engine::Instantiate(destroyEffect, rootGameObjectForFx.get());
+    destroyEffectInstance_ = fx.GetComponent<player::IPlayableEffect>();
+    destroyEffectObject = &fx;
+    if (!destroyEffectInstance_) {
+        // A broken template: the cube still works, it only explodes without an effect.
+        engine::Log::Error("El efecto no implementa IPlayableEffect");
+        return;
+    }
+}
+
+void TargetCube::OnEnable() {
+    destroyed_.SetValue(false);
+}
+
+void TargetCube::OnDisable() {
+    watchingPlayer = false;
+}
+
+void TargetCube::Update() {
+    if (!watchingPlayer || !player)
+        return;
+    player::PlayerCharacter* craft = player->get();
+    if (!craft)
+        return;
+    const float dz = craft->transform().position().z - transform().position().z;
+    if (std::fabs(dz) > kRiseDistance)
+        return;
+    watchingPlayer = false;
+    if (moveController)
+        moveController->StartMoveToZero(kRiseSeconds);
+}
+
+void TargetCube::Init(int minHp, int maxHp, int hp, const std::string& spawnerIdentifier,
+                      const HitTargetAction& doWhenHit,
+                      const PlayerCollisionAction& onPlayerCollisionCallback) {
+    CanFall(false);
+    currentHp_ = hp;
+    maximumHp_ = maxHp;
+    minimumHp_ = minHp;
+    destroyed_.SetValue(false);
+    watchingPlayer = false;
+    if (targetCollider)
+        targetCollider->transform().setLocalPosition({0, 0.01f, 0});
+    obstacleIdentifier_ = spawnerIdentifier;
+    SetColorByHP();
+    onHitByShot = doWhenHit;
+    onPlayerCollision = onPlayerCollisionCallback;
+}
+
+void TargetCube::SetAsUndergroundCube() {
+    engine::Transform& t = transform();
+    const engine::Vector3 p = t.position();
+    t.setPosition({p.x, p.y - kUndergroundDepth, p.z});
+    watchingPlayer = true;
+}
+
+void TargetCube::CanFall(bool canFall) {
+    if (!rigidBody)
+        return;
+    rigidBody->setUseGravity(canFall);
+    rigidBody->setIsKinematic(!canFall);
+    if (canFall) {
+        // A body from an earlier life keeps no speed into this one.
+        rigidBody->setVelocity({0, 0, 0});
+        rigidBody->setAngularVelocity({0, 0, 0});
+    }
+}
+
+void TargetCube::HandleCollision(engine::GameObject& other, engine::Vector3 position) {
+    player::Damage* damage = other.GetComponent<player::Damage>();
+    if (!damage || !damage->UseItOnce())
+        return;
+    if (destroyed_.Value())
+        engine::Log::Error("Esto no tiene que Pasar! " + gameObject().name());
+    DamageCurrentHp(damage->damagePoints);
+    damage->PlayDamageEffect(position);
+    PlayHitEffect();
+    if (currentHp_ <= 0) {
+        StartDestroyFX();
+        markAsDestroyed();
+    }
+}
+
+void TargetCube::DamageCurrentHp(float damage) {
+    const int removed = static_cast<float>(currentHp_) < damage
+                            ? currentHp_
+                            : static_cast<int>(std::max(1.0f, std::floor(damage)));
+    currentHp_ -= removed;
+    if (onHitByShot)
+        onHitByShot(removed);
+    SetColorByHP();
+}
+
+void TargetCube::PlayHitEffect() {
+    if (currentHp_ > 0)
+        audio::SoundManager::PlayEffectLimitedByTime(cubeHitSound, kSoundLimitMilliseconds);
+}
+
+void TargetCube::StartDestroyFX() {
+    MakeDestroyEffect();
+    if (player::IPlayableEffect* fx = destroyEffectInstance())
+        fx->PlayEffect(transform().position());
+    audio::SoundManager::PlayEffectLimitedByTime(cubeDestroySound, kSoundLimitMilliseconds);
+}
+
+void TargetCube::markAsDestroyed() {
+    destroyed_.SetValue(true);
+    gameObject().SetActive(false);
+}
+
+void TargetCube::DestroyCubeWithFX() {
+    StartDestroyFX();
+    markAsDestroyed();
+}
+
+void TargetCube::SetColorByHP() {
+    if (maximumHp_ <= 0)
+        maximumHp_ = 1;
+    const int range = maximumHp_ - minimumHp_;
+    const float numerator =
+        currentHp_ <= minimumHp_ ? 0.0f : static_cast<float>(currentHp_ - minimumHp_);
+    // An empty scale shows the lowest look when at its bottom, the highest above it.
+    const float fraction =
+        range != 0 ? numerator / static_cast<float>(range) : (numerator > 0 ? 1.0f : 0.0f);
+    if (colorChanger_)
+        colorChanger_->SetColor(fraction);
+    if (hitPointsLabel)
+        hitPointsLabel->text = progression::ScoreUtil::ShortFormatNumber(currentHp_);
+}
+
+void TargetCube::DestroyIfPlayerCollided(engine::Collider& other) {
+    if (!other.gameObject().CompareTag(PLAYER_TAG))
+        return;
+    if (onPlayerCollision)
+        onPlayerCollision(obstacleIdentifier_);
+    flow::events::GameEventUtil::Raise(flow::events::GameEventType::DestroyPlayer);
+}
+
+engine::rx::Observable<TargetCube*> TargetCube::WhenReadyToReturn() {
+    return poolableHelper.WhenReadyToReturn();
+}
+
+void TargetCube::ReturnToPool() {
+    poolableHelper.ReturnToPool();
+}
+
+}  // namespace tessvane::track

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/rx/ReactiveProperty.h"
+#include "src/player/IPlayableEffect.h"
+#include "src/track/ColorChanger.h"
+#include "src/track/ObstacleSpawner.h"
+#include "src/track/pools/PoolReturnable.h"
+#include "src/track/pools/PoolableGameObjectObservable.h"
+#include "src/track/pools/PoolableObjectHelper.h"
+
+namespace tessvane::player {
+class PlayerVariable;
+}
+
+namespace tessvane::track {
+
+class MoverBetweenLimits;
+class ObstacleMoveController;
+
+// The obstacle and target: hit points shown as a number and as a look per band. Each
+// shot takes hit points away and reports exactly that many; at zero it explodes. The
+// craft touching it dies. Pooled: a spawner rents and initialises it, its segment
+// returns it.
+//
+// Life: idle in the pool -> rented and Init'ed (active) -> destroyed by shots or by the
+// craft's death (inactive, still rented) or left whole -> returned by its segment.
+class TargetCube : public engine::Behaviour,
+                   public pools::PoolableGameObjectObservable<TargetCube>,
+                   public pools::PoolReturnable {
+  public:
+    static inline const std::string PLAYER_TAG = "Player";
+    static constexpr float kHeight = 1.0f;
+
+    // Set by the template.
+    engine::TextMesh* hitPointsLabel = nullptr;
+    engine::Template destroyEffect;
+    engine::Collider* targetCollider = nullptr;
+    engine::Collider* destroyPlayerCollider = nullptr;
+    engine::AudioClipPtr cubeHitSound;
+    engine::AudioClipPtr cubeDestroySound;
+    engine::Rigidbody* rigidBody = nullptr;
+    std::vector<engine::MeshPtr> colorMeshes;
+    engine::MeshRenderer* mesh = nullptr;
+    player::PlayerVariable* player = nullptr;
+
+    // Common parent of every cube's destruction effect; made again after a scene reload.
+    static inline engine::Ref<engine::Transform> rootGameObjectForFx;
+
+    float Height() const { return kHeight; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    void Init(int minHp, int maxHp, int hp, const std::string& spawnerIdentifier,
+              const HitTargetAction& doWhenHit,
+              const PlayerCollisionAction& onPlayerCollisionCallback);
+    // Sinks below the floor and rises once the craft comes within 50 units.
+    void SetAsUndergroundCube();
+    // A falling physics body (true) or a kinematic one (false).
+    void CanFall(bool canFall);
+
+    void HandleCollision(engine::GameObject& other, engine::Vector3 position);
+    // Removes at least one hit point, all of them when fewer remain than the damage, and
+    // reports what it removed.
+    void DamageCurrentHp(float damage);
+    void PlayHitEffect();
+    void StartDestroyFX();
+    void markAsDestroyed();
+    void SetColorByHP();
+    void DestroyIfPlayerCollided(engine::Collider& other);
+    void DestroyCubeWithFX();
+
+    engine::rx::Observable<TargetCube*> WhenReadyToReturn() override;
+    void ReturnToPool() override;
+
+    int currentHp() const { return currentHp_; }
+    int maximumHp() const { return maximumHp_; }
+    int minimumHp() const { return minimumHp_; }
+    const std::string& obstacleIdentifier() const { return obstacleIdentifier_; }
+    const engine::rx::ReactiveProperty<bool>& destroyed() const { return destroyed_; }
+    bool isUnderground() const { return watchingPlayer; }
+
+    ObstacleMoveController* MoveController() const { return moveController; }
+    MoverBetweenLimits* BetweenLimitsMover() const { return betweenLimits; }
+    ColorChanger* colorChanger() const { return colorChanger_.get(); }
+    player::IPlayableEffect* destroyEffectInstance() const {
+        return destroyEffectObject ? destroyEffectInstance_ : nullptr;
+    }
+
+  private:
+    void MakeDestroyEffect();
+
+    player::IPlayableEffect* destroyEffectInstance_ = nullptr;
+    // The interface pointer is only good while this object lives.
+    engine::Ref<engine::GameObject> destroyEffectObject;
+    HitTargetAction onHitByShot;
+    PlayerCollisionAction onPlayerCollision;
+    std::unique_ptr<ColorChanger> colorChanger_;
+    pools::PoolableObjectHelper<TargetCube> poolableHelper{this};
+    int currentHp_ = 0;
+    int maximumHp_ = 1;
+    int minimumHp_ = 1;
+    engine::rx::ReactiveProperty<bool> destroyed_{false};
+    std::string obstacleIdentifier_ = "Unidentified";
+    ObstacleMoveController* moveController = nullptr;
+    MoverBetweenLimits* betweenLimits = nullptr;
+    bool watchingPlayer = false;
+};
+
+}  // namespace tessvane::track

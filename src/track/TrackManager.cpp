@@ -1,0 +1,180 @@
+#include "src/track/TrackManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "src/flow/events/ExecuteActionOnGameEvent.h"
+#include "src/player/CameraUtils.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerVariable.h"
+#include "src/track/SegmentsProvider.h"
+#include "src/track/TrackSegment.h"
+
+namespace tessvane::track {
+
+namespace {
+// The first segment starts this many of its own lengths before the top of the view.
+constexpr float kInitialLengths = -1.8f;
+}  // namespace
+
+void TrackManager::Awake() {
+    onRestartExecuteComponent =
+        &gameObject().AddComponent<flow::events::ExecuteActionOnGameEvent>();
+    onRestartExecuteComponent->OnEvent(flow::events::GameEventType::RestartGame)
+        .InRangeOfTime(0, 0)
+        .ToExecute([this] { Clear(); });
+}
+
+void TrackManager::Start() {
+    // Segments made from now on belong to the main scene, not to the loading one.
+    if (engine::Scene* main = engine::SceneManager::GetSceneByName("Main"))
+        engine::SceneManager::SetActiveScene(main);
+    if (!segmentsRootParent) {
+        engine::GameObject& root = engine::GameObject::Create("SegmentsRoot");
+        root.transform().setPosition({0, 0, 0});
+        segmentsRootParent = &root.transform();
+    }
+}
+
+bool TrackManager::PlayerPosition(engine::Vector3& out) const {
+    if (!CurrentPLayerPosition)
+        return false;
+    player::PlayerCharacter* craft = CurrentPLayerPosition->get();
+    if (!craft)
+        return false;
+    out = craft->transform().position();
+    return true;
+}
+
+void TrackManager::Update() {
+    SpawnSegments();
+    engine::Vector3 p;
+    if (!isSpawning_ || !PlayerPosition(p))
+        return;
+    currentSegmentDistance_ += p.z - lastPosition.z;
+    lastPosition = p;
+    if (!segments_.empty()) {
+        TrackSegment* current = segments_.front().get();
+        if (!current) {
+            segments_.erase(segments_.begin());
+        } else if (currentSegmentDistance_ > current->WorldLength()) {
+            // One segment per frame at most; the remainder counts on the next one.
+            currentSegmentDistance_ -= current->WorldLength();
+            pastSegments_.push_back(segments_.front());
+            segments_.erase(segments_.begin());
+        }
+    }
+    for (std::size_t i = 0; i < pastSegments_.size();) {
+        TrackSegment* past = pastSegments_[i].get();
+        if (!past) {
+            pastSegments_.erase(pastSegments_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if ((past->transform().position() - p).z < segmentRemovalDistance) {
+            past->Cleanup();
+            pastSegments_.erase(pastSegments_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void TrackManager::SpawnSegments() {
+    while (static_cast<int>(segments_.size()) < desiredSegmentCount) {
+        const std::size_t before = segments_.size();
+        SpawnNewSegment();
+        if (segments_.size() == before)
+            return;  // nothing to lay; logged by the provider
+    }
+}
+
+void TrackManager::SpawnNewSegment() {
+    if (!segmentsProvider) {
+        engine::Log::Error("TrackManager has no segments provider");
+        return;
+    }
+    TrackSegment* segment = segmentsProvider->Provide();
+    if (!segment)
+        return;
+    segment->transform().SetParent(segmentsRootParent.get(), true);
+    currentSegmentLanes = segment->GetLanesCount();
+    engine::Vector3 start;
+    if (segments_.empty()) {
+        start = {0, 0, CalculateInitialTrackPoint(segment->WorldLength())};
+        currentSegmentDistance_ = 0;
+    } else if (TrackSegment* last = segments_.back().get()) {
+        start = last->GetPointAt(1).position;
+    }
+    const engine::Vector3 a = segment->GetPointAt(0).position;
+    const engine::Vector3 r = segment->transform().position();
+    // The new path start meets the previous path end along z; the root stays on x = 0.
+    segment->transform().setPosition({0, 0, start.z + (r.z - a.z)});
+    segment->AttachBackground();
+    segments_.emplace_back(segment);
+    if (isSpawning_)
+        segment->SpawnStuff(onHitTarget, onPlayerCollision);
+}
+
+float TrackManager::CalculateInitialTrackPoint(float segmentLength) {
+    if (initialTrackPoint == NotInitializedTrackPoint) {
+        initialTrackPoint = player::CameraUtils::ScreenMiddleTopToWorldGroundPosition().z +
+                            segmentLength * kInitialLengths;
+    }
+    return initialTrackPoint;
+}
+
+void TrackManager::SetCubesCollidersCallbacks(HitTargetAction onHit,
+                                              PlayerCollisionAction onPlayerCollisionCallback) {
+    onHitTarget = onHit ? std::move(onHit) : HitTargetAction([](int) {});
+    onPlayerCollision = onPlayerCollisionCallback
+                            ? std::move(onPlayerCollisionCallback)
+                            : PlayerCollisionAction([](const std::string&) {});
+}
+
+void TrackManager::StartSpawning() {
+    if (segments_.size() < 2) {
+        engine::Log::Error("TrackManager: StartSpawning needs at least two laid segments");
+        return;
+    }
+    isSpawning_ = true;
+    engine::Vector3 p;
+    if (PlayerPosition(p))
+        lastPosition = p;
+    // The segment under the craft stays empty; the next one gets the gentle opener.
+    if (TrackSegment* first = segments_[1].get())
+        first->SpawnFirstObstacle(onHitTarget, onPlayerCollision);
+    for (std::size_t i = 2; i < segments_.size(); ++i) {
+        if (TrackSegment* s = segments_[i].get())
+            s->SpawnStuff(onHitTarget, onPlayerCollision);
+    }
+}
+
+void TrackManager::StopMoving() {
+    isSpawning_ = false;
+}
+
+void TrackManager::RestartForSecondChance() {
+    Clear();
+    SpawnSegments();
+    StartSpawning();
+    if (segments_.size() > 1) {
+        if (TrackSegment* s = segments_[1].get())
+            s->SpawnPowerUp(true);
+    }
+}
+
+void TrackManager::Clear() {
+    for (const auto& s : segments_) {
+        if (TrackSegment* segment = s.get())
+            segment->Cleanup();
+    }
+    for (const auto& s : pastSegments_) {
+        if (TrackSegment* segment = s.get())
+            segment->Cleanup();
+    }
+    segments_.clear();
+    pastSegments_.clear();
+    if (segmentsProvider)
+        segmentsProvider->Reset();
+}
+
+}  // namespace tessvane::track

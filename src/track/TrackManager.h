@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "src/track/ObstacleSpawner.h"
+
+namespace tessvane::flow::events {
+class ExecuteActionOnGameEvent;
+}
+namespace tessvane::player {
+class PlayerVariable;
+}
+
+namespace tessvane::track {
+
+class SegmentsProvider;
+class TrackSegment;
+
+// Keeps `desiredSegmentCount` segments laid end to end ahead of the craft, retires the
+// ones it has left behind, and has new segments populated while a run is on.
+class TrackManager : public engine::Behaviour {
+  public:
+    static constexpr float NotInitializedTrackPoint = -100;
+
+    // Set in the scene.
+    player::PlayerVariable* CurrentPLayerPosition = nullptr;
+    SegmentsProvider* segmentsProvider = nullptr;
+    int desiredSegmentCount = 5;
+    float segmentRemovalDistance = -2;
+
+    int CurrentSegmentLanes() const { return currentSegmentLanes; }
+    engine::Transform* SegmentsRootParent() const { return segmentsRootParent.get(); }
+    void SetSegmentsRootParent(engine::Transform* root) { segmentsRootParent = root; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // The run controller's callbacks; they reach every cube spawned afterwards.
+    void SetCubesCollidersCallbacks(HitTargetAction onHit,
+                                    PlayerCollisionAction onPlayerCollisionCallback);
+    void StartSpawning();
+    void StopMoving();
+    void RestartForSecondChance();
+    // Retires every segment.
+    void Clear();
+    void SpawnSegments();
+
+    // z of the start of the very first segment, computed once per process.
+    static float CalculateInitialTrackPoint(float segmentLength);
+    // Forgets it (tests).
+    static void ResetInitialTrackPoint() { initialTrackPoint = NotInitializedTrackPoint; }
+
+    bool isSpawning() const { return isSpawning_; }
+    float currentSegmentDistance() const { return currentSegmentDistance_; }
+    // The current segment first, then those ahead.
+    const std::vector<engine::Ref<TrackSegment>>& segments() const { return segments_; }
+    // Passed, not yet retired.
+    const std::vector<engine::Ref<TrackSegment>>& pastSegments() const { return pastSegments_; }
+
+  private:
+    void SpawnNewSegment();
+    bool PlayerPosition(engine::Vector3& out) const;
+
+    int currentSegmentLanes = 0;
+    bool isSpawning_ = false;
+    engine::Ref<engine::Transform> segmentsRootParent;
+    float currentSegmentDistance_ = 0;
+    std::vector<engine::Ref<TrackSegment>> segments_;
+    std::vector<engine::Ref<TrackSegment>> pastSegments_;
+    engine::Vector3 lastPosition{0, 0, 0};
+    flow::events::ExecuteActionOnGameEvent* onRestartExecuteComponent = nullptr;
+    static inline float initialTrackPoint = NotInitializedTrackPoint;
+    HitTargetAction onHitTarget = [](int) {};
+    PlayerCollisionAction onPlayerCollision = [](const std::string&) {};
+};
+
+}  // namespace tessvane::track
