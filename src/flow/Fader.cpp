@@ -8,11 +8,13 @@
 namespace tessvane::flow {
 
 void Fader::OnEnable() {
+    ++activeCount_;
     sceneLoadedHandler_ = engine::SceneManager::sceneLoaded().Add(
         [this](engine::Scene&, engine::LoadSceneMode) { IsFadeIn = true; });
 }
 
 void Fader::OnDisable() {
+    --activeCount_;
     engine::SceneManager::sceneLoaded().Remove(sceneLoadedHandler_);
     sceneLoadedHandler_ = 0;
 }

@@ -25,8 +25,11 @@ class Fader final : public engine::Behaviour {
     void OnGUI() override;
 
     bool sceneRequested() const { return !sceeneNotLoaded; }
+    // Faders covering or uncovering the screen right now.
+    static int ActiveCount() { return activeCount_; }
 
   private:
+    static inline int activeCount_ = 0;
     bool sceeneNotLoaded = true;
     engine::EventHandlerId sceneLoadedHandler_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "src/flow/IntroCard.h"
 
+#include "src/flow/Fader.h"
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Bloom.h"
@@ -41,6 +43,9 @@ void IntroCard::Awake() {
 
 void IntroCard::Update() {
     if (left_)
+        return;
+    // The card's time starts once the fade into it has uncovered it.
+    if (Fader::ActiveCount() > 0)
         return;
     elapsed_ += engine::Time::deltaTime();
     if (elapsed_ >= duration) {
