@@ -41,7 +41,7 @@ T& AddImageEffect(GameObject& go, Args&&... args) {
 template <class T>
 T* GetImageEffect(const GameObject& go) {
     for (const auto& c : go.components()) {
-        if (auto* e = dynamic_cast<CameraImageEffect*>(c.get())) {
+        if (auto* e = dynamic_cast<CameraImageEffect*>(c.get()); e && !e->IsDestroyRequested()) {
             if (auto* t = dynamic_cast<T*>(e->effect.get())) {
                 return t;
             }
