@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/rx/RxSystem.h"
 #include "src/audio/SoundManager.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/Shot.h"
@@ -30,7 +31,9 @@ void AutoShooter::SetUp() {
             main.objectPool = std::make_unique<track::pools::PooleableGameObjectPool<Shot>>(shot);
             // The stream ends itself once the instance is made; held only so that a
             // shooter destroyed first ends it before its pool goes.
-            main.poolPreloader = main.objectPool->PreloadAsync(1, 1).Subscribe();
+            // Without the reactive system (a bare engine) the first rent makes the shot.
+            if (engine::Engine::Current().GetSystem<engine::rx::RxSystem>())
+                main.poolPreloader = main.objectPool->PreloadAsync(1, 1).Subscribe();
         }
     }
     if (!player)

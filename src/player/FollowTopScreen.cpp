@@ -1,6 +1,6 @@
 #include "src/player/FollowTopScreen.h"
 
-#include "engine/rx/Rx.h"
+#include "engine/core/Time.h"
 #include "src/player/CameraUtils.h"
 
 namespace tessvane::player {
@@ -8,10 +8,19 @@ namespace tessvane::player {
 void FollowTopScreen::Start() {
     camera = engine::Camera::main();
     Place();
-    engine::rx::Interval(waitForSeconds).Subscribe([this] { Place(); }).AddTo(*this);
+}
+
+void FollowTopScreen::Update() {
+    waited += engine::Time::deltaTime();
+    if (waited + 1e-5f < waitForSeconds)
+        return;
+    waited -= waitForSeconds;
+    Place();
 }
 
 void FollowTopScreen::Place() {
+    if (!camera)
+        camera = engine::Camera::main();
     if (!camera)
         return;
     const float z = CameraUtils::ScreenMiddleTopToWorldGroundPosition(*camera).z;

@@ -25,14 +25,17 @@ void GameAssets::Wire() {
     GameParameters.MaxSafeTime = &MaxSafeTime;
     GameParameters.BaseDamagePerSecond = &BaseDamagePerSecond;
     Player.PlayerPrefab = PlayerCraftTemplate();
+    PlayerParameters.PlayerDestroyedFxPrefab = PlayerDestroyedFxTemplate();
     Player.Transform = &PlayerTransform;
 }
 
 void GameAssets::ResetVariables() {
-    for (auto* v : {&ScrollVelocity, &BaseFireRate, &MaxSafeTime, &BaseDamagePerSecond})
+    for (auto* v : {&ScrollVelocity, &BaseFireRate, &MaxSafeTime, &BaseDamagePerSecond,
+                    &ShooterFireRate, &ShotSpeed})
         v->OnAfterDeserialize();
     CurrentStage.OnAfterDeserialize();
     PlayerTransform.OnAfterDeserialize();
+    ShotsDestroyerCollider.OnAfterDeserialize();
     Player.OnAfterDeserialize();
 }
 
@@ -47,6 +50,27 @@ bool GameAssets::LoadFromText(const std::string& text) {
     const float fire = r.Float("/player/baseFireRate", BaseFireRate.initialValue(), 0.1f, 60.0f);
     const float safe = r.Float("/game/maxSafeTime", MaxSafeTime.initialValue(), 0.0f, 60.0f);
     const int stage = r.Int("/game/initialStage", CurrentStage.initialValue(), 0, 6);
+    const float shooterRate =
+        r.Float("/player/shooterFireRate", ShooterFireRate.initialValue(), 0.5f, 30.0f);
+    const float shotSpeed = r.Float("/player/shotSpeed", ShotSpeed.initialValue(), 1.0f, 200.0f);
+    // Shots slower than the craft would be overtaken by it.
+    if (r.ok() && shotSpeed <= scroll)
+        r.Fail("/player/shotSpeed", "must be faster than /player/scrollVelocity");
+    MovementTuning movement;
+    movement.movementMultiplier =
+        r.Float("/player/movementMultiplier", Movement.movementMultiplier, 0.1f, 10.0f);
+    movement.tiltIntensity =
+        r.Float("/player/tiltIntensity", Movement.tiltIntensity, 0.0f, 1000.0f);
+    movement.maxDegreesDelta =
+        r.Float("/player/maxDegreesDelta", Movement.maxDegreesDelta, 0.0f, 90.0f);
+    CameraTuning camera;
+    camera.orthographicSize =
+        r.Float("/camera/orthographicSize", Camera.orthographicSize, 1.0f, 100.0f);
+    camera.pitch = r.Float("/camera/pitch", Camera.pitch, 5.0f, 89.0f);
+    camera.distance = r.Float("/camera/distance", Camera.distance, 1.0f, 500.0f);
+    camera.craftViewportY = r.Float("/camera/craftViewportY", Camera.craftViewportY, 0.0f, 1.0f);
+    camera.shakeDuration = r.Float("/camera/shakeDuration", Camera.shakeDuration, 0.0f, 10.0f);
+    camera.shakeMagnitude = r.Float("/camera/shakeMagnitude", Camera.shakeMagnitude, 0.0f, 20.0f);
     lastErrors_ = r.ErrorText();
     if (!r.ok()) {
         engine::Log::Error("Tuning not loaded, built-in values kept:\n" + lastErrors_);
@@ -57,6 +81,10 @@ bool GameAssets::LoadFromText(const std::string& text) {
     BaseFireRate.SetInitialValue(fire);
     MaxSafeTime.SetInitialValue(safe);
     CurrentStage.SetInitialValue(stage);
+    ShooterFireRate.SetInitialValue(shooterRate);
+    ShotSpeed.SetInitialValue(shotSpeed);
+    Movement = movement;
+    Camera = camera;
     ResetVariables();
     return true;
 }

@@ -8,6 +8,27 @@
 
 namespace tessvane::scenes {
 
+// How the craft answers the finger.
+struct MovementTuning {
+    float movementMultiplier = 1.2f;
+    // Degrees of roll per world unit of sideways step, and the largest roll.
+    float tiltIntensity = 90.0f;
+    float maxDegreesDelta = 40.0f;
+};
+
+// The camera rig: orthographic, looking down the track from behind and above.
+struct CameraTuning {
+    // Half the visible height, in world units, before the track widens.
+    float orthographicSize = 7.0f;
+    // Degrees below the horizon.
+    float pitch = 32.0f;
+    float distance = 20.0f;
+    // Where the craft sits on the screen, from the bottom (0) to the top (1).
+    float craftViewportY = 0.2f;
+    float shakeDuration = 0.5f;
+    float shakeMagnitude = 0.6f;
+};
+
 // The shared data assets: tuning and scene variables, made once per process from
 // content/ and shared by reference by every scene load. Loading resets each variable
 // to its initial value.
@@ -27,6 +48,13 @@ class GameAssets {
     flow::events::FloatVariable BaseDamagePerSecond{0.0f, "BaseDamagePerSecond"};
     flow::events::IntegerVariable CurrentStage{0, "CurrentStage"};
     flow::events::TransformVariable PlayerTransform{{}, "PlayerTransform"};
+    // Lowest rate of the craft's shooters; five times it is the highest.
+    flow::events::FloatVariable ShooterFireRate{5.0f, "ShooterFireRate"};
+    flow::events::FloatVariable ShotSpeed{32.0f, "ShotSpeed"};
+    // The collider at the top of the view that takes shots out of play.
+    flow::events::TransformVariable ShotsDestroyerCollider{{}, "ShotsDestroyerCollider"};
+    MovementTuning Movement;
+    CameraTuning Camera;
 
     player::PlayerVariable Player;
     player::PlayerParameters PlayerParameters;

@@ -5,6 +5,7 @@
 #include "src/flow/LoadingGame.h"
 #include "src/flow/Navigator.h"
 #include "src/progression/DataPersistence.h"
+#include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/ScreenTemplates.h"
 
@@ -36,6 +37,7 @@ void BuildMain(engine::Scene&) {
     loader.gameScreenPrefab = GameScreenTemplate();
     loader.gameOverScreenPrefab = GameOverScreenTemplate();
     loader.debugMenuPrefab = DebugMenuTemplate();
+    AddPlayerObjects();
 }
 
 }  // namespace

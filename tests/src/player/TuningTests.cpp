@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "src/common/Content.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerParameters.h"
 #include "src/player/PlayerVariable.h"
@@ -24,8 +25,10 @@ TEST(PlayerParameters, DamageMultiplierTable) {
 class TuningTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        assets.LoadFromText(
-            R"({"player":{"scrollVelocity":9,"baseFireRate":4},"game":{"maxSafeTime":1.2,"initialStage":0}})");
+        // The shipped tuning with a base rate of 4.
+        auto tuning = common::ContentReader::Load("tuning.json").root();
+        tuning["player"]["baseFireRate"] = 4;
+        ASSERT_TRUE(assets.LoadFromText(tuning.dump())) << assets.lastErrors();
     }
     TestEngine t;
     scenes::GameAssets& assets = scenes::GameAssets::Get();
