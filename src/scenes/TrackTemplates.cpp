@@ -1,0 +1,195 @@
+#include "src/scenes/TrackTemplates.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystemComponent.h"
+#include "engine/render/TextMesh.h"
+#include "src/player/ParticlesFx.h"
+#include "src/scenes/GameAssets.h"
+#include "src/track/MoverBetweenLimits.h"
+#include "src/track/TargetCube.h"
+#include "src/track/TrackSegment.h"
+
+namespace tessvane::scenes {
+
+namespace {
+
+int Layer(const char* name) {
+    const int layer = engine::LayerMask::NameToLayer(name);
+    return layer < 0 ? 0 : layer;
+}
+
+engine::MeshPtr ColoredBox(engine::Vector3 size, const engine::Color& c) {
+    engine::MeshPtr mesh = engine::meshes::Box(size);
+    mesh->colors.assign(mesh->positions.size(), c.ToVector());
+    mesh->MarkChanged();
+    return mesh;
+}
+
+const engine::MaterialPtr& CubeMaterial() {
+    static const engine::MaterialPtr m = engine::materials::Lit();
+    return m;
+}
+
+const engine::MaterialPtr& FloorMaterial() {
+    static const engine::MaterialPtr m = engine::materials::Lit();
+    return m;
+}
+
+const engine::MeshPtr& UnitBox() {
+    static const engine::MeshPtr mesh = engine::meshes::Cube();
+    return mesh;
+}
+
+engine::BoxCollider& AddBox(engine::GameObject& go, engine::Vector3 center, engine::Vector3 size,
+                            bool trigger) {
+    auto& box = go.AddComponent<engine::BoxCollider>();
+    box.setCenter(center);
+    box.setSize(size);
+    box.setIsTrigger(trigger);
+    return box;
+}
+
+}  // namespace
+
+const engine::Template& CubeDestroyEffectTemplate() {
+    static const engine::Template t{"CubeExplosion", [](engine::GameObject& root) {
+                                        auto& ps =
+                                            root.AddComponent<engine::ParticleSystemComponent>(48);
+                                        auto& s = ps.system();
+                                        s.looping = false;
+                                        s.duration = 0.4f;
+                                        s.rateOverTime = 0;
+                                        s.bursts = {{0.0f, 28}};
+                                        s.startLifetime = {0.35f, 0.7f};
+                                        s.startSpeed = {3.0f, 8.0f};
+                                        s.startSize = {0.15f, 0.35f};
+                                        s.gravityModifier = 0.6f;
+                                        s.drag = 1.5f;
+                                        s.shape = engine::ParticleSystem::Shape::Sphere;
+                                        s.radius = 0.4f;
+                                        s.sizeOverLifetimeEnabled = true;
+                                        s.sizeAtStart = 1.0f;
+                                        s.sizeAtEnd = 0.0f;
+                                        root.AddComponent<player::ParticlesFx>();
+                                    }};
+    return t;
+}
+
+engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
+    auto bandMeshes = std::make_shared<std::vector<engine::MeshPtr>>();
+    for (const engine::Color& c : looks.bands)
+        bandMeshes->push_back(ColoredBox({kCubeWidth, 1.0f, kCubeWidth}, c));
+    const engine::Color labelColor = looks.labelColor;
+    return engine::Template{
+        "TargetCube", [bandMeshes, labelColor](engine::GameObject& root) {
+            root.setTag("Cube");
+            const int obstacles = Layer("Obstacles");
+            root.setLayer(obstacles);
+            auto& body = root.AddComponent<engine::Rigidbody>();
+            body.setIsKinematic(true);
+            body.setUseGravity(false);
+            // Stacks fall straight down and never topple.
+            body.setConstraints(engine::kFreezeRotation | engine::kFreezePositionX |
+                                engine::kFreezePositionZ);
+            AddBox(root, {0, 0.5f, 0}, {kCubeWidth, 1.0f, kCubeWidth}, false);
+
+            engine::GameObject& model = engine::GameObject::Create("Model", root.transform());
+            model.setLayer(obstacles);
+            model.transform().setLocalPosition({0, 0.5f, 0});
+            auto& renderer = model.AddComponent<engine::MeshRenderer>();
+            renderer.setSharedMaterial(CubeMaterial());
+            if (!bandMeshes->empty())
+                renderer.setMesh(bandMeshes->front());
+
+            engine::GameObject& target =
+                engine::GameObject::Create("TargetCollider", root.transform());
+            target.setLayer(obstacles);
+            auto& targetBox =
+                AddBox(target, {0, 0.5f, 0}, {kCubeWidth + 0.1f, 1.0f, kCubeWidth + 0.1f}, true);
+
+            engine::GameObject& killer =
+                engine::GameObject::Create("DestroyPlayerCollider", root.transform());
+            killer.setLayer(obstacles);
+            auto& killerBox =
+                AddBox(killer, {0, 0.5f, 0}, {kCubeWidth - 0.1f, 0.9f, kCubeWidth - 0.1f}, true);
+
+            engine::GameObject& label = engine::GameObject::Create("HitPoints", root.transform());
+            label.transform().setLocalPosition({0, 0.55f, -kCubeWidth * 0.5f - 0.02f});
+            auto& text = label.AddComponent<engine::TextMesh>();
+            text.size = 0.55f;
+            text.color = labelColor;
+            text.billboard = true;
+
+            root.AddComponent<track::MoverBetweenLimits>();
+            auto& cube = root.AddComponent<track::TargetCube>();
+            cube.hitPointsLabel = &text;
+            cube.destroyEffect = CubeDestroyEffectTemplate();
+            cube.targetCollider = &targetBox;
+            cube.destroyPlayerCollider = &killerBox;
+            cube.rigidBody = &body;
+            cube.colorMeshes = *bandMeshes;
+            cube.mesh = &renderer;
+            cube.player = &GameAssets::Get().Player;
+        }};
+}
+
+engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
+    return engine::Template{
+        "Segment" + design.name, [design](engine::GameObject& root) {
+            const float width = static_cast<float>(design.lanes) * track::TrackSegment::LaneWidth;
+            engine::GameObject& path = engine::GameObject::Create("Path", root.transform());
+            engine::GameObject::Create("Start", path.transform())
+                .transform()
+                .setLocalPosition({0, 0, 0});
+            engine::GameObject::Create("End", path.transform())
+                .transform()
+                .setLocalPosition({0, 0, design.length});
+
+            // A unit box stretched over the segment; its height is set when the segment wakes.
+            engine::GameObject& floor =
+                engine::GameObject::Create("ModelContainer", root.transform());
+            floor.setLayer(Layer("Ground"));
+            floor.transform().setLocalPosition({0, -0.5f, design.length * 0.5f});
+            floor.transform().setLocalScale({width, 1.0f, design.length});
+            auto& floorRenderer = floor.AddComponent<engine::MeshRenderer>();
+            floorRenderer.setMesh(UnitBox());
+            floorRenderer.setSharedMaterial(FloorMaterial());
+            floorRenderer.setColor(design.floorColor);
+            AddBox(floor, {0, 0, 0}, {1, 1, 1}, false);
+
+            // Lane marks between lanes and at both edges.
+            const engine::Color mark{design.floorColor.r + 0.12f, design.floorColor.g + 0.12f,
+                                     design.floorColor.b + 0.16f, 1};
+            for (int i = 0; i <= design.lanes; ++i) {
+                engine::GameObject& line = engine::GameObject::Create("LaneMark", root.transform());
+                const float x =
+                    -width * 0.5f + static_cast<float>(i) * track::TrackSegment::LaneWidth;
+                const bool edge = i == 0 || i == design.lanes;
+                line.transform().setLocalPosition({x, 0.005f, design.length * 0.5f});
+                line.transform().setLocalScale({edge ? 0.12f : 0.05f, 0.01f, design.length});
+                auto& r = line.AddComponent<engine::MeshRenderer>();
+                r.setMesh(UnitBox());
+                r.setSharedMaterial(FloorMaterial());
+                r.setColor(mark);
+            }
+
+            auto& segment = root.AddComponent<track::TrackSegment>();
+            segment.segmentCode = design.code;
+            segment.lanesCount = design.lanes;
+            segment.pathParent = &path.transform();
+            segment.possiblePowerUps = design.powerUps;
+            segment.firstObstacleSpawner = design.firstObstacle;
+            segment.possibleMainObstaclesSpawners = design.main;
+            segment.possibleMiddleObstaclesSpawners = design.middle;
+        }};
+}
+
+}  // namespace tessvane::scenes

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Template.h"
+
+namespace tessvane::track {
+class ObstacleSpawner;
+}
+
+namespace tessvane::scenes {
+
+// How cubes look: one colour per hit-point band, weakest first, and the label's colour.
+struct CubeLooks {
+    std::vector<engine::Color> bands;
+    engine::Color labelColor = engine::Color::White();
+};
+
+// What a segment template is made of (authored in content/track/segments.json).
+struct SegmentDesign {
+    std::string name;
+    std::string code;
+    int lanes = 6;
+    float length = 36;
+    engine::Color floorColor{0.16f, 0.18f, 0.26f, 1};
+    track::ObstacleSpawner* firstObstacle = nullptr;
+    std::vector<track::ObstacleSpawner*> main;
+    std::vector<track::ObstacleSpawner*> middle;
+    std::vector<const engine::Template*> powerUps;
+};
+
+// The cube: a kinematic body with a solid box (so stacks rest on each other), a trigger
+// for shots and a slightly smaller one for the craft, one mesh per hit-point band, the
+// hit-point label and its destruction effect.
+engine::Template MakeTargetCubeTemplate(const CubeLooks& looks);
+// The burst a cube leaves when destroyed.
+const engine::Template& CubeDestroyEffectTemplate();
+// A segment: the path from z 0 to `length`, the floor on the "Ground" layer, lane marks.
+engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design);
+
+// Cube sizes: one unit high, a little narrower than a lane and a row.
+inline constexpr float kCubeWidth = 1.3f;
+
+}  // namespace tessvane::scenes

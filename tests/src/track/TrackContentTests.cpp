@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "src/scenes/TrackAssets.h"
+#include "tests/src/track/TrackTestWorld.h"
+
+using namespace tessvane;
+using nlohmann::json;
+using track_tests::TrackTestWorld;
+
+namespace {
+
+class TrackContent : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string errors;
+        ASSERT_TRUE(scenes::TrackAssets::ReadFiles(files, errors)) << errors;
+    }
+
+    // The shipped files with one of them edited.
+    scenes::TrackAssets::Texts Edited(std::string scenes::TrackAssets::Texts::*file,
+                                      const std::function<void(json&)>& edit) const {
+        scenes::TrackAssets::Texts t = files;
+        json j = json::parse(t.*file);
+        edit(j);
+        t.*file = j.dump();
+        return t;
+    }
+
+    // Loads `texts` and expects exactly one problem, at `where`, saying `what`.
+    void ExpectRejected(const scenes::TrackAssets::Texts& texts, const std::string& where,
+                        const std::string& what) {
+        scenes::TrackAssets assets(&w.gameParameters);
+        EXPECT_FALSE(assets.LoadFromTexts(texts));
+        EXPECT_NE(assets.lastErrors().find(where), std::string::npos) << assets.lastErrors();
+        EXPECT_NE(assets.lastErrors().find(what), std::string::npos) << assets.lastErrors();
+        EXPECT_FALSE(assets.loaded());
+    }
+
+    TrackTestWorld w;
+    scenes::TrackAssets::Texts files;
+};
+
+json& SpawnerNamed(json& j, const std::string& name) {
+    for (auto& s : j["spawners"])
+        if (s["name"] == name)
+            return s;
+    throw std::runtime_error("no spawner " + name);
+}
+
+}  // namespace
+
+TEST_F(TrackContent, EveryShippedFileIsValidAndEveryStageIsThere) {
+    scenes::TrackAssets assets(&w.gameParameters);
+    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.lastErrors();
+    for (int s = 0; s < scenes::TrackAssets::StageCount; ++s) {
+        EXPECT_EQ(assets.Stage(s).Stage, s);
+        EXPECT_FALSE(assets.Stage(s).possibleSegments.empty()) << "stage " << s;
+    }
+    EXPECT_GE(assets.Provider().unionsConfigurations.size(), 2u);
+    // Every kind of formation is authored.
+    const char* kinds[] = {"FullRowsSpawner",    "FullRowsSpawnerWithUndergroundCubes",
+                           "SpacedRowsSpawner",  "StaticCubesSpawner",
+                           "MovingCubesSpawner", "MovingCubeSpawner"};
+    const json spawners = json::parse(files.spawners);
+    for (const char* kind : kinds) {
+        bool found = false;
+        for (const auto& s : spawners["spawners"])
+            found = found || s["kind"] == kind;
+        EXPECT_TRUE(found) << kind;
+    }
+}
+
+TEST_F(TrackContent, SegmentsComeInFourFiveAndSixLanesAndSeveralLengths) {
+    const json segments = json::parse(files.segments);
+    std::set<int> lanes;
+    std::set<double> lengths;
+    for (const auto& s : segments["segments"]) {
+        lanes.insert(s["lanes"].get<int>());
+        lengths.insert(s["length"].get<double>());
+    }
+    EXPECT_TRUE(lanes.contains(4) && lanes.contains(5) && lanes.contains(6));
+    EXPECT_GE(lengths.size(), 4u);
+}
+
+TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
+    using T = scenes::TrackAssets::Texts;
+    struct Case {
+        std::string T::*file;
+        std::function<void(json&)> edit;
+        std::string where;
+        std::string what;
+    };
+    const Case cases[] = {
+        {&T::stages, [](json& j) { j["stages"].erase(j["stages"].begin() + 3); },
+         "track/stages.json: /stages", "stage 3 is missing"},
+        {&T::spawners,
+         [](json& j) {
+             // Only the last lane left with hit points: no lane can be the safe one.
+             auto& s = SpawnerNamed(j, "Stack4Low");
+             s["cubesPositions"] = json::array({json::array({0, 0, 0, 2})});
+             s["cubesHpModifiers"] = json::array({json::array({0, 0, 0, 0.5})});
+         },
+         "track/spawners.json: /spawners/8/cubesHpModifiers", "no usable safe lane"},
+        {&T::spawners,
+         [](json& j) {
+             auto& s = SpawnerNamed(j, "Stack4Low");
+             s["cubesHpModifiers"] =
+                 json::array({json::array({0, 0, 0, 0}), json::array({0, 0, 0, 0})});
+         },
+         "track/spawners.json: /spawners/8/cubesHpModifiers", "no positive modifier"},
+        {&T::spawners, [](json& j) { SpawnerNamed(j, "Stack4Low")["cubesHpModifiers"][1][2] = 0; },
+         "track/spawners.json: /spawners/8/cubesHpModifiers/1/2", "needs a positive modifier"},
+        {&T::spawners, [](json& j) { SpawnerNamed(j, "Slide5")["cubesMovements"][0][2] = 3; },
+         "track/spawners.json: /spawners/14/cubesMovements/0/2", "slides off"},
+        {&T::spawners,
+         [](json& j) { SpawnerNamed(j, "Stack5")["cubesHpModifiers"][0].push_back(1); },
+         "track/spawners.json: /spawners/13/cubesHpModifiers/1", "has 5 lanes, row 0 has 6"},
+        {&T::spawners, [](json& j) { SpawnerNamed(j, "Row4")["rows"] = "two"; },
+         "track/spawners.json: /spawners/5/rows", "must be an integer"},
+        {&T::spawners, [](json& j) { SpawnerNamed(j, "Row4")["kind"] = "CircleSpawner"; },
+         "track/spawners.json: /spawners/5/kind", "unknown formation kind"},
+        {&T::spawners,
+         [](json& j) { j["multiplierSets"]["easy"]["safeLaneMaxHpMultiplier"] = 0.7; },
+         "track/spawners.json: /multiplierSets/easy", "the safe lane must be cheaper"},
+        {&T::segments, [](json& j) { j["segments"][0]["main"][0] = "Nothing"; },
+         "track/segments.json: /segments/0/main/0", "names no formation"},
+        {&T::segments, [](json& j) { j["segments"][0]["main"].push_back("Rows6x2"); },
+         "track/segments.json: /segments/0/main/2", "needs 6 lanes, the segment has 4"},
+        {&T::segments, [](json& j) { j["segments"][2]["middle"][0] = "Row4"; },
+         "track/segments.json: /segments/2/middle/0",
+         "a middle obstacle must be a MovingCubeSpawner"},
+        {&T::segments, [](json& j) { j["segments"][2]["main"].push_back("Spaced6x6Brutal"); },
+         "track/segments.json: /segments/2/main/3", "needs 6 lanes"},
+        {&T::segments, [](json& j) { j["segments"][0]["powerUps"][0] = "Shield"; },
+         "track/segments.json: /segments/0/powerUps/0", "unknown power-up"},
+        {&T::stages, [](json& j) { j["stages"][0]["segments"][0]["weight"] = 1.0; },
+         "track/stages.json: /stages/0/segments/1/weight", "never chosen"},
+        {&T::stages, [](json& j) { j["unions"][0]["code"] = "N4Q7"; },
+         "track/stages.json: /unions/0/code", "not two segment codes"},
+        {&T::cube, [](json& j) { j["bands"] = json::array(); }, "track/cube.json: /bands",
+         "at least one band"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ExpectRejected(Edited(c.file, c.edit), c.where, c.what);
+    }
+}
+
+TEST_F(TrackContent, TextThatIsNoJsonIsReportedForItsFile) {
+    scenes::TrackAssets::Texts t = files;
+    t.segments = "{ \"segments\": [";
+    ExpectRejected(t, "track/segments.json", "not valid JSON");
+}
+
+TEST_F(TrackContent, ARejectedLoadKeepsThePreviousContent) {
+    scenes::TrackAssets assets(&w.gameParameters);
+    ASSERT_TRUE(assets.LoadFromTexts(files));
+    const auto* before = assets.FindSegment("Easy4Short");
+    scenes::TrackAssets::Texts broken = files;
+    broken.stages = "{}";
+    EXPECT_FALSE(assets.LoadFromTexts(broken));
+    EXPECT_EQ(assets.FindSegment("Easy4Short"), before);
+    EXPECT_TRUE(assets.loaded());
+}
