@@ -43,11 +43,10 @@ TEST_F(AudioSourceTest, RunsOnTheNullBackend) {
     EXPECT_STREQ(audio.Backend().Name(), "null");
 }
 
-TEST_F(AudioSourceTest, PlaysOnAwakeLoopsAndStops) {
+TEST_F(AudioSourceTest, LoopsUntilStopped) {
     GameObject& go = GameObject::Create("Music");
     auto& source = go.AddComponent<AudioSource>();
-    // Added before a clip: nothing to play yet.
-    EXPECT_FALSE(source.isPlaying());
+    EXPECT_FALSE(source.isPlaying()) << "no clip yet";
     source.setClip(ConstantClip(4800));  // 0.1 s
     source.setLoop(true);
     source.setVolume(0.5f);
