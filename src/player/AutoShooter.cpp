@@ -107,6 +107,7 @@ Shot* AutoShooter::RentShotFromPool() {
         instance->transform().setRotation(shotSpawn->rotation());
     }
     instance->gameObject().SetActive(true);
+    lastShot = instance;
     return instance;
 }
 

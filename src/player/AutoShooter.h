@@ -41,6 +41,8 @@ class AutoShooter : public engine::Behaviour {
     float CalculateClampedTimeBetweenShots();
     float NextFire() const { return nextFire; }
     float LastShotTime() const { return lastShotTime; }
+    // The shot this shooter fired last, while it is still around.
+    Shot* LastShot() const { return lastShot.get(); }
     // The pool this shooter fires from (the main shooter's).
     track::pools::PooleableGameObjectPool<Shot>* ShotsPool();
 
@@ -64,6 +66,7 @@ class AutoShooter : public engine::Behaviour {
     engine::rx::Subscription poolPreloader;
     engine::Gradient speedGradient;
     float lastShotTime = 0;
+    engine::Ref<Shot> lastShot;
 };
 
 }  // namespace tessvane::player
