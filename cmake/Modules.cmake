@@ -3,7 +3,9 @@ add_library(tv_options INTERFACE)
 target_compile_options(tv_options INTERFACE -Wall -Wextra -Werror)
 target_compile_definitions(tv_options INTERFACE
   TV_DEVELOPMENT=$<BOOL:${TV_DEVELOPMENT}>
-  TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  # A default-made vector or matrix is zero (or identity), never garbage.
+  GLM_FORCE_CTOR_INIT)
 if(TV_SANITIZE)
   target_compile_options(tv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tv_options INTERFACE -fsanitize=address,undefined)

@@ -97,7 +97,7 @@ void TrackManager::SpawnNewSegment() {
         return;
     segment->transform().SetParent(segmentsRootParent.get(), true);
     currentSegmentLanes = segment->GetLanesCount();
-    engine::Vector3 start;
+    engine::Vector3 start{0, 0, 0};
     if (segments_.empty()) {
         start = {0, 0, CalculateInitialTrackPoint(segment->WorldLength())};
         currentSegmentDistance_ = 0;
