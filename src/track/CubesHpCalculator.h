@@ -25,6 +25,10 @@ class CubesHpCalculator {
                             m.safeLaneMaxHpMultiplier, m.normalLaneMinHpMultiplier,
                             m.normalLaneMaxHpMultiplier) {}
 
+    // The grid is the formation asset's own, read while the formation is made.
+    CubesHpCalculator(int, CubesHpModifiers&&, const HpMultipliers&) = delete;
+    CubesHpCalculator(int, CubesHpModifiers&&, double, double, double, double) = delete;
+
     // At least 1; `lane` is the grid's own lane, before any mirroring.
     int CalculateCubeHp(int lane, int row) const;
 
