@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+#include "src/flow/ScoreCounter.h"
+
 namespace tessvane::progression {
 
 namespace {
@@ -86,6 +91,22 @@ std::string FormatPattern(double value, std::string_view pattern) {
     return out;
 }
 
+// `pattern` with every "{0}" replaced by `value`.
+std::string Fill(std::string_view pattern, const std::string& value) {
+    static constexpr std::string_view kSlot = "{0}";
+    std::string out;
+    out.reserve(pattern.size() + value.size());
+    std::size_t from = 0;
+    for (std::size_t at = pattern.find(kSlot); at != std::string_view::npos;
+         at = pattern.find(kSlot, from)) {
+        out.append(pattern.substr(from, at - from));
+        out += value;
+        from = at + kSlot.size();
+    }
+    out.append(pattern.substr(from));
+    return out;
+}
+
 }  // namespace
 
 std::string ScoreUtil::FormatNumber(int num) {
@@ -122,6 +143,40 @@ std::string ScoreUtil::trimRightZeros(std::string number) {
     while (!number.empty() && number.back() == '.')
         number.pop_back();
     return number;
+}
+
+flow::ScoreCounter& ScoreUtil::GetOrCreateScoreCounter(engine::ui::Text& labelToUpdate) {
+    return labelToUpdate.gameObject().GetOrAddComponent<flow::ScoreCounter>();
+}
+
+flow::ScoreCounter& ScoreUtil::InitScore(engine::GameObject& object, int value) {
+    flow::ScoreCounter& counter = object.GetOrAddComponent<flow::ScoreCounter>();
+    counter.InitScore(value);
+    return counter;
+}
+
+flow::ScoreCounter& ScoreUtil::InitScore(engine::ui::Text& label, int value) {
+    return InitScore(label.gameObject(), value);
+}
+
+void ScoreUtil::UpdateLabelWithCounter(engine::ui::Text& label, int newScore,
+                                       std::string_view pattern) {
+    UpdateLabel(label, newScore, pattern, [](int n) { return FormatNumber(n); });
+}
+
+void ScoreUtil::UpdateLabelWithShortFormatCounter(engine::ui::Text& label, int newScore,
+                                                  std::string_view pattern) {
+    UpdateLabel(label, newScore, pattern, &ShortFormatNumber);
+}
+
+void ScoreUtil::UpdateLabel(engine::ui::Text& label, int newScore, std::string_view pattern,
+                            std::string (*format)(int)) {
+    engine::Ref<engine::ui::Text> target(label);
+    GetOrCreateScoreCounter(label).CountTo(
+        newScore, [target, pattern = std::string(pattern), format](int value) {
+            if (engine::ui::Text* text = target.get())
+                text->text = Fill(pattern, format(value));
+        });
 }
 
 }  // namespace tessvane::progression

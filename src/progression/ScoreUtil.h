@@ -3,6 +3,17 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+namespace tessvane::flow {
+class ScoreCounter;
+}
+
 namespace tessvane::progression {
 
 // Every number the player sees goes through here, in one of two compact forms:
@@ -24,13 +35,23 @@ class ScoreUtil {
     static std::string FormatNumber(long num) { return FormatNumber(static_cast<long long>(num)); }
     static std::string ShortFormatNumber(int num);
 
-    // Label and counter operations (GetOrCreateScoreCounter, InitScore,
-    // UpdateLabelWithCounter, UpdateLabelWithShortFormatCounter) go here once the UI
-    // label and the score counter component exist.
+    // The counter on the label's object, added if it has none.
+    static flow::ScoreCounter& GetOrCreateScoreCounter(engine::ui::Text& labelToUpdate);
+    // Sets what the object's counter shows, without counting.
+    static flow::ScoreCounter& InitScore(engine::GameObject& object, int value);
+    static flow::ScoreCounter& InitScore(engine::ui::Text& label, int value);
+    // Counts the label from the value it shows to `newScore`; at each step its text is
+    // `pattern` with every "{0}" replaced by the step's value in the full (or short) form.
+    static void UpdateLabelWithCounter(engine::ui::Text& label, int newScore,
+                                       std::string_view pattern);
+    static void UpdateLabelWithShortFormatCounter(engine::ui::Text& label, int newScore,
+                                                  std::string_view pattern);
 
   private:
     static std::string FormatNumber(int num, int minToConvert, std::string_view format);
     static std::string trimRightZeros(std::string number);
+    static void UpdateLabel(engine::ui::Text& label, int newScore, std::string_view pattern,
+                            std::string (*format)(int));
 };
 
 }  // namespace tessvane::progression
