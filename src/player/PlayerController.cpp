@@ -145,9 +145,12 @@ float PlayerController::CalculateXInsideBounds(const PlayerCharacter& character,
 
 void PlayerController::Tilt(engine::Transform& model, engine::Vector3 lastPosition,
                             engine::Vector3 position) {
-    const float roll = (lastPosition.x - position.x) * tiltIntensity;
+    float roll = (lastPosition.x - position.x) * tiltIntensity;
     if (roll == 0)
         return;
+    // A flick of more than half a turn's worth would be taken the short way round and
+    // bank the craft against the slide; the result is the same for any larger request.
+    roll = std::clamp(roll, -179.0f, 179.0f);
     const engine::Quaternion current = model.localRotation();
     const engine::Vector3 e = engine::math::ToEuler(current);
     const engine::Quaternion target = engine::math::Euler(e.x, e.y, roll);

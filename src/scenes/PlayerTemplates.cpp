@@ -254,11 +254,13 @@ void ConfigurePlayerLayers() {
     engine::Physics::IgnoreLayerCollision(Layer("Player"), Layer("Ground"));
 }
 
-void AddPlayerObjects() {
+PlayerObjects AddPlayerObjects() {
     ConfigurePlayerLayers();
+    PlayerObjects made;
     // The camera first: the input measures the screen against it when it is made.
-    engine::Instantiate(CameraRigTemplate());
-    engine::GameObject::Create("InputController").AddComponent<player::InputController>();
+    made.cameraRig = &engine::Instantiate(CameraRigTemplate());
+    made.input =
+        &engine::GameObject::Create("InputController").AddComponent<player::InputController>();
     auto& controller =
         engine::GameObject::Create("PlayerController").AddComponent<player::PlayerController>();
     auto& assets = GameAssets::Get();
@@ -267,10 +269,12 @@ void AddPlayerObjects() {
     controller.movementMultiplier = assets.Movement.movementMultiplier;
     controller.tiltIntensity = assets.Movement.tiltIntensity;
     controller.maxDegreesDelta = assets.Movement.maxDegreesDelta;
+    made.controller = &controller;
     // The main menu spawns a fresh craft on each entry; this one is there from the first
     // frame so the menu shows it.
     assets.Player.Reset();
-    assets.Player.SpawnPlayer();
+    made.craft = assets.Player.SpawnPlayer();
+    return made;
 }
 
 }  // namespace tessvane::scenes

@@ -2,6 +2,15 @@
 
 #include "engine/core/Template.h"
 
+namespace engine {
+class GameObject;
+}
+namespace tessvane::player {
+class InputController;
+class PlayerCharacter;
+class PlayerController;
+}  // namespace tessvane::player
+
 namespace tessvane::scenes {
 
 // The craft: what the player variable spawns. Main shooter on the root, the two
@@ -24,6 +33,12 @@ void ConfigurePlayerLayers();
 
 // The player side of "Main": the camera rig, the input and the movement controller, and
 // a first craft.
-void AddPlayerObjects();
+struct PlayerObjects {
+    engine::GameObject* cameraRig = nullptr;
+    player::InputController* input = nullptr;
+    player::PlayerController* controller = nullptr;
+    player::PlayerCharacter* craft = nullptr;
+};
+PlayerObjects AddPlayerObjects();
 
 }  // namespace tessvane::scenes
