@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/events/EventBus.h"
+#include "engine/physics/BoxCollider.h"
+#include "src/flow/events/GameEventUtil.h"
+#include "src/player/Damage.h"
+#include "src/track/ColorChangerByMeshes.h"
+#include "tests/src/track/TrackTestWorld.h"
+
+using namespace tessvane;
+using flow::events::GameEventType;
+using flow::events::GameEventUtil;
+using track_tests::TrackTestWorld;
+
+namespace {
+
+class BusRecorder : public engine::EventListener<flow::events::MMGameEvent> {
+  public:
+    BusRecorder() { engine::EventBus::AddListener<flow::events::MMGameEvent>(this); }
+    ~BusRecorder() override { engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this); }
+    void OnEvent(const flow::events::MMGameEvent& e) override { names.push_back(e.EventName); }
+    int Count(GameEventType t) const {
+        return static_cast<int>(
+            std::count(names.begin(), names.end(), GameEventUtil::ToGameEventString(t)));
+    }
+    std::vector<std::string> names;
+};
+
+class Cubes : public ::testing::Test {
+  protected:
+    TrackTestWorld w;
+    std::vector<int> hits;
+    std::vector<std::string> collisions;
+
+    track::TargetCube& Rent(int hp, int minHp = 1, int maxHp = 20, engine::Vector3 at = {0, 0, 10},
+                            const std::string& spawner = "TheSpawner") {
+        track::TargetCube* cube = w.CubePool().Rent();
+        cube->transform().setPosition(at);
+        cube->Init(
+            minHp, maxHp, hp, spawner, [this](int p) { hits.push_back(p); },
+            [this](const std::string& s) { collisions.push_back(s); });
+        return *cube;
+    }
+
+    // A shot-like trigger carrying `damage` with `hitsLeft` uses, placed away from
+    // everything until moved in.
+    player::Damage& Shot(float damage, int hitsLeft = 1) {
+        engine::GameObject& go = engine::GameObject::Create("Shot");
+        go.transform().setPosition({50, 0.5f, -50});
+        auto& box = go.AddComponent<engine::BoxCollider>();
+        box.setIsTrigger(true);
+        box.setSize({0.25f, 0.25f, 0.9f});
+        auto& d = go.AddComponent<player::Damage>();
+        d.possibleHitsLeft.SetValue(hitsLeft);
+        d.damagePoints = damage;
+        return d;
+    }
+
+    int Sum() const {
+        int s = 0;
+        for (int h : hits)
+            s += h;
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(Cubes, AHitRemovesAtLeastOnePointAndAllWhenFewerRemain) {
+    struct Case {
+        int hp;
+        float damage;
+        int removed;
+    };
+    const Case cases[] = {{10, 3.7f, 3}, {10, 0.4f, 1},      {10, 25, 10},  {5, 5.0f, 5},
+                          {5, 4.99f, 4}, {3, 2.9f, 2},       {1, 0.01f, 1}, {7, 0, 1},
+                          {2, 2.5f, 2},  {1000, 999.9f, 999}};
+    for (const auto& c : cases) {
+        hits.clear();
+        track::TargetCube& cube = Rent(c.hp);
+        cube.DamageCurrentHp(c.damage);
+        EXPECT_EQ(hits, std::vector<int>{c.removed}) << c.hp << " hit by " << c.damage;
+        EXPECT_EQ(cube.currentHp(), c.hp - c.removed);
+        cube.ReturnToPool();
+    }
+}
+
+TEST_F(Cubes, LooksFollowTheBandOfTheHitPointScale) {
+    struct Case {
+        float point;
+        int looks;
+        int band;
+    };
+    const Case cases[] = {{1, 4, 3},     {0.5f, 4, 2}, {0, 4, 0},  {0.2499f, 4, 0},
+                          {0.25f, 4, 1}, {-3, 4, 0},   {7, 4, 3},  {0.99f, 5, 4},
+                          {0.6f, 5, 3},  {0.5f, 1, 0}, {NAN, 4, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(track::ColorChangerByMeshes::BandOf(c.point, c.looks), c.band)
+            << c.point << " of " << c.looks;
+}
+
+TEST_F(Cubes, TheShownMeshIsTheBandsAndTheLabelTheHitPoints) {
+    // Minimum 2, maximum 10 on five looks: fraction (hp - 2) / 8.
+    struct Case {
+        int hp;
+        int band;
+        const char* label;
+    };
+    const Case cases[] = {{10, 4, "10"}, {6, 2, "6"}, {2, 0, "2"}, {1, 0, "1"}, {9, 4, "9"}};
+    for (const auto& c : cases) {
+        track::TargetCube& cube = Rent(c.hp, 2, 10);
+        EXPECT_EQ(cube.mesh->mesh(), cube.colorMeshes[static_cast<std::size_t>(c.band)]) << c.hp;
+        EXPECT_EQ(cube.hitPointsLabel->text, c.label);
+        cube.ReturnToPool();
+    }
+    track::TargetCube& big = Rent(1500, 1, 2000);
+    EXPECT_EQ(big.hitPointsLabel->text, "1.5K");
+    big.DamageCurrentHp(600);
+    EXPECT_EQ(big.hitPointsLabel->text, "900");
+    EXPECT_EQ(big.mesh->mesh(), big.colorMeshes[2]) << "899 / 1999 of the scale";
+}
+
+TEST_F(Cubes, AnEmptyScaleShowsTheLowestLookAtItsBottom) {
+    track::TargetCube& cube = Rent(4, 4, 4);
+    EXPECT_EQ(cube.mesh->mesh(), cube.colorMeshes[0]);
+    track::TargetCube& zero = Rent(3, 1, 0);
+    EXPECT_EQ(zero.maximumHp(), 1) << "a maximum of 0 or less becomes 1";
+    EXPECT_EQ(zero.mesh->mesh(), zero.colorMeshes[4]);
+}
+
+TEST_F(Cubes, AShotInTheTriggerReportsExactlyTheRemovedPoints) {
+    track::TargetCube& cube = Rent(10);
+    player::Damage& shot = Shot(3.7f);
+    w.t.Step(2);
+    shot.transform().setPosition({0, 0.5f, 10});
+    w.t.Step(2);
+    EXPECT_EQ(hits, std::vector<int>{3});
+    EXPECT_EQ(cube.currentHp(), 7);
+    EXPECT_EQ(shot.possibleHitsLeft.Value(), 0);
+    EXPECT_FALSE(shot.gameObject().activeSelf()) << "its only hit is used up";
+
+    player::Damage& finisher = Shot(25);
+    w.t.Step(1);
+    finisher.transform().setPosition({0, 0.5f, 10});
+    w.t.Step(2);
+    EXPECT_EQ(hits, (std::vector<int>{3, 7}));
+    EXPECT_EQ(Sum(), 10) << "a cube is worth exactly its hit points";
+    EXPECT_TRUE(cube.destroyed().Value());
+    EXPECT_FALSE(cube.gameObject().activeSelf());
+    EXPECT_TRUE(w.CubePool().IsRented(cube)) << "it waits for its segment to send it back";
+    ASSERT_NE(cube.destroyEffectInstance(), nullptr);
+}
+
+TEST_F(Cubes, AShotWithNoHitsLeftPassesThrough) {
+    track::TargetCube& cube = Rent(10);
+    player::Damage& spent = Shot(5, 0);
+    spent.destroyOnMaxTargetsReached = false;
+    w.t.Step(1);
+    spent.transform().setPosition({0, 0.5f, 10});
+    w.t.Step(2);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(cube.currentHp(), 10);
+    // Anything without damage is ignored too.
+    engine::GameObject& rock = engine::GameObject::Create("Rock");
+    rock.AddComponent<engine::BoxCollider>().setIsTrigger(true);
+    cube.HandleCollision(rock, {0, 0, 10});
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(Cubes, TheCraftTouchingItReportsTheSpawnerAndKillsThePlayer) {
+    BusRecorder bus;
+    track::TargetCube& cube = Rent(10, 1, 20, {0, 0, 10}, "Stack5");
+    engine::GameObject& craft = engine::GameObject::Create("Craft");
+    craft.setTag("Player");
+    craft.transform().setPosition({0, 0, -20});
+    auto& box = craft.AddComponent<engine::BoxCollider>();
+    box.setIsTrigger(true);
+    box.setSize({1, 0.4f, 1.5f});
+    box.setCenter({0, 0.25f, 0});
+    w.t.Step(2);
+    craft.transform().setPosition({0, 0, 10});
+    w.t.Step(2);
+    EXPECT_EQ(collisions, std::vector<std::string>{"Stack5"});
+    EXPECT_EQ(bus.Count(GameEventType::DestroyPlayer), 1);
+    EXPECT_TRUE(hits.empty());
+
+    // Something else in the same trigger is nobody's business.
+    engine::GameObject& other = engine::GameObject::Create("Other");
+    other.AddComponent<engine::BoxCollider>().setIsTrigger(true);
+    cube.DestroyIfPlayerCollided(*other.GetComponent<engine::BoxCollider>());
+    EXPECT_EQ(collisions.size(), 1u);
+}
+
+TEST_F(Cubes, ARentedAgainCubeCallsOnlyItsNewOwner) {
+    track::TargetCube& cube = Rent(10);
+    cube.ReturnToPool();
+    std::vector<int> second;
+    track::TargetCube* again = w.CubePool().Rent();
+    ASSERT_EQ(again, &cube) << "the pool hands out the oldest idle cube";
+    again->Init(
+        1, 10, 10, "Other", [&](int p) { second.push_back(p); }, nullptr);
+    again->DamageCurrentHp(4);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(second, std::vector<int>{4});
+    EXPECT_EQ(again->obstacleIdentifier(), "Other");
+}
+
+TEST_F(Cubes, AfterThePlayersDeathEveryActiveCubeExplodesWithinASecond) {
+    std::vector<track::TargetCube*> cubes;
+    for (int i = 0; i < 6; ++i)
+        cubes.push_back(&Rent(10, 1, 20, {static_cast<float>(i) * 2, 0, 10}));
+    track::TargetCube* idle = w.CubePool().Rent();
+    idle->ReturnToPool();
+    w.t.Step(1);
+    GameEventUtil::Raise(GameEventType::PlayerDestoyed);
+    w.t.StepSeconds(0.18f);
+    for (auto* c : cubes)
+        EXPECT_TRUE(c->gameObject().activeSelf()) << "none before 0.2 s";
+    w.t.StepSeconds(0.87f);
+    for (auto* c : cubes) {
+        EXPECT_FALSE(c->gameObject().activeSelf());
+        EXPECT_TRUE(c->destroyed().Value());
+    }
+    EXPECT_TRUE(hits.empty()) << "an explosion scores nothing";
+    EXPECT_FALSE(idle->destroyed().Value()) << "idle pooled cubes do not listen";
+}
+
+TEST_F(Cubes, UndergroundCubesRiseWhenTheCraftComesNear) {
+    track::TargetCube& cube = Rent(10, 1, 20, {0, 0, 100});
+    cube.player = &w.player;
+    cube.SetAsUndergroundCube();
+    EXPECT_FLOAT_EQ(cube.transform().position().y, -1.5f);
+    player::PlayerCharacter& craft = w.SpawnCraft(0);
+    w.t.Step(10);
+    EXPECT_FLOAT_EQ(cube.transform().position().y, -1.5f) << "100 units away";
+    craft.transform().setPosition({0, 0, 50});
+    w.t.Step(1);
+    EXPECT_LT(cube.transform().position().y, 0);
+    w.t.StepSeconds(1.05f);
+    EXPECT_FLOAT_EQ(cube.transform().position().y, 0) << "up within one second";
+    EXPECT_FALSE(cube.isUnderground());
+}
