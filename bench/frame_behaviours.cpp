@@ -8,6 +8,10 @@
 
 #include "engine/core/Engine.h"
 
+// GCC pairs the replaced operators below as if they were the library's and warns about
+// free() on memory from operator new; here both sides are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<long long> g_allocations{0};
 }

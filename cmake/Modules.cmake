@@ -1,6 +1,11 @@
 # Shared compile settings for every target of ours.
 add_library(tv_options INTERFACE)
 target_compile_options(tv_options INTERFACE -Wall -Wextra -Werror)
+# GCC 12 at -O2/-O3 warns about overlapping memcpy inside std::string's own operator+
+# (GCC bug 105329): a false positive in the standard library, not in our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tv_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 target_compile_definitions(tv_options INTERFACE
   TV_DEVELOPMENT=$<BOOL:${TV_DEVELOPMENT}>
   TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -109,7 +109,7 @@ void PaintText(const ui::UiDrawList& list, const ui::UiDrawCommand& c, ScreenPai
     if (c.outline) {
         style.color = ToVec(c.outlineColor);
         const glm::vec2 d = c.outlineDistance;
-        for (const glm::vec2 k :
+        for (const glm::vec2& k :
              {glm::vec2(1, 1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(-1, -1)}) {
             painter.Text(*font, text, at + d * k, style);
         }

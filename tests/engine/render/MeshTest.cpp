@@ -127,7 +127,7 @@ TEST(MeshValidity, CatchesBadIndicesAndArraySizes) {
     m.indices = {0, 1};
     EXPECT_FALSE(m.IsValid());
     m.indices = {0, 1, 2};
-    m.normals = {{0, 0, 1}};
+    m.normals.assign(1, glm::vec3(0, 0, 1));
     EXPECT_FALSE(m.IsValid());
 }
 
