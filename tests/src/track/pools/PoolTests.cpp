@@ -42,6 +42,19 @@ class Gem : public Behaviour, public PoolReturnable, public PoolableGameObjectOb
     PoolableObjectHelper<Gem> helper{this};
 };
 
+// One that also goes back on a signal of its own (as a shot leaving the screen might).
+class Expiring : public Behaviour,
+                 public PoolReturnable,
+                 public PoolableGameObjectObservable<Expiring> {
+  public:
+    rx::Subject<Expiring*> expired;
+    void ReturnToPool() override { helper.ReturnToPool(); }
+    rx::Observable<Expiring*> WhenReadyToReturn() override { return helper.WhenReadyToReturn(); }
+
+  private:
+    PoolableObjectHelper<Expiring> helper{this, expired.AsObservable()};
+};
+
 // A template that counts what it builds, and in which frame; build number `brokenAt`
 // leaves the component out (a broken template).
 struct CountingTemplate {
@@ -151,6 +164,17 @@ TEST_F(Pools, ReturnToPoolOnAnObjectNoPoolWatchesDoesNothing) {
     EXPECT_TRUE(plain.IsRented(*rented));
     plain.Return(*rented);
     EXPECT_FALSE(rented->gameObject().activeSelf());
+}
+
+TEST_F(Pools, AnExtraStreamGivenToTheHelperAlsoSendsTheObjectBack) {
+    PooleableGameObjectPool<Expiring> pool(
+        Template{"Shot", [](GameObject& root) { root.AddComponent<Expiring>(); }});
+    Expiring* shot = pool.Rent();
+    shot->expired.OnNext(shot);
+    EXPECT_FALSE(pool.IsRented(*shot));
+    EXPECT_EQ(pool.Rent(), shot);
+    shot->ReturnToPool();
+    EXPECT_FALSE(pool.IsRented(*shot));
 }
 
 TEST_F(Pools, AForeignInstanceIsRefusedWithAnError) {
