@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <type_traits>
 
@@ -12,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Routine.h"
+#include "engine/rx/detail/RingQueue.h"
 
 namespace engine::rx {
 
@@ -153,10 +153,10 @@ class ObjectPool {
         return nullptr;
     }
     void Prune() const {
-        std::erase_if(idle_, [](const Ref<T>& r) { return !r; });
+        idle_.erase_if([](const Ref<T>& r) { return !r; });
     }
 
-    mutable std::deque<Ref<T>> idle_;
+    mutable detail::RingQueue<Ref<T>> idle_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace engine::rx::detail {
+
+// A first-in first-out queue over one vector that keeps its capacity, so a pool that
+// rents and returns in a steady rhythm allocates nothing (a deque frees and allocates
+// blocks as its ends move).
+template <class T>
+class RingQueue {
+  public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+
+    template <class... Args>
+    void emplace_back(Args&&... args) {
+        if (count_ == items_.size())
+            Grow();
+        items_[(head_ + count_) % items_.size()] = T(std::forward<Args>(args)...);
+        ++count_;
+    }
+    T& front() { return items_[head_]; }
+    void pop_front() {
+        items_[head_] = T();
+        head_ = (head_ + 1) % items_.size();
+        --count_;
+    }
+    // Keeps the order of what stays.
+    template <class Pred>
+    void erase_if(Pred pred) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count_; ++i) {
+            T& item = items_[(head_ + i) % items_.size()];
+            if (!pred(item))
+                items_[(head_ + kept++) % items_.size()] = std::move(item);
+        }
+        for (std::size_t i = kept; i < count_; ++i)
+            items_[(head_ + i) % items_.size()] = T();
+        count_ = kept;
+    }
+
+  private:
+    void Grow() {
+        std::vector<T> bigger(items_.empty() ? 16 : items_.size() * 2);
+        for (std::size_t i = 0; i < count_; ++i)
+            bigger[i] = std::move(items_[(head_ + i) % items_.size()]);
+        items_ = std::move(bigger);
+        head_ = 0;
+    }
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
+
+}  // namespace engine::rx::detail
