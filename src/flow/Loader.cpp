@@ -12,6 +12,8 @@
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
 #include "src/services/RemoteConfiguration.h"
+#include "src/track/SegmentsProvider.h"
+#include "src/track/TargetCube.h"
 
 namespace tessvane::flow {
 
@@ -49,7 +51,7 @@ void Loader::Start() {
         static_cast<std::uint32_t>(static_cast<int>(engine::Time::realtimeSinceStartup())) +
         LaunchOptions::seed);
     engine::Log::Info("Ingresando al loader");
-    ApplySavedUpgrades();
+    StartTrack();
     OnStartProgress.Raise(0.6f);
     BuildScreens();
     OnStartProgress.Raise(1.0f);
@@ -59,6 +61,24 @@ void Loader::Start() {
     if (!ApplicationEnvironment::IsProduction() && debugMenuPrefab) {
         engine::Instantiate(debugMenuPrefab, canvas.get());
     }
+}
+
+void Loader::StartTrack() {
+    auto& assets = scenes::GameAssets::Get();
+    targetCubesPool_ = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
+        targetCubePrefab);
+    stagesController_ = std::make_unique<track::StagesController>(assets.GameParameters);
+    // One cube per frame, so filling the pool never stalls a frame.
+    targetCubesPool_->PreloadAsync(45, 1).Subscribe().AddTo(*this);
+    ApplySavedUpgrades();
+    stagesController_->InitializeStage();
+    if (segmentsProvider)
+        segmentsProvider->Initialize(targetCubesPool_.get());
+}
+
+void Loader::OnDestroy() {
+    if (segmentsProvider)
+        segmentsProvider->CleanUp();
 }
 
 void Loader::BuildScreens() {

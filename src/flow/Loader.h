@@ -1,11 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "src/flow/Navigator.h"
+#include "src/track/StagesController.h"
+#include "src/track/TargetCube.h"
+#include "src/track/TrackManager.h"
+#include "src/track/pools/PooleableGameObjectPool.h"
+
+namespace tessvane::track {
+class SegmentsProvider;
+}  // namespace tessvane::track
 
 namespace tessvane::flow {
 
@@ -25,8 +34,18 @@ class Loader final : public engine::Behaviour {
     engine::Template gameScreenPrefab;
     engine::Template gameOverScreenPrefab;
     engine::Template debugMenuPrefab;
+    engine::Ref<track::TrackManager> trackManager;
+    track::SegmentsProvider* segmentsProvider = nullptr;
+    engine::Template targetCubePrefab;
 
     void Start() override;
+    // The provider's pools and registries go with this load of the scene.
+    void OnDestroy() override;
+
+    track::pools::PooleableGameObjectPool<track::TargetCube>* targetCubesPool() const {
+        return targetCubesPool_.get();
+    }
+    track::StagesController* stagesController() const { return stagesController_.get(); }
 
     template <class T>
     T* InstantiateScreen(const engine::Template& prefab) {
@@ -35,6 +54,10 @@ class Loader final : public engine::Behaviour {
 
   private:
     void BuildScreens();
+    void StartTrack();
+
+    std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> targetCubesPool_;
+    std::unique_ptr<track::StagesController> stagesController_;
 };
 
 }  // namespace tessvane::flow

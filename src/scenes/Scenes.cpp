@@ -8,6 +8,7 @@
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/ScreenTemplates.h"
+#include "src/scenes/TrackTemplates.h"
 
 namespace tessvane::scenes {
 
@@ -38,6 +39,7 @@ void BuildMain(engine::Scene&) {
     loader.gameOverScreenPrefab = GameOverScreenTemplate();
     loader.debugMenuPrefab = DebugMenuTemplate();
     AddPlayerObjects();
+    AddTrackObjects(loader);
 }
 
 }  // namespace

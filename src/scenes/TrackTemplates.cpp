@@ -11,10 +11,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
+#include "src/flow/Loader.h"
 #include "src/player/ParticlesFx.h"
 #include "src/scenes/GameAssets.h"
+#include "src/scenes/TrackAssets.h"
 #include "src/track/MoverBetweenLimits.h"
 #include "src/track/TargetCube.h"
+#include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
 
 namespace tessvane::scenes {
@@ -190,6 +193,17 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
             segment.possibleMainObstaclesSpawners = design.main;
             segment.possibleMiddleObstaclesSpawners = design.middle;
         }};
+}
+
+track::TrackManager& AddTrackObjects(flow::Loader& loader) {
+    TrackAssets& track = TrackAssets::Get();
+    auto& manager = engine::GameObject::Create("TrackManager").AddComponent<track::TrackManager>();
+    manager.segmentsProvider = &track.Provider();
+    manager.CurrentPLayerPosition = &GameAssets::Get().Player;
+    loader.trackManager = &manager;
+    loader.segmentsProvider = &track.Provider();
+    loader.targetCubePrefab = track.CubeTemplate();
+    return manager;
 }
 
 }  // namespace tessvane::scenes

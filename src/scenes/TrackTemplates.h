@@ -6,9 +6,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
 
+namespace tessvane::flow {
+class Loader;
+}
 namespace tessvane::track {
 class ObstacleSpawner;
-}
+class TrackManager;
+}  // namespace tessvane::track
 
 namespace tessvane::scenes {
 
@@ -39,6 +43,10 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks);
 const engine::Template& CubeDestroyEffectTemplate();
 // A segment: the path from z 0 to `length`, the floor on the "Ground" layer, lane marks.
 engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design);
+
+// The track of "Main": the track manager on the shared provider and craft, and what the
+// loader needs to start it (the provider, the cube template).
+track::TrackManager& AddTrackObjects(flow::Loader& loader);
 
 // Cube sizes: one unit high, a little narrower than a lane and a row.
 inline constexpr float kCubeWidth = 1.3f;

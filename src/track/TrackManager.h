@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "src/track/ObstacleSpawner.h"
+#include "src/track/TrackSegment.h"
 
 namespace tessvane::flow::events {
 class ExecuteActionOnGameEvent;
@@ -17,7 +18,6 @@ class PlayerVariable;
 namespace tessvane::track {
 
 class SegmentsProvider;
-class TrackSegment;
 
 // Keeps `desiredSegmentCount` segments laid end to end ahead of the craft, retires the
 // ones it has left behind, and has new segments populated while a run is on.

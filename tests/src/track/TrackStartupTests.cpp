@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/rx/RxSystem.h"
+#include "engine/tweening/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "src/flow/Loader.h"
+#include "src/scenes/GameAssets.h"
+#include "src/scenes/SceneNames.h"
+#include "src/scenes/TrackAssets.h"
+#include "src/track/TrackManager.h"
+#include "tests/support/TestEngine.h"
+
+using namespace tessvane;
+
+namespace {
+
+class MainTrack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::rx::Install(t.engine());
+        engine::InstallPhysics(t.engine());
+        engine::InstallTweening(t.engine());
+        engine::InstallUi(t.engine());
+        scenes::RegisterScenes();
+        track::TrackManager::ResetInitialTrackPoint();
+        engine::SceneManager::LoadScene(scenes::MainScene);
+        t.Step(2);
+        scene = engine::SceneManager::GetSceneByName(scenes::MainScene);
+        ASSERT_NE(scene, nullptr);
+        auto* loaderObject = scene->Find("Loader");
+        ASSERT_NE(loaderObject, nullptr);
+        loader = loaderObject->GetComponent<flow::Loader>();
+        ASSERT_NE(loader, nullptr);
+        manager = loader->trackManager.get();
+        ASSERT_NE(manager, nullptr);
+    }
+    testing_support::TestEngine t;
+    engine::Scene* scene = nullptr;
+    flow::Loader* loader = nullptr;
+    track::TrackManager* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainTrack, TheLoaderStartsTheTrackAndTheIdleTrackStands) {
+    ASSERT_TRUE(scenes::TrackAssets::Get().loaded()) << scenes::TrackAssets::Get().lastErrors();
+    ASSERT_NE(loader->stagesController(), nullptr);
+    EXPECT_EQ(loader->stagesController()->Stage(), 0) << "no upgrade bought";
+    EXPECT_EQ(manager->segments().size(), 5u);
+    EXPECT_EQ(manager->CurrentSegmentLanes(), 4) << "stage 0 lays four-lane segments";
+    EXPECT_FALSE(manager->isSpawning());
+    ASSERT_NE(loader->targetCubesPool(), nullptr);
+    const int early = loader->targetCubesPool()->Count();
+    EXPECT_LE(early, 3) << "one cube per frame";
+    t.Step(60);
+    EXPECT_EQ(loader->targetCubesPool()->Count(), 45);
+    for (const auto& s : manager->segments())
+        EXPECT_EQ(s->gameObject().scene(), scene) << "segments belong to the main scene";
+}
+
+TEST_F(MainTrack, ARunPopulatesTheTrackFromTheContent) {
+    t.Step(60);
+    manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
+    manager->StartSpawning();
+    EXPECT_EQ(manager->segments()[0]->cubeCount(), 0u);
+    EXPECT_EQ(manager->segments()[1]->cubeCount(), 4u) << "the opener: one row of four";
+    for (std::size_t i = 2; i < 5; ++i)
+        EXPECT_GT(manager->segments()[i]->cubeCount(), 0u);
+    EXPECT_TRUE(t.errors.empty()) << t.errors.front();
+}
+
+TEST_F(MainTrack, UnloadingMainReleasesTheProvidersPools) {
+    const float firstStart = manager->segments()[0]->GetStartPosition().z;
+    engine::SceneManager::LoadScene(scenes::MainScene);
+    t.Step(3);
+    EXPECT_TRUE(t.HasLog("Destroying SegmentsProvider"));
+    auto* again = engine::SceneManager::GetSceneByName(scenes::MainScene)->Find("Loader");
+    ASSERT_NE(again, nullptr);
+    auto* newManager = again->GetComponent<flow::Loader>()->trackManager.get();
+    ASSERT_NE(newManager, nullptr);
+    EXPECT_EQ(newManager->segments().size(), 5u) << "a fresh track from fresh pools";
+    EXPECT_FLOAT_EQ(newManager->segments()[0]->GetStartPosition().z, firstStart)
+        << "the first segment starts where it always does";
+}
