@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/RemoteSettings.h"
+#include "engine/platform/RewardedVideoService.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/Navigator.h"
 #include "src/progression/DataPersistence.h"
@@ -105,6 +106,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.lang = v;
             if (a == "--screenshot")
                 o.screenshot = v;
+        } else if (a == "--ads") {
+            if (!value(i, a, v) || !engine::ParseAdViewer(v))
+                return {std::nullopt, "--ads needs finished, skipped, failed or unavailable"};
+            o.ads = v;
         } else {
             return {std::nullopt, "unknown option: " + a};
         }
@@ -121,6 +126,8 @@ void PrintUsage(std::ostream& out) {
            "  --lang CODE         language instead of the system's (en, es, ...)\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --remote-settings F a JSON file of remote switches, read again when it changes\n"
+           "  --ads OUTCOME       how rewarded videos end: finished (headless default),\n"
+           "                      skipped, failed or unavailable\n"
            "  --autoplay          a bot plays\n"
            "  --runs N            with --autoplay: stop after N runs\n"
            "  --production        behave as a production build (no logs)\n"
@@ -144,6 +151,14 @@ int Launch(const CommandLine& o) {
         engine::RemoteSettings::Set(
             std::make_shared<engine::JsonFileRemoteSettings>(o.remoteSettings));
     }
+
+    // Headless runs have nobody to watch the videos: they end as scripted.
+    engine::SimulatedAdNetwork::Options ads;
+    if (auto viewer = engine::ParseAdViewer(o.ads))
+        ads.viewer = *viewer;
+    else if (o.headless)
+        ads.viewer = engine::AdViewer::Finished;
+    engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
 
     engine::RunConfig config;
     config.headless = o.headless;

@@ -16,6 +16,8 @@ struct CommandLine {
     std::string lang;
     std::string screenshot;
     std::string remoteSettings;
+    // Who watches the simulated ad network's videos: finished, skipped, failed, unavailable.
+    std::string ads;
     bool autoplay = false;
     int runs = -1;
     bool production = false;

@@ -1,0 +1,39 @@
+#include "src/services/AdsFactory.h"
+
+#include <string>
+#include <utility>
+
+#include "src/flow/ApplicationEnvironment.h"
+#include "src/services/NetworkAdsService.h"
+
+namespace tessvane::services {
+
+namespace {
+std::shared_ptr<services::AdsService>& Shared() {
+    static std::shared_ptr<services::AdsService> service;
+    return service;
+}
+}  // namespace
+
+std::shared_ptr<services::AdsService> AdsFactory::AdsService() {
+    auto& service = Shared();
+    if (!service) {
+        service = std::make_shared<NetworkAdsService>(
+            std::string(AdsIds::GameId), flow::ApplicationEnvironment::IsDevelopment());
+    }
+    return service;
+}
+
+void AdsFactory::SetAdsService(std::shared_ptr<services::AdsService> service) {
+    Shared() = std::move(service);
+}
+
+RewardedVideo AdsFactory::SecondChanceRewardedVideo() {
+    return RewardedVideo(std::string(SecondChancePlacement), AdsService());
+}
+
+RewardedVideo AdsFactory::DoubleScoreRewardedVideo() {
+    return RewardedVideo(std::string(DoubleScorePlacement), AdsService());
+}
+
+}  // namespace tessvane::services

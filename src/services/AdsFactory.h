@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "src/services/AdsService.h"
+#include "src/services/RewardedVideo.h"
+
+namespace tessvane::services {
+
+// The ad network's identifiers of this game.
+struct AdsIds {
+    static constexpr std::string_view GameId = "3604817";
+};
+
+// Owns the process's one ad service and hands out the two rewards' videos on it. The
+// service is made on first use and survives scene reloads.
+class AdsFactory {
+  public:
+    static constexpr std::string_view SecondChancePlacement = "rewardedVideoSecondChance";
+    static constexpr std::string_view DoubleScorePlacement = "rewardedVideoDoubleScore";
+
+    static RewardedVideo SecondChanceRewardedVideo();
+    static RewardedVideo DoubleScoreRewardedVideo();
+
+    // The shared service: a NetworkAdsService on the platform's ad SDK, in test mode in
+    // development builds.
+    static std::shared_ptr<services::AdsService> AdsService();
+    // Replaces the shared service (tests); null makes the next use build a new one.
+    static void SetAdsService(std::shared_ptr<services::AdsService> service);
+};
+
+}  // namespace tessvane::services
