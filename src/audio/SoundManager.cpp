@@ -69,8 +69,10 @@ void SoundManager::Update() {
     if (duplicate_)
         return;
     // Effects slow down with slow motion.
-    if (engine::AudioSource* s = staticEffectSource.get())
-        s->setPitch(engine::Time::timeScale());
+    engine::AudioSource* s = staticEffectSource.get();
+    const float pitch = engine::Time::timeScale();
+    if (s && s->pitch() != pitch)
+        s->setPitch(pitch);
 }
 
 engine::AudioSource* SoundManager::MusicSource(std::string_view trackName) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,22 @@ TEST_F(AdsTest, TheFactoryMakesOneServiceInTestModeInDevelopmentBuilds) {
     AdsFactory::SetAdsService(nullptr);
     engine::RewardedVideoService::Set(nullptr);
     engine::Application::setDevelopmentBuild(wasDevelopment);
+}
+
+TEST(AdsLifetime, TheProcessWideServiceOutlivesTheEngineItPolledOn) {
+    auto sdk = std::make_shared<FakeRewardedVideoService>();
+    std::optional<NetworkAdsService> service;
+    service.emplace("1234567", true, sdk);
+    int emitted = 0;
+    {
+        testing_support::TestEngine t(0.05f);
+        engine::rx::Install(t.engine());
+        service->IsReady(kSecondChance).Subscribe([&] { ++emitted; });
+        t.Step(20);
+    }
+    EXPECT_EQ(emitted, 0);
+    service.reset();  // at exit, after the last engine
+    SUCCEED();
 }
 
 TEST(AdsCommandLine, TheOutcomeSwitchTakesOneOfFourWords) {
