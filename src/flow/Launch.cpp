@@ -106,6 +106,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.lang = v;
             if (a == "--screenshot")
                 o.screenshot = v;
+            if (a == "--remote-settings")
+                o.remoteSettings = v;
         } else if (a == "--ads") {
             if (!value(i, a, v) || !engine::ParseAdViewer(v))
                 return {std::nullopt, "--ads needs finished, skipped, failed or unavailable"};
