@@ -1,5 +1,7 @@
 #include "engine/app/Runner.h"
 
+#include "engine/app/StandardSystems.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -52,13 +54,7 @@ Runner::Runner(RunConfig config) : config_(std::move(config)), engine_(std::make
     AudioSystem::SetCurrent(audio_.get());
     // Clips are synthesised when first played, so start-up does not wait for them.
     audio_->Library().LoadRecipeFile(Resources::ContentDir() + "/audio/clips.json");
-    // The order is the frame's: input first, streams before physics in each fixed step,
-    // tweens before late update.
-    InstallInput(*engine_);
-    rx::Install(*engine_);
-    InstallPhysics(*engine_);
-    InstallTweening(*engine_);
-    InstallPlatform(*engine_);
+    InstallStandardSystems(*engine_);
     auto uiLayer = InstallUiDrawing(*engine_);
     engine_->AddSystem<AudioFrames>(*audio_);
     // Drawing comes last: the null renderer until there is a context.

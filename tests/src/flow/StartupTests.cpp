@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/StandardSystems.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/SceneManager.h"
-#include "engine/ui/UiSystem.h"
 #include "src/flow/Loader.h"
 #include "src/flow/MainMenu.h"
 #include "src/flow/Navigator.h"
@@ -20,14 +20,15 @@ using testing_support::TestEngine;
 namespace {
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The boot scene saves settings: keep them off the real disk.
         engine::FileSystem::Set(&files);
         engine::Application::setPersistentDataPath("/data");
-        engine::InstallUi(t.engine());
+        engine::InstallStandardSystems(t.engine());
         scenes::RegisterScenes();
-        t.engine().sceneLoaded.Add([this](engine::Scene& s, engine::LoadSceneMode) { loads.push_back(s.name()); });
+        t.engine().sceneLoaded.Add(
+            [this](engine::Scene& s, engine::LoadSceneMode) { loads.push_back(s.name()); });
     }
     void TearDown() override { engine::FileSystem::Set(nullptr); }
     engine::MemoryFileSystem files;
@@ -48,7 +49,8 @@ TEST_F(StartupTest, BootIntroLoadingMainThenTheMainMenu) {
     EXPECT_EQ(loads, (std::vector<std::string>{"Boot", "Intro", "Loading", "Main"}));
     EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.3f, 0.3f, 0.6f, 1.0f}));
     EXPECT_EQ(finishes, 1);
-    EXPECT_TRUE(flow::Loader::OnStartProgress.Empty()) << "subscribers are dropped at the end of a start-up";
+    EXPECT_TRUE(flow::Loader::OnStartProgress.Empty())
+        << "subscribers are dropped at the end of a start-up";
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Main");
     EXPECT_EQ(engine::SceneManager::sceneCount(), 1) << "the loading scene removed itself";
     auto* nav = flow::Navigator::instance();

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/StandardSystems.h"
 #include "engine/core/SceneManager.h"
-#include "engine/ui/UiSystem.h"
 #include "src/flow/Navigator.h"
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
@@ -23,7 +23,7 @@ class PersistenceStartup : public testing::PersistenceTest {
   protected:
     void SetUp() override {
         PersistenceTest::SetUp();
-        engine::InstallUi(t->engine());
+        engine::InstallStandardSystems(t->engine());
         scenes::RegisterScenes();
     }
     int CountInstancesInPersistentScene() {
