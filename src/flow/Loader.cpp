@@ -1,5 +1,6 @@
 #include "src/flow/Loader.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -11,6 +12,7 @@
 #include "src/flow/MainMenu.h"
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
+#include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
 #include "src/track/SegmentsProvider.h"
 #include "src/track/TargetCube.h"
@@ -38,6 +40,9 @@ void ApplySavedUpgrades() {
 }  // namespace
 
 void Loader::Start() {
+    services::Metrics::Initialize(progression::DataPersistence::Instance(),
+                                  engine::Application::version(),
+                                  ApplicationEnvironment::IsDevelopment());
     if (engine::Scene* main = engine::SceneManager::GetSceneByName("Main"))
         engine::SceneManager::SetActiveScene(main);
     OnStartProgress.Raise(0.0f);

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "src/audio/SoundManager.h"
 #include "src/flow/IntroCard.h"
 #include "src/flow/LoadGameScreen.h"
 #include "src/flow/Loader.h"
@@ -17,6 +18,11 @@ namespace {
 void BuildBoot(engine::Scene&) {
     // First: everything after it reads the saved progress and settings.
     engine::GameObject::Create("DataPersistence").AddComponent<progression::DataPersistence>();
+    // Process-wide like the saved data: made once, kept across every load.
+    if (!audio::SoundManager::Instance) {
+        audio::SoundManager& sound = audio::SoundManager::Create();
+        engine::DontDestroyOnLoad(sound.gameObject());
+    }
     engine::GameObject::Create("LoadingGame").AddComponent<flow::LoadingGame>();
 }
 
