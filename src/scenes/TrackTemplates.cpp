@@ -24,6 +24,12 @@ namespace tessvane::scenes {
 
 namespace {
 
+// Both triggers span 0.15 to 0.9 above the cube's base, where the craft and the shots
+// fly: clear of the floor and of the cubes above and below, so a standing cube pairs with
+// nothing until a shot or the craft arrives.
+constexpr engine::Vector3 kTriggerCenter{0, 0.525f, 0};
+constexpr float kTriggerHeight = 0.75f;
+
 int Layer(const char* name) {
     const int layer = engine::LayerMask::NameToLayer(name);
     return layer < 0 ? 0 : layer;
@@ -102,7 +108,8 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             // Stacks fall straight down and never topple.
             body.setConstraints(engine::kFreezeRotation | engine::kFreezePositionX |
                                 engine::kFreezePositionZ);
-            AddBox(root, {0, 0.5f, 0}, {kCubeWidth, 1.0f, kCubeWidth}, false);
+            auto& solid = AddBox(root, {0, 0.5f, 0}, {kCubeWidth, 1.0f, kCubeWidth}, false);
+            solid.setEnabled(false);
 
             engine::GameObject& model = engine::GameObject::Create("Model", root.transform());
             model.setLayer(obstacles);
@@ -115,14 +122,14 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             engine::GameObject& target =
                 engine::GameObject::Create("TargetCollider", root.transform());
             target.setLayer(obstacles);
-            auto& targetBox =
-                AddBox(target, {0, 0.5f, 0}, {kCubeWidth + 0.1f, 1.0f, kCubeWidth + 0.1f}, true);
+            auto& targetBox = AddBox(target, kTriggerCenter,
+                                     {kCubeWidth + 0.1f, kTriggerHeight, kCubeWidth + 0.1f}, true);
 
             engine::GameObject& killer =
                 engine::GameObject::Create("DestroyPlayerCollider", root.transform());
             killer.setLayer(obstacles);
-            auto& killerBox =
-                AddBox(killer, {0, 0.5f, 0}, {kCubeWidth - 0.1f, 0.9f, kCubeWidth - 0.1f}, true);
+            auto& killerBox = AddBox(killer, kTriggerCenter,
+                                     {kCubeWidth - 0.1f, kTriggerHeight, kCubeWidth - 0.1f}, true);
 
             engine::GameObject& label = engine::GameObject::Create("HitPoints", root.transform());
             label.transform().setLocalPosition({0, 0.55f, -kCubeWidth * 0.5f - 0.02f});
@@ -138,6 +145,7 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             cube.targetCollider = &targetBox;
             cube.destroyPlayerCollider = &killerBox;
             cube.rigidBody = &body;
+            cube.stackCollider = &solid;
             cube.colorMeshes = *bandMeshes;
             cube.mesh = &renderer;
             cube.player = &GameAssets::Get().Player;

@@ -99,6 +99,8 @@ std::span<TargetCube* const> StaticCubesSpawner::Spawn(
                     return Spawned();
                 InitCube(*cube, cubesHpCalculator->MinHp, cubesHpCalculator->MaxHp, hp, hitTarget,
                          onPlayerCollision);
+                if (count > 1)
+                    cube->SetStacked(true);
                 if (floor > 0) {
                     // Upper cubes rest on the ones below and fall when those go.
                     cube->CanFall(true);

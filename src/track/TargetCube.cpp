@@ -92,6 +92,7 @@ void TargetCube::Init(int minHp, int maxHp, int hp, const std::string& spawnerId
                       const HitTargetAction& doWhenHit,
                       const PlayerCollisionAction& onPlayerCollisionCallback) {
     CanFall(false);
+    SetStacked(false);
     currentHp_ = hp;
     maximumHp_ = maxHp;
     minimumHp_ = minHp;
@@ -122,6 +123,11 @@ void TargetCube::CanFall(bool canFall) {
         rigidBody->setVelocity({0, 0, 0});
         rigidBody->setAngularVelocity({0, 0, 0});
     }
+}
+
+void TargetCube::SetStacked(bool stacked) {
+    if (stackCollider && stackCollider->enabled() != stacked)
+        stackCollider->setEnabled(stacked);
 }
 
 void TargetCube::HandleCollision(engine::GameObject& other, engine::Vector3 position) {

@@ -50,6 +50,9 @@ class TargetCube : public engine::Behaviour,
     engine::AudioClipPtr cubeHitSound;
     engine::AudioClipPtr cubeDestroySound;
     engine::Rigidbody* rigidBody = nullptr;
+    // The solid box that lets stacked cubes rest on each other. Only stacks need it: a
+    // body without solid parts costs the physics nothing while it slides.
+    engine::Collider* stackCollider = nullptr;
     std::vector<engine::MeshPtr> colorMeshes;
     engine::MeshRenderer* mesh = nullptr;
     player::PlayerVariable* player = nullptr;
@@ -71,6 +74,8 @@ class TargetCube : public engine::Behaviour,
     void SetAsUndergroundCube();
     // A falling physics body (true) or a kinematic one (false).
     void CanFall(bool canFall);
+    // Part of a stack: solid, so cubes rest on it. Init makes a cube a lone one again.
+    void SetStacked(bool stacked);
 
     void HandleCollision(engine::GameObject& other, engine::Vector3 position);
     // Removes at least one hit point, all of them when fewer remain than the damage, and

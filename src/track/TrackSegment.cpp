@@ -17,6 +17,8 @@ namespace {
 constexpr float kPowerUpChance = 0.3f;
 constexpr float kMiddleObstacleChance = 0.5f;
 constexpr float kMinimumSafeHp = 4.0f;
+// More than the largest authored formation plus a sweeper.
+constexpr std::size_t kExpectedCubes = 96;
 }  // namespace
 
 void TrackSegment::Awake() {
@@ -29,6 +31,10 @@ void TrackSegment::Awake() {
                            "' needs a path of at least two points");
     }
     boundsCalculator = std::make_unique<TrackSegmentHorizontalBoundsCalculator>(*this);
+    // Sized once here, so laying the segment later allocates nothing.
+    mainObstacleSpawners.reserve(possibleMainObstaclesSpawners.size());
+    middleObstaclesSpawners.reserve(possibleMiddleObstaclesSpawners.size());
+    cubes.reserve(kExpectedCubes);
     backgroundGenerator = gameObject().GetComponentInChildren<BackgroundGenerator>(true);
     boundsCollider = gameObject().GetComponentInChildren<engine::BoxCollider>(true);
     modelContainer = transform().Find("ModelContainer");

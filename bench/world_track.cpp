@@ -1,0 +1,174 @@
+// The track at stage 6: one fixed step of physics plus one frame (0.02 s, so exactly one
+// fixed step per frame) with five populated segments ahead of a craft, and the same with
+// ten times the cubes (fifty segments). Cubes slide, sweep, rise and stand in stacks as
+// the shipped content makes them. Reports nanoseconds per frame and heap allocations per
+// frame once warmed up (operator new and Bullet's allocator are both counted).
+//
+// The steady frames keep the craft still; the "Travelling" ones move it at the scroll
+// velocity, so segments are passed, retired and new ones laid and populated.
+#include <benchmark/benchmark.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/rx/RxSystem.h"
+#include "engine/tweening/TweenSystem.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/scenes/GameAssets.h"
+#include "src/scenes/TrackAssets.h"
+#include "src/track/TrackManager.h"
+
+// GCC pairs the replaced operators below as if they were the library's and warns about
+// free() on memory from operator new; here both sides are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+void* CountedAlloc(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void CountedFree(void* p) {
+    std::free(p);
+}
+
+const bool g_bulletCounted = [] {
+    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    return true;
+}();
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace tessvane;
+
+constexpr float kFrame = 0.02f;
+
+struct World {
+    engine::Engine eng;
+    std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> cubes;
+    track::TrackManager* manager = nullptr;
+    player::PlayerCharacter* craft = nullptr;
+    int cubeCount = 0;
+
+    // Stacked cubes the physics still simulates: resting on a kinematic bottom cube keeps
+    // them from sleeping.
+    int Awake() const {
+        int n = 0;
+        for (const auto& s : manager->segments())
+            for (std::size_t i = 0; i < s->cubeCount(); ++i)
+                if (auto* c = s->cubeAt(i); c && c->rigidBody && !c->rigidBody->isKinematic() &&
+                                            c->gameObject().activeInHierarchy() &&
+                                            !c->rigidBody->IsSleeping())
+                    ++n;
+        return n;
+    }
+
+    explicit World(int segments) {
+        engine::rx::Install(eng);
+        engine::InstallPhysics(eng);
+        engine::InstallTweening(eng);
+        auto& game = scenes::GameAssets::Get();
+        auto& track = scenes::TrackAssets::Get();
+        track::TrackManager::ResetInitialTrackPoint();
+        // An upgraded craft at the last stage: the toughest formations, big numbers.
+        game.CurrentStage.Value = 6;
+        game.BaseDamagePerSecond.Value = 60;
+        cubes = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
+            track.CubeTemplate());
+        track.Provider().Initialize(cubes.get());
+
+        engine::GameObject& c = engine::GameObject::Create("Craft");
+        c.setTag("Player");
+        craft = &c.AddComponent<player::PlayerCharacter>();
+        game.Player.Value = craft;
+
+        engine::GameObject& m = engine::GameObject::Create("TrackManager");
+        manager = &m.AddComponent<track::TrackManager>();
+        manager->segmentsProvider = &track.Provider();
+        manager->CurrentPLayerPosition = &game.Player;
+        manager->desiredSegmentCount = segments;
+        manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
+        eng.Frame(kFrame);
+        manager->StartSpawning();
+        // The segment under the craft too: every segment carries a formation.
+        manager->segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
+        for (const auto& s : manager->segments())
+            cubeCount += static_cast<int>(s->cubeCount());
+        // Stacks settle, tweens and lists reach their size.
+        for (int i = 0; i < 120; ++i)
+            eng.Frame(kFrame);
+    }
+    ~World() {
+        scenes::TrackAssets::Get().Provider().CleanUp();
+        scenes::GameAssets::Get().Player.Value = nullptr;
+    }
+};
+
+void Report(benchmark::State& state, long long before, long long frames, const World& w) {
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["cubes"] = w.cubeCount;
+    state.counters["awakeStacked"] = w.Awake();
+}
+
+void BM_TrackFrame(benchmark::State& state) {
+    World w(static_cast<int>(state.range(0)));
+    const long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        w.eng.Frame(kFrame);
+        ++frames;
+    }
+    Report(state, before, frames, w);
+}
+
+void BM_TrackFrameTravelling(benchmark::State& state) {
+    World w(static_cast<int>(state.range(0)));
+    const float speed = scenes::GameAssets::Get().ScrollVelocity.Value;
+    float z = 0;
+    // Warm up over a few laid segments so the pools hold what a run needs.
+    for (int i = 0; i < 1500; ++i) {
+        z += speed * kFrame;
+        w.craft->transform().setPosition({0, 0, z});
+        w.eng.Frame(kFrame);
+    }
+    const long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        z += speed * kFrame;
+        w.craft->transform().setPosition({0, 0, z});
+        w.eng.Frame(kFrame);
+        ++frames;
+    }
+    Report(state, before, frames, w);
+}
+
+BENCHMARK(BM_TrackFrame)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackFrameTravelling)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
