@@ -242,6 +242,25 @@ TEST_F(Formations, StacksRestOnTheFloorAndFallWhenCubesBelowGo) {
     EXPECT_NEAR(cubes[2]->transform().position().y, 1, 0.05f);
 }
 
+TEST_F(Formations, OnlyStacksAreSolid) {
+    track::TrackSegment& s = w.MakeSegment(4, 40);
+    track::StaticCubesSpawner stacks("Stacks");
+    Fill(stacks.cubesPositions, {{2, 1, 0, 0}});
+    Fill(stacks.cubesHpModifiers, {{0.5f, 0.5f, 0, 0}});
+    auto cubes = Spawn(stacks, s, 10);
+    ASSERT_EQ(cubes.size(), 3u);
+    EXPECT_TRUE(cubes[0]->stackCollider->enabled());
+    EXPECT_TRUE(cubes[1]->stackCollider->enabled());
+    EXPECT_FALSE(cubes[2]->stackCollider->enabled()) << "a lone cube needs no solid part";
+    track::TargetCube* first = cubes[0];
+    Return(cubes);
+    track::FullRowsSpawner row("Row");
+    auto again = Spawn(row, s, 10);
+    for (auto* c : again)
+        EXPECT_FALSE(c->stackCollider->enabled()) << "Init makes a cube a lone one again";
+    EXPECT_NE(std::find(again.begin(), again.end(), first), again.end());
+}
+
 TEST_F(Formations, StacksMirrorAtRandom) {
     track::TrackSegment& s = w.MakeSegment(6, 40);
     track::StaticCubesSpawner stacks("Stacks");

@@ -85,6 +85,69 @@ TEST_F(TrackContent, SegmentsComeInFourFiveAndSixLanesAndSeveralLengths) {
     EXPECT_GE(lengths.size(), 4u);
 }
 
+TEST_F(TrackContent, StagesGetHarderAndTheFirstOnesAreGentle) {
+    const json spawners = json::parse(files.spawners);
+    const json segments = json::parse(files.segments);
+    const json stages = json::parse(files.stages);
+    auto spawner = [&](const std::string& name) -> const json& {
+        for (const auto& s : spawners["spawners"])
+            if (s["name"] == name)
+                return s;
+        throw std::runtime_error(name);
+    };
+    auto segment = [&](const std::string& name) -> const json& {
+        for (const auto& s : segments["segments"])
+            if (s["name"] == name)
+                return s;
+        throw std::runtime_error(name);
+    };
+    // The share of the budget the other lanes hold, and how many rows deep a formation is.
+    auto normalMax = [&](const json& s) {
+        if (!s.contains("multipliers"))
+            return 1.2;
+        return spawners["multiplierSets"][s["multipliers"].get<std::string>()]
+                       ["normalLaneMaxHpMultiplier"]
+                           .get<double>();
+    };
+    std::vector<double> lanes, toughness;
+    for (const auto& stage : stages["stages"]) {
+        double l = 0, t = 0;
+        for (const auto& entry : stage["segments"]) {
+            const json& seg = segment(entry["segment"]);
+            const double weight = entry["weight"];
+            l += weight * seg["lanes"].get<double>();
+            double mean = 0;
+            for (const auto& name : seg["main"]) {
+                const json& s = spawner(name);
+                const double rows =
+                    s.contains("rows") ? s["rows"].get<double>() : s["cubesPositions"].size() * 1.0;
+                mean += normalMax(s) * (1 + 0.1 * rows);
+            }
+            t += weight * mean / static_cast<double>(seg["main"].size());
+            if (stage["stage"] == 0) {
+                EXPECT_TRUE(seg["middle"].empty()) << "no sweeper in the first stage";
+                for (const auto& name : seg["main"])
+                    EXPECT_LE(normalMax(spawner(name)), 0.9) << name;
+            }
+        }
+        lanes.push_back(l);
+        toughness.push_back(t);
+    }
+    ASSERT_EQ(lanes.size(), 7u);
+    for (std::size_t i = 1; i < 7; ++i) {
+        EXPECT_GE(lanes[i], lanes[i - 1]) << "stage " << i << " is never narrower";
+        EXPECT_GT(toughness[i], toughness[i - 1]) << "stage " << i << " is tougher";
+    }
+    EXPECT_EQ(lanes[0], 4);
+    EXPECT_EQ(lanes[6], 6);
+    // Every laid segment can open a run after a second chance.
+    for (const auto& s : segments["segments"]) {
+        if (!s["main"].empty()) {
+            EXPECT_TRUE(s.contains("firstObstacle")) << s["name"];
+        }
+    }
+}
+
 TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
     using T = scenes::TrackAssets::Texts;
     struct Case {
