@@ -277,7 +277,6 @@ struct SegmentsRead {
 };
 
 void ReadSegments(ContentReader& r, TrackAssets::Content& c, const Spawners& spawners,
-                  const std::function<const engine::Template*(const std::string&)>& powerUps,
                   SegmentsRead& out) {
     const std::size_t n = r.ArraySize("/segments");
     if (n == 0 && r.ok())
@@ -348,13 +347,10 @@ void ReadSegments(ContentReader& r, TrackAssets::Content& c, const Spawners& spa
                     r.Fail(p, "unknown power-up '" + kind + "'");
                     continue;
                 }
-                if (const engine::Template* t = powerUps ? powerUps(kind) : nullptr)
-                    design->powerUps.push_back(t);
+                design->powerUpNames.push_back(kind);
             }
         }
         auto segment = std::make_unique<track::TrackSegmentTemplate>();
-        segment->prefab = MakeTrackSegmentTemplate(*design);
-        segment->possiblePowerUps = design->powerUps;
         out.byName[design->name] = segment.get();
         if (!design->code.empty())
             out.codes.insert(design->code);
@@ -492,7 +488,7 @@ bool TrackAssets::LoadFromTexts(const Texts& texts) {
     if (spawnersFile.ok())
         ReadSpawners(spawnersFile, *fresh, spawners);
     if (spawnersFile.ok() && segmentsFile.ok())
-        ReadSegments(segmentsFile, *fresh, spawners, PowerUpTemplateLookup, segments);
+        ReadSegments(segmentsFile, *fresh, spawners, segments);
     if (spawnersFile.ok() && segmentsFile.ok() && stagesFile.ok())
         ReadStages(stagesFile, *fresh, segments);
     if (cubeFile.ok())
@@ -509,7 +505,24 @@ bool TrackAssets::LoadFromTexts(const Texts& texts) {
         fresh->provider.stagesConfigurations.push_back(stage.get());
     content_ = std::move(fresh);
     loaded_ = true;
+    ResolvePowerUps();
     return true;
+}
+
+void TrackAssets::ResolvePowerUps() {
+    for (std::size_t i = 0; i < content_->designs.size(); ++i) {
+        SegmentDesign& design = *content_->designs[i];
+        design.powerUps.clear();
+        for (const std::string& kind : design.powerUpNames) {
+            if (const engine::Template* t =
+                    PowerUpTemplateLookup ? PowerUpTemplateLookup(kind) : nullptr)
+                design.powerUps.push_back(t);
+        }
+        // Pools copy the template when they are made, so a new one reaches the next load.
+        track::TrackSegmentTemplate& segment = *content_->segments[i];
+        segment.prefab = MakeTrackSegmentTemplate(design);
+        segment.possiblePowerUps = design.powerUps;
+    }
 }
 
 track::CubesSpawner* TrackAssets::FindSpawner(const std::string& name) const {

@@ -53,6 +53,9 @@ class TrackAssets {
     // Power-up templates by kind name ("DamagePowerUp", "SpeedShotPowerUp",
     // "MultiShotPowerUp"); none until the power-ups exist, so segments carry none.
     std::function<const engine::Template*(const std::string&)> PowerUpTemplateLookup;
+    // Gives the segment templates the power-ups the lookup finds now. Before the provider
+    // is initialised (the start of every load of "Main" does it).
+    void ResolvePowerUps();
 
     track::SegmentsProvider& Provider() { return content_->provider; }
     track::StageConfiguration& Stage(int stage) {

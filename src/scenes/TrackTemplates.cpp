@@ -205,6 +205,7 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
 
 track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     TrackAssets& track = TrackAssets::Get();
+    track.ResolvePowerUps();
     auto& manager = engine::GameObject::Create("TrackManager").AddComponent<track::TrackManager>();
     manager.segmentsProvider = &track.Provider();
     manager.CurrentPLayerPosition = &GameAssets::Get().Player;

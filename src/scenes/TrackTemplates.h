@@ -32,6 +32,8 @@ struct SegmentDesign {
     track::ObstacleSpawner* firstObstacle = nullptr;
     std::vector<track::ObstacleSpawner*> main;
     std::vector<track::ObstacleSpawner*> middle;
+    // Power-up kinds by name, and their templates once the power-ups exist.
+    std::vector<std::string> powerUpNames;
     std::vector<const engine::Template*> powerUps;
 };
 

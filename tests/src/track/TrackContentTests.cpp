@@ -228,3 +228,23 @@ TEST_F(TrackContent, ARejectedLoadKeepsThePreviousContent) {
     EXPECT_EQ(assets.FindSegment("Easy4Short"), before);
     EXPECT_TRUE(assets.loaded());
 }
+
+TEST_F(TrackContent, SegmentsCarryThePowerUpsThatExist) {
+    scenes::TrackAssets assets(&w.gameParameters);
+    ASSERT_TRUE(assets.LoadFromTexts(files));
+    EXPECT_TRUE(assets.FindSegment("Easy4Short")->possiblePowerUps.empty()) << "none exist yet";
+    const engine::Template damage{"DamagePowerUp", [](engine::GameObject& root) {
+                                      root.AddComponent<track::PlaceablePowerUp>();
+                                  }};
+    assets.PowerUpTemplateLookup = [&](const std::string& kind) {
+        return kind == "DamagePowerUp" ? &damage : nullptr;
+    };
+    assets.ResolvePowerUps();
+    const auto* segment = assets.FindSegment("Easy4Short");
+    ASSERT_EQ(segment->possiblePowerUps.size(), 1u);
+    EXPECT_EQ(segment->possiblePowerUps[0], &damage);
+    EXPECT_TRUE(assets.FindSegment("Widen4To5")->possiblePowerUps.empty()) << "unions carry none";
+    auto* made = engine::InstantiateAs<track::TrackSegment>(segment->prefab);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->PossiblePowerUps().size(), 1u);
+}
