@@ -2,32 +2,12 @@
 // that a steady frame allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/Engine.h"
+#include "tests/heapcount/HeapCount.h"
 
 // GCC pairs the replaced operators below as if they were the library's and warns about
 // free() on memory from operator new; here both sides are ours.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -48,14 +28,14 @@ void BM_Frame(benchmark::State& state) {
         engine::GameObject::Create("b").AddComponent<T>();
     for (int i = 0; i < 10; ++i)
         eng.Frame(1.0f / 60.0f);  // Start, list growth
-    const long long before = g_allocations.load();
+    const long long before = heapcount::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         eng.Frame(1.0f / 60.0f);
         ++frames;
     }
     const double allocs =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(heapcount::Allocations() - before) / static_cast<double>(frames);
     state.counters["allocs/frame"] = allocs;
     state.counters["ns/behaviour"] =
         benchmark::Counter(static_cast<double>(frames) * count,

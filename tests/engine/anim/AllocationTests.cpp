@@ -1,59 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/anim/AnimSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "tests/heapcount/HeapCount.h"
 #include "tests/support/TestEngine.h"
-
-// Counts every C++ heap allocation of this test process, so a test can assert that steady
-// animation makes none.
-namespace {
-std::atomic<long> allocations{0};
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -94,11 +46,11 @@ TEST(SteadyAnimation, StatesClipsEventsAndNotificationsAllocateNothing) {
     };
     for (int i = 0; i < 20; ++i)
         frame(i);
-    const long before = allocations.load();
+    const long before = heapcount::Allocations();
     const int notesBefore = notes;
     for (int i = 0; i < 100; ++i)
         frame(i);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(heapcount::Allocations() - before, 0);
     EXPECT_GT(notes - notesBefore, 20 * 10);
 }
 

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +16,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "tests/engine/app/OffscreenGl.h"
 #include "tests/engine/app/SampleUi.h"
+#include "tests/heapcount/HeapCount.h"
 #include "tests/support/TestEngine.h"
 
 // Counts every C++ heap allocation of this test process, so the test can assert that a
@@ -27,45 +25,6 @@
 // (SDL video) never frees its connection: those modules are suppressed.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libLLVM\nleak:swrast_dri.so\nleak:libdbus-1.so\n";
-}
-
-namespace {
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
 }
 
 namespace engine {
@@ -145,12 +104,25 @@ TEST(FrameAllocation, SteadyFramesThroughTheComponentsAllocateNothing) {
     ASSERT_TRUE(rs.drewLastFrame());
     EXPECT_GT(rs.stats().instances, 300);
 
-    const long before = allocations.load();
+    const long before = heapcount::Allocations();
     for (int i = 120; i < 180; ++i) {
         frame(i);
     }
-    EXPECT_EQ(allocations.load() - before, 0) << "heap allocations in 60 steady frames";
+    EXPECT_EQ(heapcount::Allocations() - before, 0) << "heap allocations in 60 steady frames";
 }
 
 }  // namespace
 }  // namespace engine
+
+namespace {
+
+// The zero-allocation checks mean something only if the counter counts.
+TEST(HeapCount, SeesAnAllocation) {
+    const long long before = heapcount::Allocations();
+    volatile std::size_t n = 64;
+    std::vector<int> v(n);
+    v[0] = 1;
+    EXPECT_GT(heapcount::Allocations(), before);
+}
+
+}  // namespace

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
-#include <new>
 
 #include "engine/render/Bloom.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/engine/render/GlFixture.h"
+#include "tests/heapcount/HeapCount.h"
 
 // Counts every C++ heap allocation of this test process, so a test can assert that a
 // steady frame makes none. (Mesa's C code allocates with malloc, which is not counted.)
@@ -18,51 +16,6 @@
 // they are suppressed by module. Our own allocations never pass through these modules.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libLLVM\nleak:swrast_dri.so\n";
-}
-
-namespace {
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
 }
 
 namespace engine {
@@ -130,14 +83,14 @@ long SteadyFrameAllocations() {
     for (int n = 0; n < 5; ++n) {
         frame(n);  // buffers and temporaries reach their size
     }
-    const long before = allocations.load();
+    const long before = heapcount::Allocations();
     for (int n = 5; n < 15; ++n) {
         frame(n);
         if (n == 10) {
             sparks.Play();  // replaying an effect must not allocate either
         }
     }
-    return allocations.load() - before;
+    return heapcount::Allocations() - before;
 }
 
 // In a process of its own: the counting operator new stays out of the other tests'

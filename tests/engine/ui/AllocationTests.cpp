@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -11,51 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "tests/engine/ui/UiTestUtil.h"
-
-// Counts every C++ heap allocation of this test process, so a test can assert that a
-// steady frame of the UI makes none.
-namespace {
-std::atomic<long> allocations{0};
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "tests/heapcount/HeapCount.h"
 
 namespace ui_test {
 namespace {
@@ -90,10 +42,10 @@ TEST_F(SteadyUi, LayoutDrawingAndPointersAllocateNothing) {
     };
     for (int i = 0; i < 6; ++i)
         frame(i);
-    const long before = allocations.load();
+    const long before = heapcount::Allocations();
     for (int i = 0; i < 60; ++i)
         frame(i);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(heapcount::Allocations() - before, 0);
     EXPECT_EQ(list.Commands().size(), 120u);
 }
 
