@@ -1,0 +1,185 @@
+// The whole world at stage 6: one fixed step of physics plus one frame (0.02 s, so
+// exactly one fixed step per frame) with five populated segments, the camera rig, the
+// input and movement controllers, and the craft firing at its highest rate (its asked
+// rate above five times the shooters' rate, so clamped there), through the render system
+// with the null renderer, as a headless run draws. The same with ten times the cubes
+// (fifty segments). Reports nanoseconds per frame and heap allocations per frame once
+// warmed up (operator new and Bullet's allocator are both counted).
+//
+//  - Still: the craft holds its place; shots fly to the top of the view and go back.
+//  - Travelling: the craft flies at the scroll velocity, so segments are passed, retired,
+//    laid and populated while it fires.
+// The second argument turns the triple shot on (three shooters at the highest rate).
+#include <benchmark/benchmark.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/rx/RxSystem.h"
+#include "engine/tweening/TweenSystem.h"
+#include "src/flow/events/GameEventUtil.h"
+#include "src/player/AutoShooter.h"
+#include "src/player/ForwardMover.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/scenes/GameAssets.h"
+#include "src/scenes/PlayerTemplates.h"
+#include "src/scenes/TrackAssets.h"
+#include "src/track/TrackManager.h"
+#include "src/track/TrackSegment.h"
+
+// GCC pairs the replaced operators below as if they were the library's and warns about
+// free() on memory from operator new; here both sides are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+void* CountedAlloc(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void CountedFree(void* p) {
+    std::free(p);
+}
+
+const bool g_bulletCounted = [] {
+    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    return true;
+}();
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace tessvane;
+
+constexpr float kFrame = 0.02f;
+
+struct World {
+    engine::Engine eng;
+    std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> cubes;
+    track::TrackManager* manager = nullptr;
+    player::PlayerCharacter* craft = nullptr;
+    int cubeCount = 0;
+
+    World(int segments, bool tripleShot, bool travelling) {
+        engine::Screen::setSize(540, 960);
+        engine::InstallInput(eng).AddBackend<engine::ScriptedInputBackend>();
+        engine::rx::Install(eng);
+        engine::InstallPhysics(eng);
+        engine::InstallTweening(eng);
+        engine::InstallRender(eng);
+        auto& game = scenes::GameAssets::Get();
+        auto& track = scenes::TrackAssets::Get();
+        game.Load();
+        track::TrackManager::ResetInitialTrackPoint();
+        // The last stage, an upgraded craft asking for more than its shooters may fire.
+        game.PlayerParameters.SetDamageMultiplierByLevel(10);
+        game.PlayerParameters.SetSpeedMultiplierByLevel(50);
+        cubes = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
+            track.CubeTemplate());
+        track.Provider().Initialize(cubes.get());
+        craft = scenes::AddPlayerObjects().craft;
+        game.GameParameters.SetCurrentAsBaseDamagePerSecond();
+        game.CurrentStage.Value = 6;
+
+        engine::GameObject& m = engine::GameObject::Create("TrackManager");
+        manager = &m.AddComponent<track::TrackManager>();
+        manager->segmentsProvider = &track.Provider();
+        manager->CurrentPLayerPosition = &game.Player;
+        manager->desiredSegmentCount = segments;
+        // The craft survives whatever it meets: nobody ends the run here.
+        manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
+        eng.Frame(kFrame);
+        manager->StartSpawning();
+        // The segment under the craft too: every segment carries a formation.
+        manager->segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
+        for (const auto& s : manager->segments())
+            cubeCount += static_cast<int>(s->cubeCount());
+
+        flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartPlaying);
+        if (tripleShot)
+            flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartTripleShot);
+        eng.Frame(kFrame);
+        if (!travelling)
+            craft->gameObject().GetComponent<player::ForwardMover>()->setEnabled(false);
+        // Pools, tweens and lists reach their size; stacks settle.
+        for (int i = 0; i < (travelling ? 1500 : 400); ++i)
+            eng.Frame(kFrame);
+    }
+    ~World() {
+        scenes::TrackAssets::Get().Provider().CleanUp();
+        auto& game = scenes::GameAssets::Get();
+        game.PlayerParameters.SetDamageMultiplierByLevel(0);
+        game.PlayerParameters.SetSpeedMultiplierByLevel(0);
+    }
+};
+
+void Run(benchmark::State& state, bool travelling) {
+    World w(static_cast<int>(state.range(0)), state.range(1) != 0, travelling);
+    player::AutoShooter* shooter = w.craft->GetAutoShooter();
+    const float interval = shooter->CalculateClampedTimeBetweenShots();
+    const long long before = g_allocations.load();
+    const float firstShot = shooter->LastShotTime();
+    long long frames = 0;
+    for (auto _ : state) {
+        w.eng.Frame(kFrame);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["cubes"] = w.cubeCount;
+    state.counters["shots/s"] = 1.0 / interval;
+    state.counters["shot_pool"] = shooter->ShotsPool()->Count();
+    state.counters["firing"] = shooter->LastShotTime() > firstShot ? 1 : 0;
+}
+
+void BM_WorldFrameStill(benchmark::State& state) {
+    Run(state, false);
+}
+void BM_WorldFrameTravelling(benchmark::State& state) {
+    Run(state, true);
+}
+
+BENCHMARK(BM_WorldFrameStill)
+    ->ArgNames({"segments", "triple"})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldFrameTravelling)
+    ->ArgNames({"segments", "triple"})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
