@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -31,6 +32,12 @@ namespace tessvane::scenes {
 namespace {
 
 constexpr int kShotsDestroyerLayer = 13;
+
+// A clip of the game's library; none without an audio system (tests, silent runs).
+engine::AudioClipPtr Clip(std::string_view name) {
+    engine::AudioSystem* audio = engine::AudioSystem::Current();
+    return audio ? audio->Library().Get(name) : nullptr;
+}
 
 int Layer(const char* name) {
     const int layer = engine::LayerMask::NameToLayer(name);
@@ -63,6 +70,7 @@ void AddShooter(player::AutoShooter& shooter, engine::Transform& spawn) {
     shooter.shot = ShotTemplate();
     shooter.shotSpawn = &spawn;
     shooter.FireRate = &GameAssets::Get().ShooterFireRate;
+    shooter.shootSound = Clip("Shot");
 }
 
 void BuildCraft(engine::GameObject& root) {
@@ -76,6 +84,7 @@ void BuildCraft(engine::GameObject& root) {
 
     auto& character = root.AddComponent<player::PlayerCharacter>();
     character.Parameters = &GameAssets::Get().PlayerParameters;
+    character.playerDestoyedSound = Clip("PlayerDestroy");
 
     engine::Transform& pivot = Child(root, "Pivot", {0, 0, 0});
     engine::GameObject& model = engine::GameObject::Create("Model", pivot);

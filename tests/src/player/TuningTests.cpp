@@ -86,4 +86,36 @@ TEST(GameAssets, BrokenTuningKeepsBuiltInValuesAndSaysWhere) {
     EXPECT_TRUE(assets.Load()) << "the shipped tuning is valid:\n" << assets.lastErrors();
 }
 
+TEST(GameAssets, ThePlayerAndCameraTuningIsCheckedWithItsPath) {
+    TestEngine t;
+    auto& assets = scenes::GameAssets::Get();
+    struct Case {
+        const char* pointer;  // JSON pointer of the value changed
+        nlohmann::json value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/player/shotSpeed", 8.0, "/player/shotSpeed: must be faster than /player/scrollVelocity"},
+        {"/player/shooterFireRate", 0.0, "/player/shooterFireRate: 0.000000 is out of range"},
+        {"/player/maxDegreesDelta", "steep", "/player/maxDegreesDelta: must be a number"},
+        {"/camera/pitch", 90.0, "/camera/pitch: 90.000000 is out of range"},
+        {"/camera/craftViewportY", nullptr, "/camera/craftViewportY: must be a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        auto tuning = common::ContentReader::Load("tuning.json").root();
+        tuning[nlohmann::json::json_pointer(c.pointer)] = c.value;
+        EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
+        EXPECT_NE(assets.lastErrors().find(std::string("tuning.json: ") + c.error),
+                  std::string::npos)
+            << assets.lastErrors();
+        EXPECT_FLOAT_EQ(assets.ShotSpeed.Value, 32.0f) << "the built-in values stay";
+    }
+    auto tuning = common::ContentReader::Load("tuning.json").root();
+    tuning["camera"].erase("distance");
+    EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
+    EXPECT_NE(assets.lastErrors().find("/camera/distance: missing"), std::string::npos);
+    EXPECT_TRUE(assets.Load());
+}
+
 }  // namespace
