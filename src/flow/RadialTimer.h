@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
+
+namespace tessvane::flow {
+
+// A countdown ring. Counts on unscaled time so that slow motion does not stretch it.
+class RadialTimer final : public engine::Behaviour {
+  public:
+    engine::Ref<engine::ui::Image> loadingBar;
+    engine::Ref<engine::ui::Image> loadingBarBackground;
+
+    void StartCounting(float seconds, std::function<void()> onTimeUpCallback);
+    void Hide();
+    // Holds the count where it is (while a video covers the screen); the rings stay.
+    void SetPaused(bool paused) { paused_ = paused; }
+
+    bool started() const { return started_; }
+    float currentSeconds() const { return currentSeconds_; }
+
+    void OnEnable() override {
+        started_ = false;
+        paused_ = false;
+    }
+    void Update() override;
+
+  private:
+    void SetRings(float fill, bool active);
+
+    float numberOfSecondsUntilTheEnd = 0;
+    bool started_ = false;
+    bool paused_ = false;
+    float currentSeconds_ = 0;
+    float remainingTimeCoefficient = 0;
+    std::function<void()> onTimeUp;
+};
+
+}  // namespace tessvane::flow
