@@ -42,6 +42,9 @@ void AutoShooter::SetUp() {
 
 void AutoShooter::OnDestroy() {
     poolPreloader.Dispose();
+    // Idle shots go with their shooter; those still flying finish where they are.
+    if (objectPool)
+        objectPool->Clear();
 }
 
 track::pools::PooleableGameObjectPool<Shot>* AutoShooter::ShotsPool() {

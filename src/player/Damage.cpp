@@ -15,6 +15,12 @@ void Damage::Awake() {
         .AddTo(*this);
 }
 
+void Damage::OnDestroy() {
+    // The effect lives under the shared root, not under the shot.
+    if (damageEffectObject)
+        engine::Destroy(*damageEffectObject);
+}
+
 void Damage::MakeDamageEffect() {
     if (!RootGameObjectForEffects) {
         RootGameObjectForEffects =

@@ -31,6 +31,7 @@ class Damage : public engine::Behaviour {
     int originalHits() const { return originalDmgCount; }
 
     void Awake() override;
+    void OnDestroy() override;
 
   private:
     void MakeDamageEffect();

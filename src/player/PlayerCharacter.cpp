@@ -49,6 +49,13 @@ void PlayerCharacter::OnDisable() {
     isPlaying = false;
 }
 
+void PlayerCharacter::OnDestroy() {
+    // A craft replaced on the menu leaves no idle explosion behind; one that died keeps
+    // its explosion playing.
+    if (destroyedFxObject && !destroyed)
+        engine::Destroy(*destroyedFxObject);
+}
+
 void PlayerCharacter::OnEvent(const flow::events::MMGameEvent& e) {
     if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StartPlaying))
         StartPlaying();

@@ -56,6 +56,7 @@ class PlayerCharacter : public engine::Behaviour,
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void OnEvent(const flow::events::MMGameEvent& e) override;
 
   private:

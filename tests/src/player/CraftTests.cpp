@@ -148,11 +148,15 @@ TEST_F(CraftTest, ARespawnedCraftStartsWithNoAbilities) {
     } twice;
     craft->StatsManager().AddAbility(&twice);
     EXPECT_EQ(craft->StatsManager().abilityCount(), 1u);
+    auto* oldFx = dynamic_cast<player::ParticlesFx*>(craft->playerDestroyedFx());
+    ASSERT_NE(oldFx, nullptr);
+    engine::Ref<engine::GameObject> oldExplosion(&oldFx->gameObject());
     player::PlayerCharacter& next = SpawnCraft();
     EXPECT_NE(&next, craft);
     EXPECT_EQ(next.StatsManager().abilityCount(), 0u);
     t.Step(1);
     EXPECT_EQ(assets.Player.get(), &next);
+    EXPECT_FALSE(oldExplosion) << "a replaced craft leaves no idle explosion behind";
 }
 
 TEST_F(CraftTest, FlyingIntoACubeKillsTheCraftAndTheCubeNamesItsSpawner) {

@@ -223,6 +223,30 @@ TEST_F(ShootingTest, TripleShotShootersFireWithTheMainOneWhileThePowerUpLasts) {
     EXPECT_EQ(right.fired.size(), 8u);
 }
 
+TEST_F(ShootingTest, IdleShotsGoWithTheirShooterWhileFlyingOnesFinish) {
+    SetRate(16);
+    shooter->StartShooting();
+    ShotWatcher watch(*shooter);
+    Run(16, {&watch});
+    ASSERT_EQ(watch.fired.size(), 4u);
+    shooter->StopShooting();
+    watch.fired[0].shot->gameObject().SetActive(false);  // back in the pool, idle
+    engine::Ref<player::Shot> idle(watch.fired[0].shot);
+    engine::Ref<player::Shot> flying(watch.fired[3].shot);
+    engine::Ref<player::Damage> flyingDamage(&watch.fired[3].shot->Damage());
+    engine::Ref<engine::GameObject> idleSparks(
+        &dynamic_cast<engine::Component*>(idle->Damage().damageEffect())->gameObject());
+    EXPECT_EQ(shooter->ShotsPool()->Count(), 1);
+    engine::Destroy(craft->gameObject());
+    t.Step(3);  // each removal asked for while the previous one is carried out
+    EXPECT_FALSE(idle);
+    EXPECT_FALSE(idleSparks) << "a shot's hit effect goes with it";
+    EXPECT_TRUE(flying);
+    const float z = flying->transform().position().z;
+    t.Step(8);
+    EXPECT_GT(flying->transform().position().z, z);
+}
+
 // ---- a shot's damage ----
 
 class DamageTest : public PlayerWorld {
