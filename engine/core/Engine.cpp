@@ -241,21 +241,24 @@ void Engine::EndConstruction() {
         return;
     std::vector<Ref<GameObject>> built;
     built.swap(constructed_);
-    for (auto& r : built) {
-        if (GameObject* go = r.get())
-            go->constructing_ = false;
-    }
-    // Wake the tree top-down: roots of what was built first, each a whole subtree.
+    // Roots of what was built are the objects whose parent was not built with them; the
+    // flag still marks the built set while the roots are picked.
+    std::vector<Ref<GameObject>> roots;
     for (auto& r : built) {
         GameObject* go = r.get();
         if (!go)
             continue;
         const Transform* p = go->transform().parent();
-        const bool isRoot =
-            !p || std::none_of(built.begin(), built.end(), [&](const Ref<GameObject>& o) {
-                return o.get() == &p->gameObject();
-            });
-        if (isRoot)
+        if (!p || !p->gameObject().constructing_)
+            roots.emplace_back(go);
+    }
+    for (auto& r : built) {
+        if (GameObject* go = r.get())
+            go->constructing_ = false;
+    }
+    // Wake the tree top-down, each root with its whole subtree.
+    for (auto& r : roots) {
+        if (GameObject* go = r.get())
             go->RefreshHierarchy(true);
     }
 }
