@@ -7,7 +7,13 @@
 namespace tessvane::player {
 
 void PlayerVariable::Reset() {
-    // The power-up effect controller joins here with the power-ups.
+    playerPowerUpFXController.reset();
+}
+
+PlayerPowerUpFXController& PlayerVariable::GetPlayerPowerUpFXController() {
+    if (!playerPowerUpFXController)
+        playerPowerUpFXController = std::make_unique<PlayerPowerUpFXController>(this);
+    return *playerPowerUpFXController;
 }
 
 PlayerCharacter* PlayerVariable::SpawnPlayer() {

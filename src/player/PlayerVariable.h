@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "src/flow/events/AbstractVariable.h"
+#include "src/player/powerups/PlayerPowerUpFXController.h"
 
 namespace tessvane::player {
 
@@ -20,6 +23,12 @@ class PlayerVariable : public flow::events::AbstractVariable<engine::Ref<PlayerC
     PlayerCharacter* SpawnPlayer();
 
     PlayerCharacter* get() const;
+
+    // The auras of this player's power-ups, made on first request.
+    PlayerPowerUpFXController& GetPlayerPowerUpFXController();
+
+  private:
+    std::unique_ptr<PlayerPowerUpFXController> playerPowerUpFXController;
 };
 
 }  // namespace tessvane::player

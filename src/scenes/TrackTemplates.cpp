@@ -14,6 +14,7 @@
 #include "src/flow/Loader.h"
 #include "src/player/ParticlesFx.h"
 #include "src/scenes/GameAssets.h"
+#include "src/scenes/PowerUpTemplates.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/track/MoverBetweenLimits.h"
 #include "src/track/TargetCube.h"
@@ -205,6 +206,7 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
 
 track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     TrackAssets& track = TrackAssets::Get();
+    InstallPowerUpTemplates();
     track.ResolvePowerUps();
     auto& manager = engine::GameObject::Create("TrackManager").AddComponent<track::TrackManager>();
     manager.segmentsProvider = &track.Provider();

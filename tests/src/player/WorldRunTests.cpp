@@ -3,6 +3,7 @@
 // started by the start event) and the finger is a scripted pointer.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -58,6 +59,13 @@ class WorldRun : public PlayerWorld {
         track::PowerUpPoolProvider().Clear();
         track::TrackManager::ResetInitialTrackPoint();
         ASSERT_TRUE(content.loaded()) << content.lastErrors();
+        // The run's damage is checked shot by shot: no power-up may join in, whichever
+        // test loaded Main before.
+        savedPowerUpLookup = content.PowerUpTemplateLookup;
+        content.PowerUpTemplateLookup = [](const std::string&) -> const engine::Template* {
+            return nullptr;
+        };
+        content.ResolvePowerUps();
 
         // What the loader does: the cube pool, the stages, the provider, the bought levels.
         cubePool = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
@@ -81,6 +89,8 @@ class WorldRun : public PlayerWorld {
         content.Provider().CleanUp();
         track::TrackSegmentPoolProvider().Clear();
         track::PowerUpPoolProvider().Clear();
+        content.PowerUpTemplateLookup = savedPowerUpLookup;
+        content.ResolvePowerUps();
         assets.PlayerParameters.SetDamageMultiplierByLevel(0);
         assets.PlayerParameters.SetSpeedMultiplierByLevel(0);
         PlayerWorld::TearDown();
@@ -273,6 +283,7 @@ class WorldRun : public PlayerWorld {
     }
 
     scenes::TrackAssets& content = scenes::TrackAssets::Get();
+    std::function<const engine::Template*(const std::string&)> savedPowerUpLookup;
     std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> cubePool;
     std::unique_ptr<track::StagesController> stages;
     scenes::PlayerObjects objects;

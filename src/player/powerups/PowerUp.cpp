@@ -1,0 +1,231 @@
+#include "src/player/powerups/PowerUp.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystemComponent.h"
+#include "engine/render/TextMesh.h"
+#include "engine/rx/Rx.h"
+#include "engine/tweening/TransformTweens.h"
+#include "src/audio/SoundManager.h"
+#include "src/flow/events/ExecuteActionOnGameEvent.h"
+#include "src/flow/events/GameEventUtil.h"
+#include "src/player/ParticlesFx.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerVariable.h"
+#include "src/player/powerups/PowerUpAuraFx.h"
+
+namespace tessvane::player {
+
+using flow::events::GameEventType;
+using flow::events::GameEventUtil;
+
+void PowerUp::Awake() {
+    RegisterAura();
+    MakePickupBurst();
+    std::optional<engine::rx::Observable<track::PlaceablePowerUp*>> burstEnded;
+    if (pickupEffectInstance_) {
+        track::PlaceablePowerUp* self = this;
+        burstEnded = pickupEffectInstance_->FinishedPlaying().Select(
+            [self](const bool&) -> track::PlaceablePowerUp* { return self; });
+    }
+    poolableHelper.emplace(this, burstEnded);
+
+    // When the craft dies every power-up still on the track bursts and leaves.
+    gameObject()
+        .AddComponent<flow::events::ExecuteActionOnGameEvent>()
+        .OnEvent(GameEventType::PlayerDestoyed)
+        .ToExecute([this] {
+            if (pickupEffectInstance_)
+                pickupEffectInstance_->PlayEffect(transform().position());
+            ReturnToPool();
+        });
+}
+
+void PowerUp::RegisterAura() {
+    PlayerPowerUpFXController* controller = Controller();
+    if (!controller) {
+        engine::Log::Error("PowerUp '" + gameObject().name() + "' has no player variable");
+        return;
+    }
+    const std::string name = GetPowerUpName();
+    if (controller->HasPowerUp(name) || !powerUpFX)
+        return;
+    engine::GameObject& fxObject = engine::Instantiate(powerUpFX);
+    auto* fx = fxObject.GetComponent<ParticlesFx>();
+    if (!fx) {
+        engine::Log::Error("The aura template '" + powerUpFX.name + "' has no ParticlesFx");
+        return;
+    }
+    controller->registerPowerUp(
+        name, std::make_shared<PowerUpAuraFx>(player, fx, duration - timeBeforeBlink));
+}
+
+void PowerUp::MakePickupBurst() {
+    if (!pickupEffect)
+        return;
+    engine::GameObject& burst = engine::Instantiate(pickupEffect);
+    pickupEffectObject = &burst;
+    if (powerUpPickUpColor) {
+        std::vector<engine::ParticleSystemComponent*> systems;
+        burst.GetComponentsInChildren(systems, true);
+        for (engine::ParticleSystemComponent* ps : systems) {
+            ps->system().startColor = *powerUpPickUpColor;
+            ps->system().startColorMode =
+                engine::ParticleSystem::StartColorMode::RandomFromGradient;
+        }
+    }
+    pickupEffectInstance_ = burst.GetComponent<ParticlesFx>();
+}
+
+engine::rx::Observable<track::PlaceablePowerUp*> PowerUp::WhenReadyToReturn() {
+    if (!poolableHelper)
+        return PlaceablePowerUp::WhenReadyToReturn();
+    return poolableHelper->WhenReadyToReturn();
+}
+
+void PowerUp::ReturnToPool() {
+    if (poolableHelper)
+        poolableHelper->ReturnToPool();
+}
+
+void PowerUp::OnEnable() {
+    // Kept while pooled: a boost that runs after the pick-up must still hear of the death.
+    if (!listening) {
+        engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
+        listening = true;
+    }
+    Init();
+}
+
+void PowerUp::OnDestroy() {
+    if (effectActivated_) {
+        // The abilities point at this object: take them back before it goes.
+        StopEffect();
+    }
+    disposables.Dispose();
+    cancelablePowerUp.Dispose();
+    if (listening)
+        engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
+    listening = false;
+    if (engine::GameObject* burst = pickupEffectObject.get())
+        engine::Destroy(*burst);
+}
+
+void PowerUp::Init() {
+    pickedUp = false;
+    SetBodyVisible(true);
+}
+
+void PowerUp::OnTriggerEnter(engine::Collider& other) {
+    if (pickedUp || !other.gameObject().CompareTag(PLAYER_TAG))
+        return;
+    pickedUp = true;
+    SetBodyVisible(false);
+    StartPickUpSequence();
+    GameEventUtil::Raise(GameEventType::PickUpPowerUp);
+}
+
+void PowerUp::OnEvent(const flow::events::MMGameEvent& e) {
+    // A cube's hit and a fall both end every boost; the second call finds nothing to end.
+    if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::DestroyPlayer) ||
+        e.EventName == GameEventUtil::ToGameEventString(GameEventType::PlayerDestoyed))
+        StopEffect();
+}
+
+void PowerUp::StartPickUpSequence() {
+    // The same pooled power-up taken again while its earlier boost still runs: that boost
+    // ends first, so no ability is left behind.
+    StopEffect();
+    SetBodyVisible(false);
+    if (SoundFX)
+        audio::SoundManager::PlayEffect(SoundFX);
+    DisplayPowerUpText();
+    if (pickupEffectInstance_)
+        pickupEffectInstance_->PlayEffect(transform().position());
+
+    if (!CanStartPowerUpEffect()) {
+        DestroyPowerUpFX();
+        FinishPowerUp();
+        return;
+    }
+    InstantiatePowerUpFX();
+    ApplyEffect();
+    effectActivated_ = true;
+    engine::Ref<PowerUp> self = this;
+    // Game time, and not bound to this object: the boost outlives the body's return.
+    cancelablePowerUp = engine::rx::Timer(duration).Subscribe([self] {
+        if (PowerUp* p = self.get())
+            p->EndBoost();
+    });
+}
+
+void PowerUp::EndBoost() {
+    ReverseEffect();
+    effectActivated_ = false;
+    DestroyPowerUpFX();
+    FinishPowerUp();
+}
+
+void PowerUp::StopEffect() {
+    if (!effectActivated_)
+        return;
+    effectActivated_ = false;
+    DestroyPowerUpFX();
+    ReverseEffect();
+    FinishPowerUp();
+}
+
+void PowerUp::InstantiatePowerUpFX() {
+    if (PlayerPowerUpFXController* controller = Controller())
+        controller->startPowerUp(GetPowerUpName());
+}
+
+void PowerUp::DestroyPowerUpFX() {
+    if (PlayerPowerUpFXController* controller = Controller())
+        controller->StopPowerUp(GetPowerUpName());
+    cancelablePowerUp.Dispose();
+}
+
+PlayerPowerUpFXController* PowerUp::Controller() const {
+    return player ? &player->GetPlayerPowerUpFXController() : nullptr;
+}
+
+PlayerCharacter* PowerUp::GetCurrentPlayer() const {
+    return player ? player->get() : nullptr;
+}
+
+void PowerUp::DisplayPowerUpText() {
+    engine::GameObject* label = displayText.get();
+    if (!label)
+        return;
+    label->transform().SetParent(nullptr);
+    label->transform().setPosition(transform().position());
+    label->transform().setLocalScale(engine::Vector3(1));
+    label->SetActive(true);
+    engine::DOScale(label->transform(), 2.0f, 0.7f);
+    engine::DOMove(label->transform(), engine::Vector3(0, 4, 0), 0.7f).SetRelative();
+    engine::Ref<engine::TextMesh> text = label->GetComponent<engine::TextMesh>();
+    engine::Ref<engine::GameObject> labelRef = label;
+    if (engine::TextMesh* t = text.get()) {
+        t->color.a = 1;
+        engine::DOFade([text] { return text ? text->color : engine::Color::White(); },
+                       [text](engine::Color c) {
+                           if (text)
+                               text->color = c;
+                       },
+                       0.0f, 1.75f)
+            .OnComplete([labelRef] {
+                if (labelRef)
+                    labelRef->SetActive(false);
+            });
+    }
+}
+
+void PowerUp::SetBodyVisible(bool visible) {
+    if (engine::GameObject* body = objectToDeactivateAfterPickup.get())
+        if (body->activeSelf() != visible)
+            body->SetActive(visible);
+}
+
+}  // namespace tessvane::player

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+#include "engine/events/EventBus.h"
+#include "engine/render/Gradient.h"
+#include "engine/rx/Disposable.h"
+#include "src/flow/events/GameEventType.h"
+#include "src/player/IPlayableEffect.h"
+#include "src/track/PlaceablePowerUp.h"
+#include "src/track/pools/PoolableObjectHelper.h"
+
+namespace tessvane::player {
+
+class PlayerCharacter;
+class PlayerVariable;
+class PlayerPowerUpFXController;
+
+// A collectable on the track that boosts the craft for `duration` seconds of game time
+// once flown through. The boost outlives the pick-up body: the power-up goes back to its
+// pool when its burst ends, while the boost runs on. Every running boost ends when the
+// craft dies, by a cube (DestroyPlayer) or by leaving the ground (PlayerDestoyed).
+//
+// Set the editor fields before the object wakes (in the template): the aura and the
+// burst are made in Awake, and a player variable must be given by then.
+class PowerUp : public track::PlaceablePowerUp,
+                public engine::EventListener<flow::events::MMGameEvent> {
+  public:
+    static inline const std::string PLAYER_TAG = "Player";
+
+    // Editor fields.
+    engine::Ref<engine::GameObject> displayText;
+    float duration = 10.0f;
+    engine::Ref<engine::GameObject> objectToDeactivateAfterPickup;
+    engine::Template pickupEffect;
+    std::optional<engine::Gradient> powerUpPickUpColor;
+    PlayerVariable* player = nullptr;
+    engine::Template powerUpFX;
+    engine::AudioClipPtr SoundFX;
+    float timeBeforeBlink = 3.0f;
+
+    virtual std::string GetPowerUpName() const = 0;
+
+    engine::rx::Observable<track::PlaceablePowerUp*> WhenReadyToReturn() override;
+    void ReturnToPool() override;
+
+    // Ends a running boost early (death, or a newer multi-shot).
+    void StopEffect();
+    PlayerCharacter* GetCurrentPlayer() const;
+    void Init();
+
+    bool effectActivated() const { return effectActivated_; }
+    IPlayableEffect* pickupEffectInstance() const { return pickupEffectInstance_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnEvent(const flow::events::MMGameEvent& e) override;
+
+  protected:
+    virtual void DestroyPowerUpFX();
+    virtual void InstantiatePowerUpFX();
+    virtual bool CanStartPowerUpEffect() { return true; }
+    virtual void ReverseEffect() = 0;
+    virtual void ApplyEffect() = 0;
+    virtual void FinishPowerUp() {}
+
+    PlayerPowerUpFXController* Controller() const;
+
+  private:
+    void RegisterAura();
+    void MakePickupBurst();
+    void StartPickUpSequence();
+    void EndBoost();
+    void DisplayPowerUpText();
+    void SetBodyVisible(bool visible);
+
+    engine::rx::CompositeDisposable disposables;
+    engine::rx::Subscription cancelablePowerUp;
+    bool effectActivated_ = false;
+    IPlayableEffect* pickupEffectInstance_ = nullptr;
+    engine::Ref<engine::GameObject> pickupEffectObject;
+    std::optional<track::pools::PoolableObjectHelper<track::PlaceablePowerUp>> poolableHelper;
+    bool listening = false;
+    // Taken since it was last placed: flying back into the empty spot gives nothing.
+    bool pickedUp = false;
+};
+
+}  // namespace tessvane::player

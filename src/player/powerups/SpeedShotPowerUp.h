@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "src/player/PlayerStats.h"
+#include "src/player/powerups/PowerUp.h"
+
+namespace tessvane::player {
+
+// A higher fire rate while it runs; boosts stack by multiplying.
+class SpeedShotPowerUp final : public PowerUp {
+  public:
+    static inline const std::string NAME = "Speed";
+
+    class SpeedIncrease final : public PlayerAbility {
+      public:
+        explicit SpeedIncrease(float multiplier) : multiplier(multiplier) {}
+        PlayerStats& Apply(PlayerStats& playerStats) override {
+            playerStats.ShotsPerSecondValue *= multiplier;
+            playerStats.SpeedPowerUpActive = true;
+            return playerStats;
+        }
+        float multiplier;
+    };
+
+    float speedMultiplier = 1.1f;
+
+    std::string GetPowerUpName() const override { return NAME; }
+
+  protected:
+    void ApplyEffect() override;
+    void ReverseEffect() override;
+
+  private:
+    std::unique_ptr<SpeedIncrease> currentAbility;
+};
+
+}  // namespace tessvane::player

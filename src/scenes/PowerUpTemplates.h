@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Template.h"
+
+namespace tessvane::scenes {
+
+// The three power-ups as the track places them, their aura and their pick-up burst.
+const engine::Template& DamagePowerUpTemplate();
+const engine::Template& SpeedShotPowerUpTemplate();
+const engine::Template& MultiShotPowerUpTemplate();
+const engine::Template& PowerUpAuraTemplate(const std::string& kind);
+const engine::Template& PowerUpPickupBurstTemplate();
+
+// The template of a kind named in the segment content ("DamagePowerUp",
+// "SpeedShotPowerUp", "MultiShotPowerUp"), or null.
+const engine::Template* PowerUpTemplateByKind(const std::string& kind);
+// Gives the track's segment content the power-up templates (before each load of Main).
+void InstallPowerUpTemplates();
+
+}  // namespace tessvane::scenes

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/events/EventBus.h"
+#include "engine/physics/BoxCollider.h"
+#include "src/flow/events/GameEventUtil.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/powerups/DamagePowerUp.h"
+#include "src/player/powerups/MultiShotPowerUp.h"
+#include "src/player/powerups/PowerUpAuraFx.h"
+#include "src/player/powerups/SpeedShotPowerUp.h"
+#include "src/scenes/PowerUpTemplates.h"
+#include "src/track/pools/PooleableGameObjectPool.h"
+#include "tests/src/player/PlayerTestSupport.h"
+
+namespace player_tests {
+namespace {
+
+using flow::events::GameEventType;
+using flow::events::GameEventUtil;
+using flow::events::MMGameEvent;
+using player::DamagePowerUp;
+using player::MultiShotPowerUp;
+using player::PowerUp;
+using player::PowerUpAuraFx;
+using player::SpeedShotPowerUp;
+
+// The triple-shot switches raised, in order: +1 start, -1 stop.
+class TripleShotLog final : public engine::EventListener<MMGameEvent> {
+  public:
+    TripleShotLog() { engine::EventBus::AddListener<MMGameEvent>(this); }
+    ~TripleShotLog() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+    void OnEvent(const MMGameEvent& e) override {
+        if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StartTripleShot))
+            events.push_back(+1);
+        else if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StopTripleShot))
+            events.push_back(-1);
+    }
+    std::vector<int> events;
+};
+
+// Frames of 1/64 s; every boost of the shipped templates lasts 8 s and blinks for 3.
+class PowerUpTest : public PlayerWorld {
+  protected:
+    void SetUp() override {
+        PlayerWorld::SetUp();
+        craft = &SpawnCraft();
+    }
+
+    template <class T>
+    T& Make(const engine::Template& t) {
+        T* p = engine::InstantiateAs<T>(t);
+        EXPECT_NE(p, nullptr);
+        Away(*p);
+        return *p;
+    }
+    // Off the craft's path: the tests choose when it is taken.
+    static void Away(track::PlaceablePowerUp& p) { p.transform().setPosition({40, 0, 40}); }
+    void PickUp(PowerUp& p) {
+        p.OnTriggerEnter(*craft->gameObject().GetComponent<engine::BoxCollider>());
+    }
+    void StepSeconds(float s) { t.Step(static_cast<int>(s * 64 + 0.5f)); }
+    float Damage() { return craft->StatsManager().CurrentStats().DamageMultiplierValue; }
+    float Rate() { return craft->StatsManager().CurrentStats().ShotsPerSecondValue; }
+    player::PlayerPowerUpFXController& Controller() {
+        return assets.Player.GetPlayerPowerUpFXController();
+    }
+    PowerUpAuraFx* Aura(const std::string& name) {
+        return dynamic_cast<PowerUpAuraFx*>(Controller().Effect(name));
+    }
+
+    player::PlayerCharacter* craft = nullptr;
+};
+
+TEST_F(PowerUpTest, TwoDamageBoostsMultiplyAndEndOneByOne) {
+    const float base = Damage();
+    auto& first = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
+    auto& second = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
+    PowerUpAuraFx* aura = Aura(DamagePowerUp::NAME);
+    ASSERT_NE(aura, nullptr) << "one aura per kind, registered when made";
+
+    PickUp(first);
+    EXPECT_FLOAT_EQ(Damage(), 3 * base);
+    EXPECT_TRUE(aura->IsPlaying());
+    EXPECT_EQ(aura->fx()->transform().parent(), &craft->transform());
+    StepSeconds(1);
+    PickUp(second);
+    EXPECT_FLOAT_EQ(Damage(), 9 * base);
+    EXPECT_EQ(Controller().TimesPlaying(DamagePowerUp::NAME), 2);
+
+    // The second pick-up restarted the aura: no blink at the first one's warning time.
+    StepSeconds(4.5f);  // 5.5 s after the first
+    EXPECT_FALSE(aura->blink()->IsBlinking());
+    StepSeconds(2.0f);  // 7.5 s: the first ends at 8
+    EXPECT_FLOAT_EQ(Damage(), 9 * base);
+    EXPECT_TRUE(aura->blink()->IsBlinking());
+    StepSeconds(0.75f);
+    EXPECT_FLOAT_EQ(Damage(), 3 * base);
+    EXPECT_FALSE(first.effectActivated());
+    EXPECT_EQ(Controller().TimesPlaying(DamagePowerUp::NAME), 1);
+    EXPECT_TRUE(aura->IsPlaying());
+    StepSeconds(1.0f);  // 9.75 s: the second ends at 9
+    EXPECT_FLOAT_EQ(Damage(), base);
+    EXPECT_EQ(Controller().TimesPlaying(DamagePowerUp::NAME), 0);
+    EXPECT_FALSE(aura->IsPlaying());
+    EXPECT_FALSE(aura->blink()->IsBlinking());
+    EXPECT_EQ(craft->StatsManager().abilityCount(), 0u);
+}
+
+TEST_F(PowerUpTest, SpeedBoostRaisesTheRateForItsDuration) {
+    const float base = Rate();
+    auto& speed = Make<SpeedShotPowerUp>(scenes::SpeedShotPowerUpTemplate());
+    PickUp(speed);
+    EXPECT_FLOAT_EQ(Rate(), base * 1.1f);
+    EXPECT_TRUE(craft->StatsManager().CurrentStats().SpeedPowerUpActive);
+    StepSeconds(7.9f);
+    EXPECT_FLOAT_EQ(Rate(), base * 1.1f);
+    StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(Rate(), base);
+    EXPECT_TRUE(t.HasLog("Removing speed ability"));
+}
+
+TEST_F(PowerUpTest, TheNewestMultiShotReplacesTheRunningOne) {
+    TripleShotLog log;
+    auto& first = Make<MultiShotPowerUp>(scenes::MultiShotPowerUpTemplate());
+    auto& second = Make<MultiShotPowerUp>(scenes::MultiShotPowerUpTemplate());
+    PickUp(first);
+    StepSeconds(1);
+    PickUp(second);
+    EXPECT_FALSE(first.effectActivated());
+    EXPECT_EQ(MultiShotPowerUp::LastMultishotPickedUp(), &second);
+    EXPECT_EQ(Controller().TimesPlaying(MultiShotPowerUp::NAME), 1);
+    EXPECT_EQ(log.events, (std::vector<int>{+1, +1})) << "no stop in between";
+    StepSeconds(7.9f);  // past the first one's end
+    EXPECT_EQ(log.events, (std::vector<int>{+1, +1}));
+    EXPECT_TRUE(second.effectActivated());
+    StepSeconds(0.2f);
+    EXPECT_EQ(log.events, (std::vector<int>{+1, +1, -1}));
+    EXPECT_FALSE(Aura(MultiShotPowerUp::NAME)->IsPlaying());
+}
+
+struct DeathCase {
+    const char* name;
+    std::vector<GameEventType> events;
+};
+
+class EveryBoostEndsOnDeath : public PowerUpTest,
+                              public ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(EveryBoostEndsOnDeath, ByEitherPath) {
+    TripleShotLog log;
+    const float base = Damage();
+    auto& damage = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
+    auto& speed = Make<SpeedShotPowerUp>(scenes::SpeedShotPowerUpTemplate());
+    auto& multi = Make<MultiShotPowerUp>(scenes::MultiShotPowerUpTemplate());
+    for (PowerUp* p : {static_cast<PowerUp*>(&damage), static_cast<PowerUp*>(&speed),
+                       static_cast<PowerUp*>(&multi)})
+        PickUp(*p);
+    StepSeconds(2);
+    ASSERT_EQ(craft->StatsManager().abilityCount(), 2u);
+
+    for (GameEventType e : GetParam().events)
+        GameEventUtil::Raise(e);
+    EXPECT_EQ(craft->StatsManager().abilityCount(), 0u);
+    EXPECT_FLOAT_EQ(Damage(), base);
+    EXPECT_TRUE(t.HasLog("Removing speed ability"));
+    EXPECT_EQ(log.events, (std::vector<int>{+1, -1}));
+    for (const std::string& name :
+         {DamagePowerUp::NAME, SpeedShotPowerUp::NAME, MultiShotPowerUp::NAME}) {
+        EXPECT_EQ(Controller().TimesPlaying(name), 0) << name;
+        // Off the craft at once, before the craft's removal.
+        EXPECT_EQ(Aura(name)->fx()->transform().parent(), nullptr) << name;
+    }
+    for (PowerUp* p : {static_cast<PowerUp*>(&damage), static_cast<PowerUp*>(&speed),
+                       static_cast<PowerUp*>(&multi)})
+        EXPECT_FALSE(p->effectActivated());
+    // Their timers are gone: nothing more happens when the durations pass.
+    StepSeconds(8);
+    EXPECT_EQ(log.events, (std::vector<int>{+1, -1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EveryBoostEndsOnDeath,
+    ::testing::Values(DeathCase{"HitByACube",
+                                {GameEventType::DestroyPlayer, GameEventType::PlayerDestoyed}},
+                      DeathCase{"LeftTheGround", {GameEventType::PlayerDestoyed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PowerUpTest, PickUpSendsThePowerUpBackToItsPoolWhileTheBoostRuns) {
+    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+        scenes::DamagePowerUpTemplate());
+    track::PlaceablePowerUp* rented = pool.Rent();
+    ASSERT_NE(rented, nullptr);
+    Away(*rented);
+    auto* damage = dynamic_cast<DamagePowerUp*>(rented);
+    ASSERT_NE(damage, nullptr);
+    EXPECT_TRUE(pool.IsRented(*rented));
+    engine::GameObject* body = damage->objectToDeactivateAfterPickup.get();
+    ASSERT_TRUE(body && body->activeSelf());
+
+    PickUp(*damage);
+    EXPECT_FALSE(body->activeSelf());
+    EXPECT_TRUE(pool.IsRented(*rented)) << "until the burst ends";
+    StepSeconds(1.5f);
+    EXPECT_FALSE(pool.IsRented(*rented));
+    EXPECT_FALSE(damage->gameObject().activeSelf());
+    EXPECT_TRUE(damage->effectActivated()) << "the boost goes on in the pool";
+
+    // Rented again, its body shows again; the boost still ends on its timer.
+    EXPECT_EQ(pool.Rent(), rented);
+    Away(*rented);
+    EXPECT_TRUE(body->activeSelf());
+    StepSeconds(7);
+    EXPECT_FALSE(damage->effectActivated());
+    EXPECT_EQ(craft->StatsManager().abilityCount(), 0u);
+}
+
+TEST_F(PowerUpTest, ThePlayersDeathSendsPowerUpsOnTheTrackBack) {
+    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+        scenes::SpeedShotPowerUpTemplate());
+    track::PlaceablePowerUp* rented = pool.Rent();
+    ASSERT_NE(rented, nullptr);
+    GameEventUtil::Raise(GameEventType::PlayerDestoyed);
+    t.Step(2);
+    EXPECT_FALSE(pool.IsRented(*rented));
+}
+
+TEST_F(PowerUpTest, AKindWithoutAuraRunsWithoutOne) {
+    auto& damage = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
+    // A new controller, as entering the main menu makes: this kind is not in it.
+    assets.Player.Reset();
+    EXPECT_FALSE(Controller().HasPowerUp(DamagePowerUp::NAME));
+    const float base = Damage();
+    PickUp(damage);
+    EXPECT_TRUE(t.HasLog("No se encontró el efecto:DAMAGE"));
+    EXPECT_FLOAT_EQ(Damage(), 3 * base);
+    StepSeconds(8.1f);
+    EXPECT_FLOAT_EQ(Damage(), base);
+}
+
+TEST_F(PowerUpTest, TheCraftTakesItByFlyingThroughAndOnlyOnce) {
+    int pickUps = 0;
+    struct Counter final : engine::EventListener<MMGameEvent> {
+        int* n;
+        explicit Counter(int* n) : n(n) { engine::EventBus::AddListener<MMGameEvent>(this); }
+        ~Counter() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+        void OnEvent(const MMGameEvent& e) override {
+            if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::PickUpPowerUp))
+                ++*n;
+        }
+    } counter(&pickUps);
+    auto& damage = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
+    damage.transform().setPosition(craft->transform().position());
+    t.Step(3);
+    EXPECT_TRUE(damage.effectActivated());
+    EXPECT_EQ(pickUps, 1);
+    EXPECT_EQ(craft->StatsManager().abilityCount(), 1u);
+    // Out of the empty spot and back in: nothing more.
+    damage.transform().setPosition({40, 0, 40});
+    t.Step(3);
+    damage.transform().setPosition(craft->transform().position());
+    t.Step(3);
+    EXPECT_EQ(pickUps, 1);
+    EXPECT_EQ(craft->StatsManager().abilityCount(), 1u);
+}
+
+TEST_F(PowerUpTest, TheTrackFindsTheTemplatesByKind) {
+    for (const char* kind : {"DamagePowerUp", "SpeedShotPowerUp", "MultiShotPowerUp"}) {
+        const engine::Template* t = scenes::PowerUpTemplateByKind(kind);
+        ASSERT_NE(t, nullptr) << kind;
+        EXPECT_EQ(t->name, kind);
+    }
+    EXPECT_EQ(scenes::PowerUpTemplateByKind("Shield"), nullptr);
+}
+
+}  // namespace
+}  // namespace player_tests
