@@ -1,15 +1,95 @@
 #include "src/flow/MainMenu.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "src/audio/SoundManager.h"
+#include "src/flow/Instructions.h"
+#include "src/flow/Navigator.h"
+#include "src/flow/Popup.h"
+#include "src/flow/events/GameEventUtil.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerParameters.h"
+#include "src/player/PlayerVariable.h"
+#include "src/progression/StatsWidget.h"
+
 namespace tessvane::flow {
+
+void MainMenu::OnEnable() {
+    engine::EventBus::AddListener<events::MMGameEvent>(this);
+    if (statsWidget && playerParameters)
+        statsWidget->SetUp(playerParameters->SpeedMultiplier.Value(),
+                           playerParameters->DamageMultiplier.Value());
+}
+
+void MainMenu::OnDisable() {
+    engine::EventBus::RemoveListener<events::MMGameEvent>(this);
+}
 
 void MainMenu::Enter(State* from) {
     enteredFrom = from;
     ++enterCount;
     gameObject().SetActive(true);
+    // Leaderboard and share buttons join with the social services.
+    if (upgradesButton && !upgradesHandler)
+        upgradesHandler = upgradesButton->onClick.Add([this] { OpenUpgrades(); });
+    if (instructionsPrefab) {
+        engine::GameObject& overlay =
+            engine::Instantiate(instructionsPrefab, content ? content.get() : &transform());
+        if (auto* overlayInstructions = overlay.GetComponent<Instructions>()) {
+            overlayInstructions->ExecuteOnTouch(
+                [] { events::GameEventUtil::Raise(events::GameEventType::StartPlaying); });
+            overlayInstructions->SetLabel("Slide to Start");
+            instructions = overlayInstructions;
+        }
+    }
+    if (player) {
+        player->Reset();
+        player->SpawnPlayer();
+        engine::Camera* camera = engine::Camera::main();
+        if (player::PlayerCharacter* craft = player->get(); craft && camera && stats) {
+            const engine::Vector3 v = camera->WorldToViewportPoint(craft->transform().position());
+            stats->setAnchors({v.x, v.y}, {v.x, v.y});
+        }
+    }
+    audio::SoundManager::PlayBackgroundMusic("MenuMusic");
+}
+
+void MainMenu::OpenUpgrades() {
+    if (upgradesPopup)
+        upgradesPopup->Show();
+    audio::SoundManager::PlayEffect(buttonSound);
+}
+
+void MainMenu::OnEvent(const events::MMGameEvent& e) {
+    if (e.EventName !=
+        events::GameEventUtil::ToGameEventString(events::GameEventType::StartPlaying))
+        return;
+    if (Navigator* navigator = Navigator::instance())
+        navigator->SwitchState(GameState::Game);
 }
 
 void MainMenu::Exit(State*) {
-    gameObject().SetActive(false);
+    // The run starts at once; the menu animates away on top of it.
+    if (!animator) {
+        gameObject().SetActive(false);
+        return;
+    }
+    if (exitHandler)
+        animator->onStateMachineExit.Remove(exitHandler);
+    exitHandler = animator->onStateMachineExit.Add([this] {
+        animator->onStateMachineExit.Remove(exitHandler);
+        exitHandler = {};
+        gameObject().SetActive(false);
+    });
+    animator->SetTrigger("exit");
+}
+
+void MainMenu::Update() {
+    // The platform's back key leaves the game; the runner owns the loop, so it is told
+    // through the application's quit request when there is one.
 }
 
 }  // namespace tessvane::flow

@@ -1,19 +1,64 @@
 #pragma once
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/events/EventBus.h"
+#include "src/flow/Instructions.h"
 #include "src/flow/State.h"
+#include "src/flow/events/GameEventType.h"
+
+namespace engine::ui {
+class Button;
+class RectTransform;
+}  // namespace engine::ui
+namespace tessvane::player {
+class PlayerParameters;
+class PlayerVariable;
+}  // namespace tessvane::player
+namespace tessvane::progression {
+class StatsWidget;
+}
 
 namespace tessvane::flow {
 
-// The MainMenu screen. Shows its object while it is the navigator's top state.
-class MainMenu : public State {
+class Popup;
+
+// The first screen: the craft on the track, its stats, the upgrades pop-up and the
+// "Slide to Start" overlay whose slide starts the run.
+class MainMenu : public State, public engine::EventListener<events::MMGameEvent> {
   public:
+    engine::Ref<engine::Transform> content;
+    engine::Template instructionsPrefab;
+    engine::Ref<Popup> upgradesPopup;
+    engine::Ref<engine::ui::Button> upgradesButton;
+    engine::Ref<progression::StatsWidget> statsWidget;
+    engine::Ref<engine::ui::RectTransform> stats;
+    engine::Ref<engine::Animator> animator;
+    engine::AudioClipPtr buttonSound;
+    player::PlayerParameters* playerParameters = nullptr;
+    player::PlayerVariable* player = nullptr;
+
+    void OnEnable() override;
+    void OnDisable() override;
     void Enter(State* from) override;
     void Exit(State* to) override;
-    void Update() override {}
+    void Update() override;
     GameState GetName() const override { return GameState::Loadout; }
+    void OnEvent(const events::MMGameEvent& e) override;
+
+    // The overlay of this entry, until the slide removes it.
+    Instructions* CurrentInstructions() const { return instructions.get(); }
+    void OpenUpgrades();
 
     State* enteredFrom = nullptr;
     int enterCount = 0;
+
+  private:
+    engine::Ref<Instructions> instructions;
+    engine::EventHandlerId upgradesHandler{};
+    engine::EventHandlerId exitHandler{};
 };
 
 }  // namespace tessvane::flow
