@@ -1,0 +1,179 @@
+#include "src/flow/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/StandardSystems.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "src/flow/GameOver.h"
+#include "src/progression/UpgradesWidget.h"
+#include "tests/src/progression/PersistenceFixture.h"
+
+using namespace engine;
+using tessvane::flow::Game;
+using tessvane::flow::GameOver;
+
+namespace {
+
+// A run screen with no track and no craft: what is left is the score, the label, the
+// celebration and the camera.
+class RunScreen : public tessvane::progression::testing::PersistenceTest {
+  protected:
+    void SetUp() override {
+        PersistenceTest::SetUp();
+        InstallStandardSystems(t->engine());
+        persistence = &Create();
+        GameObject& cam = GameObject::Create("Main Camera");
+        cam.setTag("MainCamera");
+        camera = &cam.AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 10;
+    }
+    Game& MakeGame() {
+        GameObject& go = GameObject::Create("Game");
+        go.SetActive(false);
+        Game& game = go.AddComponent<Game>();
+        game.ScoreText = &GameObject::Create("score").AddComponent<ui::Text>();
+        return game;
+    }
+    // Label texts seen after each frame, one entry per change.
+    std::vector<std::string> StepWatching(Game& game, int frames) {
+        std::vector<std::string> changes;
+        std::string last = game.ScoreText->text;
+        for (int i = 0; i < frames; ++i) {
+            t->Step();
+            if (game.ScoreText->text != last) {
+                last = game.ScoreText->text;
+                changes.push_back(last);
+            }
+        }
+        return changes;
+    }
+    tessvane::progression::DataPersistence* persistence = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(RunScreen, PointsWithinOneWindowGiveOneLabelUpdateAndOneShake) {
+    Game& game = MakeGame();
+    game.Enter(nullptr);
+    EXPECT_EQ(game.ScoreText->text, "0");
+    // Three hits in one frame, then two more a frame later: all inside one 0.1 s window.
+    t->Step();
+    game.AccumulatePoints(5);
+    game.AccumulatePoints(7);
+    game.AccumulatePoints(1);
+    t->Step();
+    game.AccumulatePoints(10);
+    game.AccumulatePoints(2);
+    EXPECT_EQ(game.CurrentScore.Points, 0);  // nothing applied before the flush
+    std::vector<std::string> changes = StepWatching(game, 6);
+    EXPECT_EQ(changes, std::vector<std::string>{"25"});
+    EXPECT_EQ(game.CurrentScore.Points, 25);
+    EXPECT_EQ(game.ScoreShakes(), 1);
+
+    // A window without points changes nothing; the next one with points shakes again
+    // (the running shake is restarted rather than stacked).
+    EXPECT_TRUE(StepWatching(game, 6).empty());
+    EXPECT_EQ(game.ScoreShakes(), 1);
+    game.AccumulatePoints(3);
+    changes = StepWatching(game, 6);
+    EXPECT_EQ(changes, std::vector<std::string>{"28"});
+    EXPECT_EQ(game.ScoreShakes(), 2);
+}
+
+TEST_F(RunScreen, NewBestIsCelebratedOncePerRun) {
+    persistence->RegisterPlayerDeath(100);
+    Game& game = MakeGame();
+    game.Enter(nullptr);
+    t->Step();
+    game.AccumulatePoints(100);  // equal to the best: no celebration
+    t->Step(7);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    game.AccumulatePoints(1);
+    t->Step(7);
+    EXPECT_LT(Time::timeScale(), 0.8f);  // dipping
+    t->StepSeconds(2.0f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);  // and back
+    game.AccumulatePoints(500);
+    t->Step(7);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(game.CurrentScore.Points, 601);
+}
+
+TEST_F(RunScreen, ABestOfZeroIsNeverCelebrated) {
+    Game& game = MakeGame();
+    game.Enter(nullptr);
+    t->Step();
+    game.AccumulatePoints(1000);
+    t->Step(7);
+    EXPECT_EQ(game.CurrentScore.Points, 1000);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(RunScreen, CameraWidensWithMoreLanesAndNeverNarrows) {
+    Game& game = MakeGame();
+    game.Enter(nullptr);
+    game.FitCameraToLanes(4);
+    t->StepSeconds(2.1f);
+    const float size4 = camera->orthographicSize;
+    const Vector3 at4 = camera->transform().localPosition();
+    game.FitCameraToLanes(5);
+    t->StepSeconds(1.0f);
+    EXPECT_GT(camera->orthographicSize, size4);
+    EXPECT_LT(camera->orthographicSize, size4 + 1.25f);
+    t->StepSeconds(1.1f);
+    EXPECT_NEAR(camera->orthographicSize, size4 + 1.25f, 1e-4f);  // added, not multiplied
+    const Vector3 at5 = camera->transform().localPosition();
+    EXPECT_NEAR(at5.x - at4.x, 1.7f, 1e-4f);
+    EXPECT_NEAR(at5.y - at4.y, 3.0f, 1e-4f);
+    EXPECT_NEAR(at5.z - at4.z, 1.0f, 1e-4f);
+    EXPECT_EQ(game.LastLanesCount(), 5);
+
+    for (int lanes : {3, 5}) {
+        game.FitCameraToLanes(lanes);
+        t->StepSeconds(2.1f);
+        EXPECT_NEAR(camera->orthographicSize, size4 + 1.25f, 1e-4f) << lanes;
+        EXPECT_EQ(game.LastLanesCount(), 5);
+    }
+}
+
+TEST_F(RunScreen, GameOverCreditsDoubledPointsWhileBestAndDeathsTakePoints) {
+    persistence->SetAccumulatedScore(10);
+    Game& game = MakeGame();
+    game.Enter(nullptr);
+    t->Step();
+    game.AccumulatePoints(1234);
+    t->Step(7);
+    game.CurrentScore.Multiplier = 2;
+
+    GameObject& overGo = GameObject::Create("GameOver");
+    overGo.SetActive(false);
+    GameOver& over = overGo.AddComponent<GameOver>();
+    over.addedScore = &GameObject::Create("added").AddComponent<ui::Text>();
+
+    game.Exit(&over);
+    over.Enter(&game);
+    EXPECT_EQ(persistence->Data().HighScore, 1234);
+    EXPECT_EQ(persistence->Data().DeathsCount, 1);
+    EXPECT_EQ(persistence->Data().AccumulatedScore, 10 + 2468);
+    EXPECT_EQ(over.addedScore->text, "+2468");
+    t->StepSeconds(2.2f);
+    EXPECT_FALSE(over.addedScore->gameObject().activeSelf());
+    EXPECT_EQ(over.addedScore->text, "+0");
+}
+
+TEST_F(RunScreen, GameOverFromAnotherScreenCreditsNothing) {
+    GameObject& overGo = GameObject::Create("GameOver");
+    overGo.SetActive(false);
+    GameOver& over = overGo.AddComponent<GameOver>();
+    over.Enter(nullptr);
+    EXPECT_EQ(persistence->Data().AccumulatedScore, 0);
+    EXPECT_TRUE(t->HasLog("Loaded GameOver State from invalid state: "));
+}
+
+}  // namespace
