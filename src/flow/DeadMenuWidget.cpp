@@ -31,12 +31,14 @@ Observable<DeadMenuScreenAction> DeadMenuWidget::Show(
     offers.Clear();
 
     engine::Ref<DeadMenuItem> doubleItem = doubleScoreItem;
-    offers.Add(doubleScoreRewardedVideo->IsReady()
-                   .Take(1)
-                   .SelectMany([doubleItem](const Unit&) {
-                       return doubleItem ? doubleItem->Show() : engine::rx::Return(Unit{});
-                   })
-                   .Subscribe([] { Metrics::PresentDoubleScore(); }));
+    // A video without a placement is no offer at all.
+    if (!doubleScoreRewardedVideo->PlacementId().empty())
+        offers.Add(doubleScoreRewardedVideo->IsReady()
+                       .Take(1)
+                       .SelectMany([doubleItem](const Unit&) {
+                           return doubleItem ? doubleItem->Show() : engine::rx::Return(Unit{});
+                       })
+                       .Subscribe([] { Metrics::PresentDoubleScore(); }));
 
     if (doWhenSecondChanceAvailable) {
         engine::Ref<DeadMenuItem> secondItem = secondChanceItem;
@@ -90,7 +92,7 @@ void DeadMenuWidget::UseSecondChance() {
 }
 
 void DeadMenuWidget::WatchDoubleScoreVideo() {
-    if (!doubleScoreRewardedVideo)
+    if (!doubleScoreRewardedVideo || doubleScoreRewardedVideo->PlacementId().empty())
         return;
     Metrics::UseDoubleScore();
     savedAudioVolumeBeforeAd.Save();

@@ -296,6 +296,17 @@ TEST_F(DeadMenuTest, SkippingStopsTheCountdown) {
     EXPECT_EQ(ActionsOf("game_second_chance"), std::vector<std::string>{"skipped"});
 }
 
+TEST_F(DeadMenuTest, AVideoWithoutPlacementIsNeverOffered) {
+    menu->Show([this] { skipped.push_back(0); }, services::RewardedVideo("", nullptr),
+               [](DeadMenuWidget::ShowItem) {});
+    t.Step(10);
+    EXPECT_EQ(Visible(), (std::vector<bool>{true, false, false}));
+    Click(menu->doubleScoreButton);
+    EXPECT_TRUE(ads->shows.empty());
+    Click(menu->skipButton);
+    EXPECT_EQ(skipped.size(), 1u);
+}
+
 TEST_F(DeadMenuTest, AnItemWithoutExitReportingCompletesAtOnceAndStaysHidden) {
     engine::GameObject& go = engine::GameObject::Create("Plain");
     engine::GameObject& bg = engine::GameObject::Create("Bg", go.transform());
