@@ -13,6 +13,7 @@
 #include "src/player/powerups/PowerUpAuraFx.h"
 #include "src/player/powerups/SpeedShotPowerUp.h"
 #include "src/scenes/PowerUpTemplates.h"
+#include "src/track/pools/CollectablesPoolReturnableCollider.h"
 #include "src/track/pools/PooleableGameObjectPool.h"
 #include "tests/src/player/PlayerTestSupport.h"
 
@@ -226,6 +227,22 @@ TEST_F(PowerUpTest, ThePlayersDeathSendsPowerUpsOnTheTrackBack) {
     GameEventUtil::Raise(GameEventType::PlayerDestoyed);
     t.Step(2);
     EXPECT_FALSE(pool.IsRented(*rented));
+}
+
+TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
+    for (const engine::Template* t :
+         {&scenes::DamagePowerUpTemplate(), &scenes::SpeedShotPowerUpTemplate(),
+          &scenes::MultiShotPowerUpTemplate()}) {
+        track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(*t);
+        track::PlaceablePowerUp* rented = pool.Rent();
+        ASSERT_NE(rented, nullptr);
+        Away(*rented);
+        EXPECT_TRUE(rented->gameObject().CompareTag("PowerUP"));
+        auto& volume = engine::GameObject::Create("ReturnVolume")
+                           .AddComponent<track::pools::CollectablesPoolReturnableCollider>();
+        volume.OnTriggerEnter(*rented->gameObject().GetComponent<engine::BoxCollider>());
+        EXPECT_FALSE(pool.IsRented(*rented)) << t->name;
+    }
 }
 
 TEST_F(PowerUpTest, AKindWithoutAuraRunsWithoutOne) {
