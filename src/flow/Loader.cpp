@@ -10,8 +10,11 @@
 #include "src/flow/GameOver.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/MainMenu.h"
+#include "src/player/PlayerController.h"
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
+#include "src/services/AdsFactory.h"
+#include "src/services/LeaderboardsService.h"
 #include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
 #include "src/track/SegmentsProvider.h"
@@ -90,8 +93,15 @@ void Loader::BuildScreens() {
     std::vector<State*> states;
     if (auto* mainMenu = InstantiateScreen<MainMenu>(mainMenuScreenPrefab))
         states.push_back(mainMenu);
-    if (auto* game = InstantiateScreen<Game>(gameScreenPrefab))
+    if (auto* game = InstantiateScreen<Game>(gameScreenPrefab)) {
+        if (!leaderboardsService_)
+            leaderboardsService_ = std::make_shared<services::LeaderboardsService>();
+        game->Initialize(stagesController_.get(), trackManager.get(), nullptr,
+                         playerController.get(), leaderboardsService_.get(),
+                         services::AdsFactory::SecondChanceRewardedVideo(),
+                         services::AdsFactory::DoubleScoreRewardedVideo());
         states.push_back(game);
+    }
     if (auto* gameOver = InstantiateScreen<GameOver>(gameOverScreenPrefab))
         states.push_back(gameOver);
     if (navigator)

@@ -15,6 +15,12 @@
 namespace tessvane::track {
 class SegmentsProvider;
 }  // namespace tessvane::track
+namespace tessvane::player {
+class PlayerController;
+}
+namespace tessvane::services {
+class LeaderboardsService;
+}
 
 namespace tessvane::flow {
 
@@ -37,6 +43,7 @@ class Loader final : public engine::Behaviour {
     engine::Ref<track::TrackManager> trackManager;
     track::SegmentsProvider* segmentsProvider = nullptr;
     engine::Template targetCubePrefab;
+    engine::Ref<player::PlayerController> playerController;
 
     void Start() override;
     // The provider's pools and registries go with this load of the scene.
@@ -58,6 +65,7 @@ class Loader final : public engine::Behaviour {
 
     std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> targetCubesPool_;
     std::unique_ptr<track::StagesController> stagesController_;
+    std::shared_ptr<services::LeaderboardsService> leaderboardsService_;
 };
 
 }  // namespace tessvane::flow

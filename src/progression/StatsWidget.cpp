@@ -21,7 +21,7 @@ std::string StatsWidget::FormatStat(float value) {
     return s;
 }
 
-void StatsWidget::Awake() {
+void StatsWidget::Start() {
     if (!playerParameters)
         return;
     playerParameters->SpeedMultiplier

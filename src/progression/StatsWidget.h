@@ -22,7 +22,7 @@ class StatsWidget final : public engine::Behaviour {
     engine::Ref<engine::ui::Text> shootingPowerText;
     player::PlayerParameters* playerParameters = nullptr;
 
-    void Awake() override;
+    void Start() override;
     void SetUp(float shootingSpeed, float shootingPower);
 
     // At most two decimals, no trailing zeros: 1.3, 12, 2.75.

@@ -23,7 +23,7 @@ int UpgradeButtonWidget::UpgradeUnavailableTrigger() {
     return hash;
 }
 
-void UpgradeButtonWidget::Awake() {
+void UpgradeButtonWidget::Start() {
     if (upgradeButton)
         clickHandler = upgradeButton->onClick.Add([this] { Upgrade(); });
 }

@@ -35,7 +35,7 @@ class UpgradeButtonWidget final : public engine::Behaviour {
     engine::Color disabledColor{0.45f, 0.45f, 0.5f, 1.0f};
     engine::Color originalColor = engine::Color::White();
 
-    void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     void SetUp(std::function<void(int)> upgradeCallback,

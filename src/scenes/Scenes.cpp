@@ -5,6 +5,7 @@
 #include "src/flow/Loader.h"
 #include "src/flow/LoadingGame.h"
 #include "src/flow/Navigator.h"
+#include "src/player/PlayerController.h"
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/SceneNames.h"
@@ -44,7 +45,7 @@ void BuildMain(engine::Scene&) {
     loader.gameScreenPrefab = GameScreenTemplate();
     loader.gameOverScreenPrefab = GameOverScreenTemplate();
     loader.debugMenuPrefab = DebugMenuTemplate();
-    AddPlayerObjects();
+    loader.playerController = AddPlayerObjects().controller;
     AddTrackObjects(loader);
 }
 

@@ -8,5 +8,7 @@ const engine::Template& MainMenuScreenTemplate();
 const engine::Template& GameScreenTemplate();
 const engine::Template& GameOverScreenTemplate();
 const engine::Template& DebugMenuTemplate();
+// The "Slide to Start" overlay, for the main menu and the second chance.
+const engine::Template& InstructionsTemplate();
 
 }  // namespace tessvane::scenes
