@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/rx/Rx.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/scenes/DeadMenuTemplates.h"
 #include "src/services/AdsService.h"
@@ -294,6 +296,41 @@ TEST_F(DeadMenuTest, SkippingStopsTheCountdown) {
     t.Step(200);
     EXPECT_EQ(skipped.size(), 1u);
     EXPECT_EQ(ActionsOf("game_second_chance"), std::vector<std::string>{"skipped"});
+}
+
+TEST_F(DeadMenuTest, LaidOutForAPortraitScreenWithoutOverlaps) {
+    // Centred rectangles on the 540 x 960 reference: x, y, half width, half height.
+    struct Box {
+        const char* name;
+        float x, y, hw, hh;
+    };
+    std::vector<Box> boxes;
+    auto add = [&](const char* name, engine::Component* c) {
+        ASSERT_NE(c, nullptr) << name;
+        auto* rect = c->gameObject().GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rect, nullptr) << name;
+        EXPECT_EQ(rect->anchorMin(), engine::Vector2(0.5f, 0.5f)) << name;
+        const engine::Vector2 p = rect->anchoredPosition();
+        const engine::Vector2 size = rect->sizeDelta();
+        boxes.push_back({name, p.x, p.y, size.x / 2, size.y / 2});
+    };
+    add("timer", menu->timer.get());
+    add("second chance", menu->secondChanceItem.get());
+    add("double score", menu->doubleScoreItem.get());
+    add("skip", menu->skipItem.get());
+    for (const Box& b : boxes) {
+        EXPECT_LE(std::abs(b.x) + b.hw, 270.0f) << b.name;
+        EXPECT_LE(std::abs(b.y) + b.hh, 480.0f) << b.name;
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = std::abs(boxes[i].x - boxes[j].x) >= boxes[i].hw + boxes[j].hw ||
+                               std::abs(boxes[i].y - boxes[j].y) >= boxes[i].hh + boxes[j].hh;
+            EXPECT_TRUE(apart) << boxes[i].name << " and " << boxes[j].name;
+        }
+    // Top to bottom: the ring, continue, double score, skip.
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_LT(boxes[i].y, boxes[i - 1].y) << boxes[i].name;
 }
 
 TEST_F(DeadMenuTest, AVideoWithoutPlacementIsNeverOffered) {
