@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/RemoteSettings.h"
 #include "engine/platform/RewardedVideoService.h"
+#include "src/flow/Bot.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/Navigator.h"
 #include "src/progression/DataPersistence.h"
@@ -31,7 +33,7 @@ bool ParseInt(const std::string& text, long long lo, long long hi, long long& ou
     return ec == std::errc() && p == e && out >= lo && out <= hi;
 }
 
-nlohmann::json Summary(const engine::Runner& runner) {
+nlohmann::json Summary(const engine::Runner& runner, const Bot* bot) {
     nlohmann::json j;
     j["frames"] = runner.framesRun();
     engine::Scene* active = engine::SceneManager::GetActiveScene();
@@ -57,6 +59,14 @@ nlohmann::json Summary(const engine::Runner& runner) {
                      {"NoHdrQualityForced", settings.NoHdrQualityForced},
                      {"DeathsSinceLastUpgrade", settings.DeathsSinceLastUpgrade}};
     j["runs"] = nlohmann::json::array();
+    if (bot) {
+        for (const Bot::RunRecord& r : bot->Runs()) {
+            j["runs"].push_back({{"points", r.points},
+                                 {"multiplier", r.multiplier},
+                                 {"stage", r.stage},
+                                 {"seconds", r.seconds}});
+        }
+    }
     return j;
 }
 
@@ -165,15 +175,24 @@ int Launch(const CommandLine& o) {
     engine::RunConfig config;
     config.headless = o.headless;
     config.frames = o.frames;
+    // A bot asked for a number of runs plays until they are done, within an hour of play.
+    if (o.autoplay && o.runs >= 0 && o.frames < 0)
+        config.frames = 60 * 60 * 60;
     config.screenshot = o.screenshot;
     engine::Runner runner(config);
 
     scenes::RegisterScenes();
     engine::SceneManager::LoadScene(scenes::BootScene);
 
+    std::unique_ptr<Bot> bot;
+    if (o.autoplay) {
+        bot = std::make_unique<Bot>(o.runs, LaunchOptions::seed);
+        runner.afterFrame = [&bot] { return bot->Step(); };
+    }
+
     const int code = runner.Run();
     if (o.headless)
-        std::cout << Summary(runner).dump() << std::endl;
+        std::cout << Summary(runner, bot.get()).dump() << std::endl;
     return code;
 }
 

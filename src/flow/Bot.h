@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace engine {
+class ScriptedInputBackend;
+}
+
+namespace tessvane::flow {
+
+class Game;
+class GameOver;
+
+// The autoplayer: slides to start, weaves across the lanes, takes the dead menu's offers
+// (continue once, double score sometimes, else skip), buys what it can afford on the
+// game-over screen and plays again. Driven after every frame by the runner; its own
+// random stream keeps the game's untouched, so one seed replays the same session.
+class Bot {
+  public:
+    struct RunRecord {
+        int points = 0;
+        int multiplier = 1;
+        int stage = 0;
+        float seconds = 0;
+    };
+
+    Bot(int runsToPlay, std::uint32_t seed);
+
+    // One step after a frame; false once the asked-for runs are done.
+    bool Step();
+    const std::vector<RunRecord>& Runs() const { return runs; }
+
+  private:
+    void StepMenu();
+    void StepGame(Game& game);
+    void StepGameOver(GameOver& over);
+    void ReleaseFinger();
+
+    int runsToPlay;
+    std::mt19937 random;
+    engine::ScriptedInputBackend* input = nullptr;
+    std::vector<RunRecord> runs;
+
+    int waitFrames = 0;
+    bool fingerDown = false;
+    float fingerX = 270;
+    float targetX = 270;
+    int steerFrames = 0;
+    const void* recordedGameOver = nullptr;
+    int gameOverFrames = 0;
+    bool restarted = false;
+    bool deadMenuActed = false;
+};
+
+}  // namespace tessvane::flow
