@@ -10,6 +10,7 @@
 #include "src/player/PlayerCharacter.h"
 #include "src/player/powerups/DamagePowerUp.h"
 #include "src/player/powerups/MultiShotPowerUp.h"
+#include "src/player/powerups/ParticlesBlinkEffect.h"
 #include "src/player/powerups/PowerUpAuraFx.h"
 #include "src/player/powerups/SpeedShotPowerUp.h"
 #include "src/scenes/PowerUpTemplates.h"
@@ -282,6 +283,47 @@ TEST_F(PowerUpTest, TheCraftTakesItByFlyingThroughAndOnlyOnce) {
     t.Step(3);
     EXPECT_EQ(pickUps, 1);
     EXPECT_EQ(craft->StatsManager().abilityCount(), 1u);
+}
+
+TEST_F(PowerUpTest, BlinkingQuickensAndAlternatesTheFadedGradient) {
+    engine::GameObject& go = engine::GameObject::Create("Aura");
+    auto& ps = go.AddComponent<engine::ParticleSystemComponent>(8);
+    ps.system().colorOverLifetime = engine::Gradient({1, 0, 0, 1});
+    player::ParticlesBlinkEffect blink(&ps, 1.0f);
+    blink.PlayEffect({0, 0, 0});
+    struct Switch {
+        float time;
+        int count;
+        float alpha;
+    };
+    std::vector<Switch> switches;
+    int last = 0;
+    const float start = engine::Time::time();
+    // One physics step per frame, so each switch is seen in the step it happens.
+    for (int i = 0; i < 150; ++i) {
+        t.StepDelta(0.02f);
+        if (blink.timesBlinked() != last) {
+            last = blink.timesBlinked();
+            const auto& keys = ps.system().colorOverLifetime.AlphaKeys();
+            switches.push_back(
+                {engine::Time::time() - start, last, keys.empty() ? 1 : keys[0].alpha});
+        }
+    }
+    ASSERT_GE(switches.size(), 6u);
+    // Each gap counts from the step of the switch before, so a gap seen in 0.02 s steps
+    // is its length or at most one step more: 0.475 s, then 0.2256 s, then every 0.2 s.
+    EXPECT_NEAR(switches[0].time, 1.0f, 0.021f) << "blinking starts after its delay";
+    const float gaps[] = {0.475f, 0.2256f, 0.2f, 0.2f};
+    for (int i = 0; i < 4; ++i) {
+        const float gap = switches[i + 1].time - switches[i].time;
+        EXPECT_GE(gap, gaps[i] - 0.001f) << i;
+        EXPECT_LE(gap, gaps[i] + 0.021f) << i;
+    }
+    for (std::size_t i = 1; i < switches.size(); ++i)
+        EXPECT_FLOAT_EQ(switches[i].alpha, switches[i].count % 2 ? 0.0f : 1.0f) << i;
+    blink.StopEffect();
+    EXPECT_FALSE(blink.IsBlinking());
+    EXPECT_FLOAT_EQ(ps.system().colorOverLifetime.AlphaKeys()[0].alpha, 1.0f);
 }
 
 TEST_F(PowerUpTest, TheTrackFindsTheTemplatesByKind) {
