@@ -88,7 +88,11 @@ void Bot::StepGame(Game& game) {
     const bool deadMenuOpen = deadMenu && deadMenu->gameObject().activeInHierarchy();
     if (deadMenuOpen) {
         ReleaseFinger();
-        if (deadMenuActed)
+        // Give the offers time to come in before choosing.
+        if (deadMenuActed || ++deadMenuFrames < 150)
+            return;
+        // A double-score video plays out before the menu is touched again.
+        if (doublePressed && game.CurrentScore.Multiplier == 1 && ++doubleWaitFrames < 2400)
             return;
         if (Pressable(deadMenu->secondChanceButton) && !game.UsedSecondChance()) {
             deadMenuActed = true;
@@ -97,8 +101,9 @@ void Bot::StepGame(Game& game) {
         }
         if (Pressable(deadMenu->doubleScoreButton) && game.CurrentScore.Multiplier == 1 &&
             std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+            doublePressed = true;
+            doubleWaitFrames = 0;
             deadMenu->doubleScoreButton->onClick.Raise();
-            waitFrames = 30;
             return;
         }
         if (Pressable(deadMenu->skipButton)) {
@@ -108,6 +113,8 @@ void Bot::StepGame(Game& game) {
         return;
     }
     deadMenuActed = false;
+    deadMenuFrames = 0;
+    doublePressed = false;
     // Weave: pick a new lane now and then and slide toward it.
     if (!fingerDown) {
         input->TouchDown(kFinger, {fingerX, kFingerY});

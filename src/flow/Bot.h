@@ -52,6 +52,9 @@ class Bot {
     int gameOverFrames = 0;
     bool restarted = false;
     bool deadMenuActed = false;
+    int deadMenuFrames = 0;
+    bool doublePressed = false;
+    int doubleWaitFrames = 0;
 };
 
 }  // namespace tessvane::flow
