@@ -26,6 +26,8 @@ class PlayerPowerUpFXController {
     // A name already registered keeps its first effect.
     void registerPowerUp(const std::string& name, std::shared_ptr<IPlayableEffect> effect);
     bool HasPowerUp(const std::string& name) const { return map.contains(name); }
+    // Forgets a kind whose aura went with its scene, so that a new one can be registered.
+    void unregisterPowerUp(const std::string& name) { map.erase(name); }
     void startPowerUp(const std::string& powerUpName);
     void StopPowerUp(const std::string& powerUpName);
 

@@ -49,6 +49,8 @@ void PowerUp::RegisterAura() {
         return;
     }
     const std::string name = GetPowerUpName();
+    if (auto* aura = dynamic_cast<PowerUpAuraFx*>(controller->Effect(name)); aura && !aura->fx())
+        controller->unregisterPowerUp(name);
     if (controller->HasPowerUp(name) || !powerUpFX)
         return;
     engine::GameObject& fxObject = engine::Instantiate(powerUpFX);
@@ -177,6 +179,9 @@ void PowerUp::StopEffect() {
 }
 
 void PowerUp::InstantiatePowerUpFX() {
+    // The player's controller may have been renewed (a new visit to the menu) or its aura
+    // gone with a reloaded scene since this power-up was made.
+    RegisterAura();
     if (PlayerPowerUpFXController* controller = Controller())
         controller->startPowerUp(GetPowerUpName());
 }

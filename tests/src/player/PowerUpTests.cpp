@@ -246,17 +246,37 @@ TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
     }
 }
 
-TEST_F(PowerUpTest, AKindWithoutAuraRunsWithoutOne) {
+TEST_F(PowerUpTest, ARenewedControllerGetsTheAuraAtThePickUp) {
     auto& damage = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
-    // A new controller, as entering the main menu makes: this kind is not in it.
+    // A new controller, as entering the main menu makes: this kind is not in it yet.
     assets.Player.Reset();
     EXPECT_FALSE(Controller().HasPowerUp(DamagePowerUp::NAME));
     const float base = Damage();
     PickUp(damage);
-    EXPECT_TRUE(t.HasLog("No se encontró el efecto:DAMAGE"));
+    EXPECT_FALSE(t.HasLog("No se encontró el efecto:"));
+    ASSERT_NE(Aura(DamagePowerUp::NAME), nullptr);
+    EXPECT_TRUE(Aura(DamagePowerUp::NAME)->IsPlaying());
     EXPECT_FLOAT_EQ(Damage(), 3 * base);
     StepSeconds(8.1f);
     EXPECT_FLOAT_EQ(Damage(), base);
+    EXPECT_FALSE(Aura(DamagePowerUp::NAME)->IsPlaying());
+}
+
+TEST_F(PowerUpTest, AKindWithoutAuraRunsWithoutOne) {
+    assets.Player.Reset();
+    engine::GameObject& go = engine::GameObject::Create("Bare");
+    go.SetActive(false);
+    auto& bare = go.AddComponent<SpeedShotPowerUp>();
+    bare.player = &assets.Player;
+    bare.duration = 2;
+    go.SetActive(true);
+    Away(bare);
+    const float base = Rate();
+    PickUp(bare);
+    EXPECT_TRUE(t.HasLog("No se encontró el efecto:Speed"));
+    EXPECT_FLOAT_EQ(Rate(), base * 1.1f);
+    StepSeconds(2.1f);
+    EXPECT_FLOAT_EQ(Rate(), base);
 }
 
 TEST_F(PowerUpTest, TheCraftTakesItByFlyingThroughAndOnlyOnce) {
