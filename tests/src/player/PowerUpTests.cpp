@@ -6,6 +6,7 @@
 
 #include "engine/events/EventBus.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/TextMesh.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/powerups/DamagePowerUp.h"
@@ -344,6 +345,24 @@ TEST_F(PowerUpTest, BlinkingQuickensAndAlternatesTheFadedGradient) {
     blink.StopEffect();
     EXPECT_FALSE(blink.IsBlinking());
     EXPECT_FLOAT_EQ(ps.system().colorOverLifetime.AlphaKeys()[0].alpha, 1.0f);
+}
+
+TEST_F(PowerUpTest, TheLabelFloatsUpGrowsAndFadesAway) {
+    auto& speed = Make<SpeedShotPowerUp>(scenes::SpeedShotPowerUpTemplate());
+    engine::GameObject* label = speed.displayText.get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->activeSelf());
+    const Vector3 at = speed.transform().position();
+    PickUp(speed);
+    EXPECT_TRUE(label->activeSelf());
+    EXPECT_EQ(label->transform().parent(), nullptr) << "free of the power-up";
+    StepSeconds(0.75f);
+    EXPECT_NEAR(label->transform().localScale().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(label->transform().position().y, at.y + 4, 1e-3f);
+    EXPECT_TRUE(label->activeSelf());
+    StepSeconds(1.1f);
+    EXPECT_FALSE(label->activeSelf());
+    EXPECT_NEAR(label->GetComponent<engine::TextMesh>()->color.a, 0.0f, 1e-4f);
 }
 
 TEST_F(PowerUpTest, TheTrackFindsTheTemplatesByKind) {
