@@ -1,17 +1,26 @@
 #include "src/flow/Bot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputBackend.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Game.h"
 #include "src/flow/GameOver.h"
 #include "src/flow/MainMenu.h"
 #include "src/flow/Navigator.h"
+#include "src/player/InputController.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerVariable.h"
 #include "src/progression/UpgradeButtonWidget.h"
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/GameAssets.h"
+#include "src/track/TargetCube.h"
+#include "src/track/TrackManager.h"
 
 namespace tessvane::flow {
 
@@ -24,7 +33,41 @@ bool Pressable(const engine::Ref<engine::ui::Button>& button) {
     return button && button->gameObject().activeInHierarchy() && button->IsInteractable();
 }
 
+// How far ahead the lane at `x` is clear of cubes, up to `range`.
+float ClearAhead(const engine::Vector3& from, float x, float range) {
+    const engine::Vector3 origin{x, from.y + 0.5f, from.z + 0.5f};
+    const auto hits =
+        engine::Physics::RaycastAll(origin, {0, 0, 1}, range, engine::Physics::DefaultRaycastLayers,
+                                    engine::QueryTriggerInteraction::Collide);
+    for (const engine::RaycastHit& hit : hits) {
+        if (hit.collider && hit.collider->gameObject().GetComponentInParent<track::TargetCube>())
+            return hit.distance;
+    }
+    return range;
+}
+
 }  // namespace
+
+float Bot::SafeLaneX(Game& game, float craftX) const {
+    player::PlayerCharacter* craft = game.Player ? game.Player->get() : nullptr;
+    track::TrackManager* track = game.TrackManagerInUse();
+    if (!craft || !track)
+        return craftX;
+    const int lanes = std::max(1, track->CurrentSegmentLanes());
+    const engine::Vector3 p = craft->transform().position();
+    float best = craftX;
+    float bestClear = -1;
+    for (int lane = 0; lane < lanes; ++lane) {
+        const float x = (static_cast<float>(lane) - static_cast<float>(lanes - 1) / 2) * 1.5f;
+        // Far lanes cost time to reach: a small penalty keeps the craft from zig-zagging.
+        const float clear = ClearAhead(p, x, 30.0f) - 0.5f * std::abs(x - craftX);
+        if (clear > bestClear) {
+            bestClear = clear;
+            best = x;
+        }
+    }
+    return best;
+}
 
 Bot::Bot(int runs, std::uint32_t seed) : runsToPlay(runs), random(seed) {}
 
@@ -121,15 +164,27 @@ void Bot::StepGame(Game& game) {
         fingerDown = true;
         return;
     }
-    if (--steerFrames <= 0) {
-        targetX = std::uniform_real_distribution<float>(120.0f, 420.0f)(random);
-        steerFrames = std::uniform_int_distribution<int>(20, 60)(random);
+    player::PlayerCharacter* craft = game.Player ? game.Player->get() : nullptr;
+    const float ratio = player::InputController::Instance
+                            ? player::InputController::Instance->screenToWorldRatioX
+                            : 0.0f;
+    if (craft && ratio > 0.0f) {
+        // Slide the finger so the craft heads for the lane with the longest way clear.
+        const float craftX = craft->transform().position().x;
+        if (--steerFrames <= 0) {
+            targetX = SafeLaneX(game, craftX);
+            steerFrames = 6;
+        }
+        const float dx = std::clamp((targetX - craftX) / (1.2f * ratio), -8.0f, 8.0f);
+        fingerX = std::clamp(fingerX + dx, 10.0f, 530.0f);
+        // Back to the middle of the screen when the finger runs out of room.
+        if (fingerX <= 10.0f || fingerX >= 530.0f) {
+            input->TouchUp(kFinger);
+            fingerDown = false;
+            fingerX = 270;
+            return;
+        }
     }
-    const float step = 6.0f;
-    if (fingerX < targetX - step)
-        fingerX += step;
-    else if (fingerX > targetX + step)
-        fingerX -= step;
     input->TouchMove(kFinger, {fingerX, kFingerY});
 }
 

@@ -37,6 +37,7 @@ class Bot {
     void StepGame(Game& game);
     void StepGameOver(GameOver& over);
     void ReleaseFinger();
+    float SafeLaneX(Game& game, float craftX) const;
 
     int runsToPlay;
     std::mt19937 random;

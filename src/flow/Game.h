@@ -85,6 +85,7 @@ class Game : public State {
     float ElapsedTime() const { return elapsedTime; }
     float RunClock() const;
     SlowMotionController& SlowMotion() { return slowMotionController; }
+    track::TrackManager* TrackManagerInUse() const { return trackManager; }
 
   private:
     void Resume();
