@@ -133,7 +133,8 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
                                      {kCubeWidth - 0.1f, kTriggerHeight, kCubeWidth - 0.1f}, true);
 
             engine::GameObject& label = engine::GameObject::Create("HitPoints", root.transform());
-            label.transform().setLocalPosition({0, 0.55f, -kCubeWidth * 0.5f - 0.02f});
+            // Clear of the cube: the billboard leans back toward the camera by its pitch.
+            label.transform().setLocalPosition({0, 0.5f, -kCubeWidth * 0.5f - 0.3f});
             auto& text = label.AddComponent<engine::TextMesh>();
             text.size = 0.55f;
             text.color = labelColor;
