@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "engine/app/StandardSystems.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/rx/Subjects.h"
 #include "engine/ui/Text.h"
+#include "src/flow/DeadMenuItem.h"
+#include "src/flow/DeadMenuWidget.h"
 #include "src/flow/GameOver.h"
 #include "src/progression/UpgradesWidget.h"
+#include "src/scenes/DeadMenuTemplates.h"
+#include "src/services/AdsService.h"
 #include "tests/src/progression/PersistenceFixture.h"
 
 using namespace engine;
@@ -174,6 +180,77 @@ TEST_F(RunScreen, GameOverFromAnotherScreenCreditsNothing) {
     over.Enter(nullptr);
     EXPECT_EQ(persistence->Data().AccumulatedScore, 0);
     EXPECT_TRUE(t->HasLog("Loaded GameOver State from invalid state: "));
+}
+
+// Videos always ready that end as the test says.
+class ScriptedAds final : public tessvane::services::AdsService {
+  public:
+    bool finish = true;
+    int shows = 0;
+    void ShowRewardedVideo(const std::string&, Action onStart, Action onFinished,
+                           Action onClosed) override {
+        ++shows;
+        onStart();
+        volumeDuringVideo = AudioListener::Volume();
+        if (finish)
+            onFinished();
+        else
+            onClosed();
+    }
+    rx::Observable<rx::Unit> IsReady(const std::string&) override { return rx::Return(rx::Unit{}); }
+    float volumeDuringVideo = -1;
+};
+
+class DeadMenuRun : public RunScreen {
+  protected:
+    Game& MakeRun() {
+        Game& game = MakeGame();
+        GameObject& menu = Instantiate(tessvane::scenes::DeadMenuTemplate(), nullptr);
+        game.deadMenu = menu.GetComponent<tessvane::flow::DeadMenuWidget>();
+        game.Initialize(nullptr, nullptr, nullptr, nullptr, nullptr,
+                        tessvane::services::RewardedVideo("second", ads),
+                        tessvane::services::RewardedVideo("double", ads));
+        game.Enter(nullptr);
+        t->Step();
+        return game;
+    }
+    bool SecondChanceOffered(Game& game) {
+        return game.deadMenu->secondChanceItem && game.deadMenu->secondChanceItem->IsVisible();
+    }
+    std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+};
+
+TEST_F(DeadMenuRun, ACancelledSecondChanceRestoresTheVolumeAndEndsTheRun) {
+    Game& game = MakeRun();
+    AudioListener::SetVolume(0.6f);
+    game.OnPlayerDestroyed();
+    t->StepSeconds(1.0f);
+    EXPECT_TRUE(SecondChanceOffered(game));
+    ads->finish = false;
+    game.deadMenu->secondChanceButton->onClick.Raise();
+    EXPECT_EQ(ads->shows, 1);
+    EXPECT_FLOAT_EQ(ads->volumeDuringVideo, 0.0f);
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.6f);
+    EXPECT_FALSE(game.UsedSecondChance());
+    t->Step(3);
+    EXPECT_FALSE(game.deadMenu->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);  // resumed
+    AudioListener::SetVolume(1.0f);
+}
+
+TEST_F(DeadMenuRun, AfterASecondChanceTheNextCrashNeverOffersIt) {
+    Game& game = MakeRun();
+    game.OnPlayerDestroyed();
+    t->StepSeconds(1.0f);
+    ASSERT_TRUE(SecondChanceOffered(game));
+    game.deadMenu->secondChanceButton->onClick.Raise();
+    EXPECT_TRUE(game.UsedSecondChance());
+    t->StepSeconds(1.0f);
+    game.OnPlayerDestroyed();
+    t->StepSeconds(2.0f);
+    EXPECT_TRUE(game.deadMenu->gameObject().activeSelf());
+    EXPECT_FALSE(SecondChanceOffered(game));
+    EXPECT_EQ(ads->shows, 1);
 }
 
 }  // namespace
