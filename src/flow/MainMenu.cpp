@@ -88,8 +88,7 @@ void MainMenu::Exit(State*) {
 }
 
 void MainMenu::Update() {
-    // The platform's back key leaves the game; the runner owns the loop, so it is told
-    // through the application's quit request when there is one.
+    // The back key should quit the game; the engine has no quit request yet.
 }
 
 }  // namespace tessvane::flow
