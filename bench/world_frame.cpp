@@ -9,7 +9,9 @@
 //  - Still: the craft holds its place; shots fly to the top of the view and go back.
 //  - Travelling: the craft flies at the scroll velocity, so segments are passed, retired,
 //    laid and populated while it fires.
-// The second argument turns the triple shot on (three shooters at the highest rate).
+// The second argument turns the triple shot on (three shooters at the highest rate); the
+// third adds the damage and speed boosts to the craft's stats, so with both every power-up
+// effect is active (shots big, in the speed colour, three shooters).
 #include <benchmark/benchmark.h>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -31,6 +33,8 @@
 #include "src/player/AutoShooter.h"
 #include "src/player/ForwardMover.h"
 #include "src/player/PlayerCharacter.h"
+#include "src/player/powerups/DamagePowerUp.h"
+#include "src/player/powerups/SpeedShotPowerUp.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/TrackAssets.h"
@@ -86,7 +90,10 @@ struct World {
     player::PlayerCharacter* craft = nullptr;
     int cubeCount = 0;
 
-    World(int segments, bool tripleShot, bool travelling) {
+    player::DamagePowerUp::DamageIncrease damageBoost{3.0f};
+    player::SpeedShotPowerUp::SpeedIncrease speedBoost{2.0f};
+
+    World(int segments, bool tripleShot, bool travelling, bool boosts = false) {
         engine::Screen::setSize(540, 960);
         engine::InstallInput(eng).AddBackend<engine::ScriptedInputBackend>();
         engine::rx::Install(eng);
@@ -124,6 +131,10 @@ struct World {
         flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartPlaying);
         if (tripleShot)
             flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartTripleShot);
+        if (boosts) {
+            craft->StatsManager().AddAbility(&damageBoost);
+            craft->StatsManager().AddAbility(&speedBoost);
+        }
         eng.Frame(kFrame);
         if (!travelling)
             craft->gameObject().GetComponent<player::ForwardMover>()->setEnabled(false);
@@ -140,7 +151,7 @@ struct World {
 };
 
 void Run(benchmark::State& state, bool travelling) {
-    World w(static_cast<int>(state.range(0)), state.range(1) != 0, travelling);
+    World w(static_cast<int>(state.range(0)), state.range(1) != 0, travelling, state.range(2) != 0);
     player::AutoShooter* shooter = w.craft->GetAutoShooter();
     const float interval = shooter->CalculateClampedTimeBetweenShots();
     const long long before = g_allocations.load();
@@ -166,18 +177,20 @@ void BM_WorldFrameTravelling(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WorldFrameStill)
-    ->ArgNames({"segments", "triple"})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Args({50, 0})
-    ->Args({50, 1})
+    ->ArgNames({"segments", "triple", "boosts"})
+    ->Args({5, 0, 0})
+    ->Args({5, 1, 0})
+    ->Args({5, 1, 1})
+    ->Args({50, 0, 0})
+    ->Args({50, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldFrameTravelling)
-    ->ArgNames({"segments", "triple"})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Args({50, 0})
-    ->Args({50, 1})
+    ->ArgNames({"segments", "triple", "boosts"})
+    ->Args({5, 0, 0})
+    ->Args({5, 1, 0})
+    ->Args({5, 1, 1})
+    ->Args({50, 0, 0})
+    ->Args({50, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
