@@ -7,7 +7,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraImageEffect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TrailRenderer.h"
@@ -186,6 +188,11 @@ void BuildCameraRig(engine::GameObject& rig) {
     camera.nearClipPlane = 0.3f;
     camera.farClipPlane = 200;
     camera.backgroundColor = {0.03f, 0.04f, 0.09f, 1};
+    // Bright faces, shots and the trail glow; the quality tiers will own this switch.
+    camera.allowHDR = true;
+    auto& bloom = engine::AddImageEffect<engine::FastBloom>(cameraObject);
+    bloom.threshold = 0.8f;
+    bloom.intensity = 0.55f;
     // Back along the view from the origin, then shifted so the origin (where the craft
     // starts) shows at craftViewportY of the screen height.
     const engine::Quaternion look = engine::math::Euler(tuning.pitch, 0, 0);
