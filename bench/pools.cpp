@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/heapcount/HeapCount.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -19,39 +19,6 @@
 #include "src/track/pools/PoolableGameObjectObservable.h"
 #include "src/track/pools/PoolableObjectHelper.h"
 #include "src/track/pools/PooleableGameObjectPool.h"
-
-// GCC pairs the replaced operators below as if they were the library's and warns about
-// free() on memory from operator new; here both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::int64_t g_allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -104,7 +71,7 @@ void RentAndReturn(benchmark::State& state) {
     for (int i = 0; i < 5; ++i)
         e.Frame(kDelta);  // the pool fills up to 1,000 on the first frame
 
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = heapcount::Allocations();
     std::int64_t frames = 0;
     for (auto _ : state) {
         e.Frame(kDelta);
@@ -114,7 +81,9 @@ void RentAndReturn(benchmark::State& state) {
         static_cast<double>(kObjects) * 1e-9,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(g_allocations - before) / static_cast<double>(frames) : 0.0;
+        frames
+            ? static_cast<double>(heapcount::Allocations() - before) / static_cast<double>(frames)
+            : 0.0;
 }
 // place:1 also sets each cube's world position, as a spawner does.
 BENCHMARK(RentAndReturn)->ArgName("place")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -6,48 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/heapcount/HeapCount.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/rx/Rx.h"
-
-// GCC pairs the replaced operators below as if they were the library's and warns about
-// free() on memory from operator new; here both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::int64_t g_allocations = 0;
-}
-
-// Counts every allocation of the process; the benchmark reads it around its frames.
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -60,7 +26,7 @@ constexpr float kDelta = 1.0f / 60.0f;
 void RunFrames(benchmark::State& state, Engine& e, std::int64_t items) {
     for (int i = 0; i < 3; ++i)
         e.Frame(kDelta);  // pending registrations join their lists
-    const std::int64_t before = g_allocations;
+    const std::int64_t before = heapcount::Allocations();
     std::int64_t frames = 0;
     for (auto _ : state) {
         e.Frame(kDelta);
@@ -70,7 +36,9 @@ void RunFrames(benchmark::State& state, Engine& e, std::int64_t items) {
         static_cast<double>(items),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(g_allocations - before) / static_cast<double>(frames) : 0.0;
+        frames
+            ? static_cast<double>(heapcount::Allocations() - before) / static_cast<double>(frames)
+            : 0.0;
 }
 
 void EmptyFrame(benchmark::State& state) {
