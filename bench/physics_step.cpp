@@ -5,14 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-// The counting operator new below hands out malloc'd memory; freeing it is the match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "tests/heapcount/HeapCount.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -23,39 +17,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-void* CountedAlloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void CountedFree(void* p) {
-    std::free(p);
-}
-
-// Bullet must use the counting allocator from its very first allocation.
-const bool g_bulletCounted = [] {
-    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
-    return true;
-}();
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -161,12 +122,12 @@ void Run(benchmark::State& state, F&& step) {
         step(track);
     long steps = 0;
     track.events = 0;
-    const long before = g_allocations.load();
+    const long before = heapcount::Allocations();
     for (auto _ : state) {
         step(track);
         ++steps;
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = heapcount::Allocations() - before;
     state.counters["allocs/step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
     state.counters["pairs"] = static_cast<double>(track.world.triggerPairCount());

@@ -14,12 +14,9 @@
 // effect is active (shots big, in the speed colour, three shooters).
 #include <benchmark/benchmark.h>
 
-#include <LinearMath/btAlignedAllocator.h>
+#include "tests/heapcount/HeapCount.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -40,42 +37,6 @@
 #include "src/scenes/TrackAssets.h"
 #include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
-
-// GCC pairs the replaced operators below as if they were the library's and warns about
-// free() on memory from operator new; here both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-void* CountedAlloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void CountedFree(void* p) {
-    std::free(p);
-}
-
-const bool g_bulletCounted = [] {
-    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
-    return true;
-}();
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -154,7 +115,7 @@ void Run(benchmark::State& state, bool travelling) {
     World w(static_cast<int>(state.range(0)), state.range(1) != 0, travelling, state.range(2) != 0);
     player::AutoShooter* shooter = w.craft->GetAutoShooter();
     const float interval = shooter->CalculateClampedTimeBetweenShots();
-    const long long before = g_allocations.load();
+    const long long before = heapcount::Allocations();
     const float firstShot = shooter->LastShotTime();
     long long frames = 0;
     for (auto _ : state) {
@@ -162,7 +123,7 @@ void Run(benchmark::State& state, bool travelling) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(heapcount::Allocations() - before) / static_cast<double>(frames);
     state.counters["cubes"] = w.cubeCount;
     state.counters["shots/s"] = 1.0 / interval;
     state.counters["shot_pool"] = shooter->ShotsPool()->Count();

@@ -8,11 +8,7 @@
 // velocity, so segments are passed, retired and new ones laid and populated.
 #include <benchmark/benchmark.h>
 
-#include <LinearMath/btAlignedAllocator.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "tests/heapcount/HeapCount.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,42 +19,6 @@
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/track/TrackManager.h"
-
-// GCC pairs the replaced operators below as if they were the library's and warns about
-// free() on memory from operator new; here both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-void* CountedAlloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void CountedFree(void* p) {
-    std::free(p);
-}
-
-const bool g_bulletCounted = [] {
-    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
-    return true;
-}();
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -129,14 +89,14 @@ struct World {
 
 void Report(benchmark::State& state, long long before, long long frames, const World& w) {
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(heapcount::Allocations() - before) / static_cast<double>(frames);
     state.counters["cubes"] = w.cubeCount;
     state.counters["awakeStacked"] = w.Awake();
 }
 
 void BM_TrackFrame(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
-    const long long before = g_allocations.load();
+    const long long before = heapcount::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         w.eng.Frame(kFrame);
@@ -155,7 +115,7 @@ void BM_TrackFrameTravelling(benchmark::State& state) {
         w.craft->transform().setPosition({0, 0, z});
         w.eng.Frame(kFrame);
     }
-    const long long before = g_allocations.load();
+    const long long before = heapcount::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         z += speed * kFrame;

@@ -7,4 +7,7 @@ namespace heapcount {
 // frame allocates nothing; malloc from C libraries (Mesa, SDL) is not counted.
 long long Allocations();
 
+// Counts one allocation made by some other allocator (a library's own heap).
+void Count();
+
 }  // namespace heapcount
