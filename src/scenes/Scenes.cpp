@@ -1,4 +1,6 @@
 #include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "src/audio/SoundManager.h"
 #include "src/flow/IntroCard.h"
 #include "src/flow/LoadGameScreen.h"
@@ -37,6 +39,8 @@ void BuildLoading(engine::Scene&) {
 
 void BuildMain(engine::Scene&) {
     engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+    canvas.AddComponent<engine::ui::Canvas>();
+    engine::GameObject::Create("EventSystem").AddComponent<engine::ui::EventSystem>();
     auto& navigator = engine::GameObject::Create("Navigator").AddComponent<flow::Navigator>();
     auto& loader = engine::GameObject::Create("Loader").AddComponent<flow::Loader>();
     loader.navigator = &navigator;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,31 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/RewardedVideoService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "src/flow/Bot.h"
+#include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Fader.h"
 #include "src/flow/Game.h"
 #include "src/flow/GameOver.h"
 #include "src/flow/Navigator.h"
+#include "src/player/InputController.h"
+#include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerParameters.h"
+#include "src/player/PlayerVariable.h"
 #include "src/progression/DataPersistence.h"
+#include "src/progression/UpgradeButtonWidget.h"
+#include "src/progression/UpgradesWidget.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
+#include "src/services/AdsFactory.h"
+#include "src/track/TargetCube.h"
+#include "src/track/TrackManager.h"
 #include "tests/support/TestEngine.h"
 
 using namespace tessvane;
@@ -37,11 +53,14 @@ class PlaySession : public ::testing::Test {
         engine::SimulatedAdNetwork::Options ads;
         ads.viewer = engine::AdViewer::Finished;
         engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
+        // The game's ads service lives as long as the process; each test starts its own.
+        services::AdsFactory::SetAdsService(nullptr);
         scenes::RegisterScenes();
         t.engine().sceneLoaded.Add(
             [this](engine::Scene& s, engine::LoadSceneMode) { loads.push_back(s.name()); });
     }
     void TearDown() override {
+        services::AdsFactory::SetAdsService(nullptr);
         engine::RewardedVideoService::Set(nullptr);
         engine::FileSystem::Set(nullptr);
     }
@@ -123,6 +142,179 @@ TEST_F(PlaySession, MenuRunCrashGameOverUpgradeAndAFreshRunWithTheNewLevel) {
         assets.BaseDamagePerSecond.Value,
         assets.GameParameters.CalculateDamagePerSecond(data.ShotPowerLevel, data.ShotSpeedLevel),
         1e-3f);
+}
+
+// The whole path by hand, each step through the screens' own buttons: the slide, a
+// crash, continue after a watched video, a second crash without that offer, the double
+// score, the game-over balance, an upgrade, play again, and the next run's damage.
+class ScriptedSession : public PlaySession {
+  protected:
+    engine::ScriptedInputBackend& Input() {
+        if (!input)
+            input = &engine::InputSystem::Current()->AddBackend<engine::ScriptedInputBackend>();
+        return *input;
+    }
+    static bool Shown(const engine::Ref<engine::ui::Button>& b) {
+        return b && b->gameObject().activeInHierarchy() && b->IsInteractable();
+    }
+    // A tap at the middle of the button, as a finger would.
+    void Tap(const engine::Ref<engine::ui::Button>& b) {
+        ASSERT_TRUE(Shown(b));
+        auto* rt = b->gameObject().GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rt, nullptr);
+        engine::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        Input().Press({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        t.Step(3);
+    }
+    flow::Game* RunScreen() {
+        return dynamic_cast<flow::Game*>(flow::Navigator::instance()->topState());
+    }
+    bool DeadMenuOpen() {
+        flow::Game* game = RunScreen();
+        return game && game->deadMenu && game->deadMenu->gameObject().activeInHierarchy();
+    }
+    // Frames until `done`, or false after `limit`.
+    template <typename F>
+    bool StepUntil(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            t.Step();
+        }
+        return done();
+    }
+    void SlideToStart() {
+        ASSERT_EQ(Top(), flow::GameState::Loadout);
+        Input().Drag({270, 300}, {300, 300}, 20);
+        ASSERT_TRUE(StepUntil([&] { return Top() == flow::GameState::Game; }, 60));
+        t.Step(30);
+    }
+    // Steers into the nearest cube ahead until the craft crashes; false if it never does.
+    bool CrashIntoACube(int limit) {
+        flow::Game* game = RunScreen();
+        Input().TouchDown(1, {270, 300});
+        float fingerX = 270;
+        for (int i = 0; i < limit && !DeadMenuOpen(); ++i) {
+            player::PlayerCharacter* craft = game->Player ? game->Player->get() : nullptr;
+            const float ratio = player::InputController::Instance
+                                    ? player::InputController::Instance->screenToWorldRatioX
+                                    : 0.0f;
+            if (craft && ratio > 0.0f) {
+                const engine::Vector3 p = craft->transform().position();
+                const int lanes = std::max(1, game->TrackManagerInUse()->CurrentSegmentLanes());
+                float target = p.x, nearest = 1e9f;
+                for (int lane = 0; lane < lanes; ++lane) {
+                    const float x =
+                        (static_cast<float>(lane) - static_cast<float>(lanes - 1) / 2) * 1.5f;
+                    for (const engine::RaycastHit& hit :
+                         engine::Physics::RaycastAll({x, p.y + 0.5f, p.z + 0.5f}, {0, 0, 1}, 40.0f,
+                                                     engine::Physics::DefaultRaycastLayers,
+                                                     engine::QueryTriggerInteraction::Collide)) {
+                        if (hit.collider &&
+                            hit.collider->gameObject().GetComponentInParent<track::TargetCube>() &&
+                            hit.distance < nearest) {
+                            nearest = hit.distance;
+                            target = x;
+                        }
+                    }
+                }
+                fingerX = std::clamp(fingerX + std::clamp((target - p.x) / ratio, -8.0f, 8.0f),
+                                     10.0f, 530.0f);
+                Input().TouchMove(1, {fingerX, 300});
+            }
+            t.Step();
+        }
+        Input().TouchUp(1);
+        t.Step();
+        return DeadMenuOpen();
+    }
+    engine::ScriptedInputBackend* input = nullptr;
+};
+
+TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
+    engine::SceneManager::LoadScene(scenes::BootScene);
+    t.Step(1200);
+    auto* persistence = progression::DataPersistence::Instance();
+    ASSERT_NE(persistence, nullptr);
+    persistence->SetAccumulatedScore(120);
+    const int balanceBefore = persistence->Data().AccumulatedScore;
+
+    SlideToStart();
+    flow::Game* game = RunScreen();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(CrashIntoACube(60 * 120)) << "no crash";
+    ASSERT_TRUE(StepUntil([&] { return Shown(game->deadMenu->secondChanceButton); }, 60 * 4))
+        << "continue was not offered";
+    const int pointsAtFirstCrash = game->CurrentScore.Points;
+    Tap(game->deadMenu->secondChanceButton);
+    // The video plays to its end; a slide on the overlay puts the craft back in the run.
+    ASSERT_TRUE(StepUntil([&] { return !DeadMenuOpen() && game->UsedSecondChance(); }, 60 * 10));
+    Input().Drag({270, 300}, {300, 300}, 20);
+    ASSERT_TRUE(StepUntil([&] { return engine::Time::timeScale() == 1.0f; }, 60));
+    EXPECT_EQ(Top(), flow::GameState::Game);
+    EXPECT_GE(game->CurrentScore.Points, pointsAtFirstCrash);
+
+    ASSERT_TRUE(CrashIntoACube(60 * 120)) << "no second crash";
+    bool continueOffered = false;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            continueOffered |= Shown(game->deadMenu->secondChanceButton);
+            return Shown(game->deadMenu->doubleScoreButton);
+        },
+        60 * 4))
+        << "double score was not offered";
+    Tap(game->deadMenu->doubleScoreButton);
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            continueOffered |= DeadMenuOpen() && Shown(game->deadMenu->secondChanceButton);
+            return Top() == flow::GameState::GameOver;
+        },
+        60 * 15));
+    EXPECT_FALSE(continueOffered) << "a second continue in one run";
+
+    auto* over = dynamic_cast<flow::GameOver*>(flow::Navigator::instance()->topState());
+    ASSERT_NE(over, nullptr);
+    ASSERT_EQ(over->enteredFrom, game);
+    const flow::Score score = game->CurrentScore;
+    EXPECT_EQ(score.Multiplier, 2);
+    ASSERT_GT(score.Points, 0);
+    const progression::PlayerData& data = persistence->Data();
+    EXPECT_EQ(data.AccumulatedScore, balanceBefore + score.Points * 2);
+    EXPECT_EQ(data.HighScore, score.Points);
+    EXPECT_EQ(data.DeathsCount, 1);
+
+    // Buy the first power level with a tap once the balance has landed.
+    t.Step(150);
+    progression::UpgradesWidget* upgrades = over->upgradesWidget.get();
+    ASSERT_NE(upgrades, nullptr);
+    const int price = upgrades->GetNextShotPowerLevelValue();
+    ASSERT_LE(price, data.AccumulatedScore);
+    Tap(upgrades->shotPowerUpgradeButton->upgradeButton);
+    EXPECT_EQ(data.ShotPowerLevel, 1);
+    EXPECT_EQ(data.AccumulatedScore, balanceBefore + score.Points * 2 - price);
+
+    // Play again fades out, reloads "Main" and comes back to the menu.
+    const size_t loadsBefore = loads.size();
+    Tap(over->playAgainButton);
+    EXPECT_GT(flow::Fader::ActiveCount(), 0);
+    ASSERT_TRUE(StepUntil([&] { return loads.size() > loadsBefore; }, 60 * 5));
+    EXPECT_EQ(loads.back(), "Main");
+    ASSERT_TRUE(StepUntil(
+        [&] { return Top() == flow::GameState::Loadout && flow::Fader::ActiveCount() == 0; },
+        60 * 5));
+
+    SlideToStart();
+    auto& assets = scenes::GameAssets::Get();
+    EXPECT_FLOAT_EQ(assets.PlayerParameters.DamageMultiplier.Value(),
+                    static_cast<float>(player::PlayerParameters::GetDamageMultiplierForLevel(1)));
+    EXPECT_NEAR(assets.BaseDamagePerSecond.Value,
+                assets.GameParameters.CalculateDamagePerSecond(1, 0), 1e-3f);
+    // A fresh run: its own second chance, no multiplier.
+    ASSERT_NE(RunScreen(), nullptr);
+    EXPECT_NE(RunScreen(), game);
+    EXPECT_FALSE(RunScreen()->UsedSecondChance());
+    EXPECT_EQ(RunScreen()->CurrentScore.Multiplier, 1);
 }
 
 }  // namespace
