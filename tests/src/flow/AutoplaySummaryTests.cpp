@@ -1,0 +1,95 @@
+// The shipped program played by its autoplayer for twenty runs: the summary it prints
+// must be what it saved, and one seed must replay the same session.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/FileSystem.h"
+#include "src/progression/DataPersistence.h"
+#include "src/progression/FileLoader.h"
+#include "src/progression/PlayerData.h"
+#include "src/progression/PlayerSettings.h"
+
+using namespace tessvane;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The last line the program printed (its summary), or empty.
+std::string RunGame(const fs::path& dataDir) {
+    const std::string command = std::string("'") + TV_GAME_EXE +
+                                "' --headless --autoplay --runs 20 --seed 7 --data-dir '" +
+                                dataDir.string() + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+        out += buffer.data();
+    if (pclose(pipe) != 0)
+        return {};
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out.substr(out.find_last_of('\n') + 1);
+}
+
+class AutoplaySummary : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("tessvane-autoplay-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::remove_all(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+TEST_F(AutoplaySummary, TwentyRunsMatchTheSavedFilesAndReplayFromTheSeed) {
+    const std::string first = RunGame(root / "a");
+    ASSERT_FALSE(first.empty()) << "the game failed or printed nothing";
+    const nlohmann::json summary = nlohmann::json::parse(first);
+    ASSERT_EQ(summary["runs"].size(), 20u);
+
+    engine::RealFileSystem files;
+    const std::string dir = (root / "a").string();
+    progression::FileLoader<progression::PlayerData> dataFile(
+        dir + std::string(progression::DataPersistence::PlayerDataPath), &files);
+    progression::FileLoader<progression::PlayerSettings> settingsFile(
+        dir + std::string(progression::DataPersistence::PlayerSettingsPath), &files);
+    const auto data = dataFile.Load();
+    const auto settings = settingsFile.Load();
+    ASSERT_EQ(data.status, progression::LoadStatus::Loaded);
+    ASSERT_EQ(settings.status, progression::LoadStatus::Loaded);
+
+    const nlohmann::json& progress = summary["progress"];
+    EXPECT_EQ(progress["AccumulatedScore"], data.value.AccumulatedScore);
+    EXPECT_EQ(progress["ShotPowerLevel"], data.value.ShotPowerLevel);
+    EXPECT_EQ(progress["ShotSpeedLevel"], data.value.ShotSpeedLevel);
+    EXPECT_EQ(progress["HighScore"], data.value.HighScore);
+    EXPECT_EQ(progress["DeathsCount"], data.value.DeathsCount);
+    EXPECT_EQ(summary["settings"]["DeathsSinceLastUpgrade"], settings.value.DeathsSinceLastUpgrade);
+    EXPECT_EQ(summary["settings"]["SoundEnabled"], settings.value.SoundEnabled);
+
+    // Every run's game over counted, the best is the best run's points (not doubled).
+    int best = 0;
+    for (const auto& run : summary["runs"])
+        best = std::max(best, run["points"].get<int>());
+    EXPECT_EQ(data.value.DeathsCount, 20);
+    EXPECT_EQ(data.value.HighScore, best);
+    EXPECT_GT(data.value.ShotPowerLevel + data.value.ShotSpeedLevel, 0);
+
+    EXPECT_EQ(RunGame(root / "b"), first) << "the same seed played a different session";
+}
+
+}  // namespace
