@@ -17,6 +17,7 @@
 #include "src/player/AutoShooter.h"
 #include "src/player/ConstantForwardMover.h"
 #include "src/player/Damage.h"
+#include "src/player/DestroyWhenParticlesEnd.h"
 #include "src/player/FollowPlayer.h"
 #include "src/player/FollowTopScreen.h"
 #include "src/player/InputController.h"
@@ -245,6 +246,28 @@ const engine::Template& PlayerDestroyedFxTemplate() {
         "PlayerDestroyedFx", [](engine::GameObject& root) {
             Burst(root, 96, 80, {0.5f, 1.0f}, {3, 10}, 0.45f,
                   engine::Gradient({1, 0.85f, 0.4f, 1}, {0.9f, 0.2f, 0.05f, 0}));
+        }};
+    return t;
+}
+
+const engine::Template& PlayerRespawnFxTemplate() {
+    static const engine::Template t{
+        "PlayerRespawnFx", [](engine::GameObject& root) {
+            auto& particles = root.AddComponent<engine::ParticleSystemComponent>(64);
+            engine::ParticleSystem& ps = particles.system();
+            ps.looping = false;
+            ps.duration = 0.1f;
+            ps.rateOverTime = 0;
+            ps.bursts = {{0.0f, 48}};
+            ps.startLifetime = {0.4f, 0.8f};
+            ps.startSpeed = {2, 6};
+            ps.startSize = 0.3f;
+            ps.shape = engine::ParticleSystem::Shape::Sphere;
+            ps.radius = 0.4f;
+            ps.colorOverLifetimeEnabled = true;
+            ps.colorOverLifetime = engine::Gradient({0.7f, 1, 1, 1}, {0.2f, 0.6f, 1, 0});
+            ps.sizeOverLifetimeEnabled = true;
+            root.AddComponent<player::DestroyWhenParticlesEnd>();
         }};
     return t;
 }

@@ -22,6 +22,8 @@ const engine::Template& ShotTemplate();
 const engine::Template& ShotHitFxTemplate();
 // The craft's explosion.
 const engine::Template& PlayerDestroyedFxTemplate();
+// The cyan flash where the craft comes back after a second chance; gone when it ends.
+const engine::Template& PlayerRespawnFxTemplate();
 // The orthographic camera looking down the track from behind and above, on a rig that
 // follows the craft, with the shots destroyer at the top of its view.
 const engine::Template& CameraRigTemplate();
