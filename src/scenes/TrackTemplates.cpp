@@ -150,6 +150,7 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             cube.stackCollider = &solid;
             cube.colorMeshes = *bandMeshes;
             cube.mesh = &renderer;
+            cube.glow = 0.35f;
             cube.player = &GameAssets::Get().Player;
         }};
 }

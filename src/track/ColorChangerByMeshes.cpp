@@ -31,8 +31,14 @@ void ColorChangerByMeshes::SetToColorFromGradientTime(float colorPoint) {
         engine::Log::Error("QUE onda?? no debería pasar esto " + std::to_string(b));
         return;
     }
-    if (meshFilter)
-        meshFilter->setMesh(colorToMesh[static_cast<std::size_t>(b)]);
+    if (meshFilter) {
+        const engine::MeshPtr& bandMesh = colorToMesh[static_cast<std::size_t>(b)];
+        meshFilter->setMesh(bandMesh);
+        if (glow > 0 && !bandMesh->colors.empty()) {
+            const glm::vec4 c = bandMesh->colors.front() * glow;
+            meshFilter->setEmission(engine::Color(c.r, c.g, c.b, 1));
+        }
+    }
     lastColorIndexPoint = static_cast<float>(b);
 }
 

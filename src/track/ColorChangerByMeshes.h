@@ -18,6 +18,9 @@ class ColorChangerByMeshes final : public ColorChanger {
     // The band shown last, -1 before the first.
     int band() const { return static_cast<int>(lastColorIndexPoint); }
     static int BandOf(float colorPoint, int colorsCount);
+    // How much of its band's colour a cube gives off (0: none); above the bloom's
+    // threshold under HDR the bands glow.
+    void setGlow(float strength) { glow = strength; }
 
   protected:
     void SetToColorFromGradientTime(float colorPoint) override;
@@ -26,6 +29,7 @@ class ColorChangerByMeshes final : public ColorChanger {
     std::vector<engine::MeshPtr> colorToMesh;
     float lastColorIndexPoint = -1;
     int colorsCount = 0;
+    float glow = 0;
     engine::MeshRenderer* meshFilter = nullptr;
 };
 

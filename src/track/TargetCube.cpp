@@ -38,7 +38,9 @@ void TargetCube::Awake() {
         destroyPlayerCollider->triggerEntered.Add(
             [this](engine::Collider& other) { DestroyIfPlayerCollided(other); });
     }
-    colorChanger_ = std::make_unique<ColorChangerByMeshes>(mesh, colorMeshes);
+    auto changer = std::make_unique<ColorChangerByMeshes>(mesh, colorMeshes);
+    changer->setGlow(glow);
+    colorChanger_ = std::move(changer);
     gameObject()
         .AddComponent<flow::events::ExecuteActionOnGameEvent>()
         .OnEvent(flow::events::GameEventType::PlayerDestoyed)

@@ -55,6 +55,8 @@ class TargetCube : public engine::Behaviour,
     engine::Collider* stackCollider = nullptr;
     std::vector<engine::MeshPtr> colorMeshes;
     engine::MeshRenderer* mesh = nullptr;
+    // The band colour's share in the cube's emission.
+    float glow = 0;
     player::PlayerVariable* player = nullptr;
 
     // Common parent of every cube's destruction effect; made again after a scene reload.

@@ -5,6 +5,8 @@
 
 #include "engine/events/EventBus.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/Damage.h"
 #include "src/track/ColorChangerByMeshes.h"
@@ -242,4 +244,26 @@ TEST_F(Cubes, UndergroundCubesRiseWhenTheCraftComesNear) {
     w.t.StepSeconds(1.05f);
     EXPECT_FLOAT_EQ(cube.transform().position().y, 0) << "up within one second";
     EXPECT_FALSE(cube.isUnderground());
+}
+
+TEST_F(Cubes, AGlowingCubeGivesOffItsBandsColourAndChangesItWithTheBand) {
+    std::vector<engine::MeshPtr> bands;
+    for (const engine::Color& c : {engine::Color(0, 0, 1), engine::Color(1, 0.5f, 0)}) {
+        engine::MeshPtr mesh = engine::meshes::Cube();
+        mesh->colors.assign(mesh->positions.size(), c.ToVector());
+        bands.push_back(mesh);
+    }
+    auto& renderer = engine::GameObject::Create("Cube").AddComponent<engine::MeshRenderer>();
+    track::ColorChangerByMeshes plain(&renderer, bands);
+    plain.SetColor(1);
+    EXPECT_EQ(renderer.emission(), engine::Color::Clear()) << "no glow unless asked";
+
+    track::ColorChangerByMeshes glowing(&renderer, bands);
+    glowing.setGlow(0.5f);
+    glowing.SetColor(0);
+    EXPECT_EQ(renderer.mesh(), bands[0]);
+    EXPECT_EQ(renderer.emission(), engine::Color(0, 0, 0.5f, 1));
+    glowing.SetColor(0.9f);
+    EXPECT_EQ(renderer.mesh(), bands[1]);
+    EXPECT_EQ(renderer.emission(), engine::Color(0.5f, 0.25f, 0, 1));
 }
