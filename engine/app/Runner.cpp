@@ -78,6 +78,7 @@ Runner::~Runner() {
 }
 
 int Runner::Run() {
+    Application::ClearQuitRequest();
     return config_.headless ? RunHeadless() : RunWindowed();
 }
 
@@ -100,7 +101,7 @@ int Runner::RunHeadless() {
         render_->renderingEnabled = gl_ && (afterFrame || i == frames - 1);
         engine_->Frame(config_.headlessDelta);
         ++framesRun_;
-        if (afterFrame && !afterFrame()) {
+        if ((afterFrame && !afterFrame()) || Application::quitRequested()) {
             break;
         }
     }
@@ -256,7 +257,7 @@ int Runner::RunWindowed() {
         if (config_.frames >= 0 && framesRun_ >= config_.frames) {
             running = false;
         }
-        if (afterFrame && !afterFrame()) {
+        if ((afterFrame && !afterFrame()) || Application::quitRequested()) {
             running = false;
         }
         // Read before presenting: after the swap the back buffer holds nothing defined.

@@ -13,6 +13,7 @@ struct AppState {
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     bool development = TV_DEVELOPMENT;
     bool focused = true;
+    bool quitRequested = false;
     int width = 540;
     int height = 960;
     float dpi = 96;
@@ -66,6 +67,15 @@ bool Application::isFocused() {
 }
 void Application::setFocused(bool focused) {
     S().focused = focused;
+}
+void Application::Quit() {
+    S().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return S().quitRequested;
+}
+void Application::ClearQuitRequest() {
+    S().quitRequested = false;
 }
 
 std::string Application::DefaultDataPath() {

@@ -31,6 +31,11 @@ class Application {
     static void setDevelopmentBuild(bool dev);
     static bool isFocused();
     static void setFocused(bool focused);
+    // Asks the runner to stop after the current frame (the files are saved as on any
+    // orderly exit). A runner clears the request when it starts.
+    static void Quit();
+    static bool quitRequested();
+    static void ClearQuitRequest();
 
     // The conventional data folder: $XDG_DATA_HOME/tessvane or ~/.local/share/tessvane.
     static std::string DefaultDataPath();

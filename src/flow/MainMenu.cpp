@@ -1,5 +1,6 @@
 #include "src/flow/MainMenu.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -88,7 +89,8 @@ void MainMenu::Exit(State*) {
 }
 
 void MainMenu::Update() {
-    // The back key should quit the game; the engine has no quit request yet.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        engine::Application::Quit();
 }
 
 }  // namespace tessvane::flow

@@ -57,6 +57,26 @@ TEST_F(RunnerTest, HeadlessWithoutAScreenshotDrawsNothing) {
     EXPECT_EQ(Screen::width(), 90) << "the game's own size";
 }
 
+// Asks to quit in its third Update.
+class Quitter final : public Behaviour {
+  public:
+    void Update() override {
+        if (++updates == 3)
+            Application::Quit();
+    }
+    int updates = 0;
+};
+
+TEST_F(RunnerTest, AQuitRequestEndsTheRunAfterThatFrameAndNextRunStartsAfresh) {
+    Application::Quit();  // left over from before: a new run does not stop for it
+    Runner runner(Headless(10));
+    auto& quitter = GameObject::Create("Quitter").AddComponent<Quitter>();
+    EXPECT_EQ(runner.Run(), 0);
+    EXPECT_EQ(runner.framesRun(), 3);
+    EXPECT_EQ(quitter.updates, 3);
+    Application::ClearQuitRequest();
+}
+
 TEST_F(RunnerTest, AHeadlessScreenshotIsTheLastFrameAndOnlyThatOneIsDrawn) {
     RunConfig config = Headless(3);
     config.screenshot = shot;

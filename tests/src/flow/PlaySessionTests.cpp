@@ -317,4 +317,34 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
     EXPECT_EQ(RunScreen()->CurrentScore.Multiplier, 1);
 }
 
+TEST_F(ScriptedSession, TheBackKeyQuitsFromTheMenuButNotFromARun) {
+    engine::SceneManager::LoadScene(scenes::BootScene);
+    t.Step(1200);
+    ASSERT_EQ(Top(), flow::GameState::Loadout);
+    engine::Application::ClearQuitRequest();
+    SlideToStart();
+    Input().PressKey(engine::KeyCode::Escape);
+    t.Step(3);
+    EXPECT_FALSE(engine::Application::quitRequested()) << "the run ignores it";
+
+    ASSERT_TRUE(CrashIntoACube(60 * 120));
+    ASSERT_TRUE(StepUntil([&] { return Shown(RunScreen()->deadMenu->skipButton); }, 60 * 4));
+    Tap(RunScreen()->deadMenu->skipButton);
+    ASSERT_TRUE(StepUntil([&] { return Top() == flow::GameState::GameOver; }, 60 * 5));
+    Input().PressKey(engine::KeyCode::Escape);
+    t.Step(3);
+    EXPECT_FALSE(engine::Application::quitRequested()) << "so does the game-over screen";
+
+    auto* over = dynamic_cast<flow::GameOver*>(flow::Navigator::instance()->topState());
+    t.Step(150);
+    Tap(over->playAgainButton);
+    ASSERT_TRUE(StepUntil(
+        [&] { return Top() == flow::GameState::Loadout && flow::Fader::ActiveCount() == 0; },
+        60 * 10));
+    Input().PressKey(engine::KeyCode::Escape);
+    t.Step(3);
+    EXPECT_TRUE(engine::Application::quitRequested()) << "the menu quits";
+    engine::Application::ClearQuitRequest();
+}
+
 }  // namespace
