@@ -31,8 +31,8 @@ class Application {
     static void setDevelopmentBuild(bool dev);
     static bool isFocused();
     static void setFocused(bool focused);
-    // Asks the runner to stop after the current frame (the files are saved as on any
-    // orderly exit). A runner clears the request when it starts.
+    // Asks the runner to stop after the current frame; a runner clears the request
+    // when it starts.
     static void Quit();
     static bool quitRequested();
     static void ClearQuitRequest();
