@@ -12,6 +12,7 @@
 #include "src/flow/DeadMenuItem.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/RadialTimer.h"
+#include "src/scenes/ProceduralSprites.h"
 
 namespace tessvane::scenes {
 
@@ -21,6 +22,15 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 namespace ui = engine::ui;
+
+const Color kBackdrop{0.03f, 0.05f, 0.12f, 0.72f};
+const Color kAccent{0.98f, 0.72f, 0.18f, 1.0f};
+const Color kSecondary{0.93f, 0.52f, 0.16f, 1.0f};
+const Color kQuiet{0.2f, 0.24f, 0.36f, 0.92f};
+const Color kTextShadow{0.05f, 0.06f, 0.12f, 0.45f};
+constexpr float kRingSize = 190;
+constexpr float kRingThickness = 0.16f;
+constexpr float kCorner = 18;
 
 constexpr float kItemAppearSeconds = 0.25f;
 // Long enough to read three offers, short enough not to stall the run.
@@ -54,8 +64,12 @@ ui::Text& Label(GameObject& parent, const std::string& text, float fontSize) {
     auto& label = go.AddComponent<ui::Text>();
     label.text = text;
     label.fontSize = fontSize;
+    label.bold = true;
     label.alignment = ui::TextAnchor::MiddleCenter;
     label.raycastTarget = false;
+    // A soft shadow keeps white readable on the amber plates.
+    label.outline = true;
+    label.outlineColor = kTextShadow;
     return label;
 }
 
@@ -75,7 +89,7 @@ BuiltItem Item(GameObject& menu, const std::string& name, float y, Vector2 size,
     animator.setController(DeadMenuItemController());
 
     GameObject& background = Child("Background", root);
-    FullImage(background, plate);
+    FullImage(background, plate).sprite = RoundedRectSprite(size.x, size.y, kCorner);
     auto& button = background.AddComponent<ui::Button>();
 
     GameObject& content = Child("Content", root);
@@ -94,31 +108,35 @@ void BuildDeadMenu(GameObject& root) {
     auto& menu = root.AddComponent<flow::DeadMenuWidget>();
     menu.timeOutSeconds = kOfferSeconds;
 
-    FullImage(Child("Backdrop", root), Color{0, 0, 0, 0.55f}).raycastTarget = true;
+    FullImage(Child("Backdrop", root), kBackdrop).raycastTarget = true;
 
-    // The countdown ring, above the offers and below the score label the run moves here.
+    // The countdown ring at the top, clear of the score label the run brings to the foot
+    // of the screen; a dim full ring is the track the amber arc runs down.
     GameObject& timerGo = Child("RadialTimer", root);
-    Rect(timerGo, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {0, 150});
-    auto ring = [&](const char* name, Color color) -> ui::Image& {
+    Rect(timerGo, {0.5f, 0.5f}, {0.5f, 0.5f}, {kRingSize, kRingSize}, {0, 230});
+    const engine::ui::SpritePtr ringSprite = RingSprite(kRingThickness);
+    auto ring = [&](const char* name, Color color, ui::ImageType type) -> ui::Image& {
         GameObject& go = Child(name, timerGo);
         ui::Image& image = FullImage(go, color);
-        image.type = ui::ImageType::Filled;
+        image.sprite = ringSprite;
+        image.type = type;
         image.fillMethod = ui::FillMethod::Radial360;
         image.fillOrigin = static_cast<int>(ui::Origin360::Top);
         image.raycastTarget = false;
         return image;
     };
     auto& timer = timerGo.AddComponent<flow::RadialTimer>();
-    timer.loadingBarBackground = &ring("RingBackground", Color{1, 1, 1, 0.25f});
-    timer.loadingBar = &ring("Ring", Color{1.0f, 0.8f, 0.2f, 1});
+    // Simple, not filled: the timer sets both rings' fill, the track must stay whole.
+    timer.loadingBarBackground =
+        &ring("RingBackground", Color{1, 1, 1, 0.16f}, ui::ImageType::Simple);
+    timer.loadingBar = &ring("Ring", kAccent, ui::ImageType::Filled);
     menu.timer = &timer;
 
-    const BuiltItem second = Item(root, "SecondChanceItem", -20, {400, 96},
-                                  Color{0.16f, 0.72f, 0.36f, 1}, "Continue", 34);
-    const BuiltItem twice = Item(root, "DoubleScoreItem", -140, {400, 96},
-                                 Color{0.95f, 0.6f, 0.1f, 1}, "Double score", 34);
-    const BuiltItem skip =
-        Item(root, "SkipItem", -270, {260, 70}, Color{0.3f, 0.3f, 0.35f, 0.9f}, "Skip", 28);
+    // One column under the ring: the two offers as large plates, skip as a quiet one.
+    const BuiltItem second = Item(root, "SecondChanceItem", 40, {400, 96}, kAccent, "Continue", 34);
+    const BuiltItem twice =
+        Item(root, "DoubleScoreItem", -80, {400, 96}, kSecondary, "Double score", 34);
+    const BuiltItem skip = Item(root, "SkipItem", -200, {240, 68}, kQuiet, "Skip", 28);
     menu.secondChanceItem = second.item;
     menu.secondChanceButton = second.button;
     menu.doubleScoreItem = twice.item;

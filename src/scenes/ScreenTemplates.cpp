@@ -15,25 +15,48 @@
 #include "src/flow/MainMenu.h"
 #include "src/flow/Popup.h"
 #include "src/flow/ScoreWidget.h"
+#include "src/progression/DataPersistence.h"
+#include "src/progression/ScoreUtil.h"
 #include "src/progression/StatsWidget.h"
 #include "src/progression/UpgradeButtonWidget.h"
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/DeadMenuTemplates.h"
 #include "src/scenes/GameAssets.h"
+#include "src/scenes/ProceduralSprites.h"
 
 namespace tessvane::scenes {
 
 namespace {
 
-// Laid out on the portrait reference canvas, 540 x 960.
+// Laid out on the portrait reference canvas, 540 x 960, as one centred column per
+// screen with 24-unit margins or more; y is up from the anchor.
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 namespace ui = engine::ui;
 
-const Color kPlate{0.12f, 0.14f, 0.22f, 0.92f};
+const Color kPlate{0.08f, 0.11f, 0.22f, 0.86f};
 const Color kAccent{0.98f, 0.72f, 0.18f, 1.0f};
-const Color kVeil{0, 0, 0, 0.6f};
+const Color kVeil{0.02f, 0.03f, 0.09f, 0.72f};
+const Color kDim{0.78f, 0.83f, 0.96f, 0.85f};
+const Color kTextShadow{0.03f, 0.04f, 0.1f, 0.5f};
+constexpr float kCorner = 18;
+// Where the craft stands on the menu, as a share of the screen height from the bottom;
+// the menu re-anchors the stats panel there once the craft is placed.
+constexpr float kCraftViewportY = 0.21f;
+
+// The best score under the title, read whenever the menu shows.
+class BestScoreLabel final : public engine::Behaviour {
+  public:
+    engine::Ref<ui::Text> label;
+
+    void OnEnable() override {
+        const auto* persistence = progression::DataPersistence::Instance();
+        const int best = persistence ? persistence->Data().HighScore : 0;
+        if (label)
+            label->text = "Best " + progression::ScoreUtil::FormatNumber(best);
+    }
+};
 
 ui::RectTransform& Rect(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
                         Vector2 position) {
@@ -54,16 +77,46 @@ GameObject& Child(const std::string& name, GameObject& parent) {
     return GameObject::Create(name, parent.transform());
 }
 
+ui::Text& Shadowed(ui::Text& text) {
+    text.outline = true;
+    text.outlineColor = kTextShadow;
+    return text;
+}
+
+ui::Text& TextOn(GameObject& go, const std::string& text, float fontSize, bool bold,
+                 ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
+    auto& label = go.AddComponent<ui::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.bold = bold;
+    label.alignment = alignment;
+    label.raycastTarget = false;
+    return label;
+}
+
+// A text filling its parent.
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text,
                 float fontSize, ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
     GameObject& go = Child(name, parent);
     FullScreen(go);
-    auto& label = go.AddComponent<ui::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.alignment = alignment;
-    label.raycastTarget = false;
-    return label;
+    return TextOn(go, text, fontSize, false, alignment);
+}
+
+// A text in a strip `height` tall across its parent, centred `y` below the parent's top.
+ui::Text& Line(GameObject& parent, const std::string& name, const std::string& text, float fontSize,
+               bool bold, float y, float height) {
+    GameObject& go = Child(name, parent);
+    Rect(go, {0, 1}, {1, 1}, {0, height}, {0, -y});
+    return TextOn(go, text, fontSize, bold);
+}
+
+// A rounded plate that is only a picture: taps pass through it.
+ui::Image& Plate(GameObject& go, Vector2 size, Color color) {
+    auto& image = go.AddComponent<ui::Image>();
+    image.color = color;
+    image.sprite = RoundedRectSprite(size.x, size.y, kCorner);
+    image.raycastTarget = false;
+    return image;
 }
 
 struct BuiltButton {
@@ -76,79 +129,66 @@ BuiltButton PlateButton(GameObject& parent, const std::string& name, Vector2 anc
                         Vector2 position, Color color) {
     GameObject& go = Child(name, parent);
     Rect(go, anchor, anchor, size, position);
-    auto& image = go.AddComponent<ui::Image>();
-    image.color = color;
+    ui::Image& image = Plate(go, size, color);
+    // The plate is what the finger hits.
+    image.raycastTarget = true;
     auto& button = go.AddComponent<ui::Button>();
     return {&go, &button, &image};
 }
 
-// A button with its level above and its price below.
+// The level at the top, the upgrade's name, the price of the next level at the foot.
 progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::string& name,
                                                 const std::string& title, float x) {
-    BuiltButton b = PlateButton(parent, name, {0.5f, 0.5f}, {220, 150}, {x, -40}, kAccent);
-    Label(*b.root, "Title", title, 24);
+    const Vector2 size{206, 170};
+    BuiltButton b = PlateButton(parent, name, {0.5f, 0.5f}, size, {x, -36}, kAccent);
     auto& widget = b.root->AddComponent<progression::UpgradeButtonWidget>();
     widget.upgradeButton = b.button;
     widget.buttonImage = b.image;
     widget.originalColor = kAccent;
-    GameObject& level = Child("Level", *b.root);
-    Rect(level, {0, 1}, {1, 1}, {0, 40}, {0, -24});
-    auto& levelText = level.AddComponent<ui::Text>();
-    levelText.fontSize = 22;
-    levelText.alignment = ui::TextAnchor::MiddleCenter;
-    levelText.raycastTarget = false;
-    widget.levelText = &levelText;
-    GameObject& price = Child("Price", *b.root);
-    Rect(price, {0, 0}, {1, 0}, {0, 40}, {0, 24});
-    auto& priceText = price.AddComponent<ui::Text>();
-    priceText.fontSize = 26;
-    priceText.bold = true;
-    priceText.alignment = ui::TextAnchor::MiddleCenter;
-    priceText.raycastTarget = false;
-    widget.upgradeValueText = &priceText;
+    widget.levelText = &Shadowed(Line(*b.root, "Level", "", 22, false, 30, 36));
+    Shadowed(Line(*b.root, "Title", title, 30, true, 80, 44));
+    widget.upgradeValueText = &Shadowed(Line(*b.root, "Price", "", 28, true, 134, 40));
     return widget;
 }
 
 // The balance over the two upgrade buttons; shared by the game-over screen and the pop-up.
-progression::UpgradesWidget& Upgrades(GameObject& parent) {
+progression::UpgradesWidget& Upgrades(GameObject& parent, float y) {
+    const Vector2 size{480, 310};
     GameObject& go = Child("Upgrades", parent);
-    Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 320}, {0, -60});
-    auto& plate = go.AddComponent<ui::Image>();
-    plate.color = kPlate;
+    Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, size, {0, y});
+    Plate(go, size, kPlate);
     auto& assets = GameAssets::Get();
     auto& widget = go.AddComponent<progression::UpgradesWidget>();
     widget.playerParameters = &assets.PlayerParameters;
     widget.gameParameters = &assets.GameParameters;
-    GameObject& balance = Child("Balance", go);
-    Rect(balance, {0, 1}, {1, 1}, {0, 60}, {0, -40});
-    auto& balanceText = balance.AddComponent<ui::Text>();
-    balanceText.fontSize = 34;
-    balanceText.bold = true;
-    balanceText.alignment = ui::TextAnchor::MiddleCenter;
-    balanceText.raycastTarget = false;
-    widget.accumulatedScoreText = &balanceText;
-    widget.shotPowerUpgradeButton = &UpgradeButton(go, "ShotPower", "Power", -120);
-    widget.shotSpeedUpgradeButton = &UpgradeButton(go, "ShotSpeed", "Speed", 120);
+    widget.accumulatedScoreText = &Line(go, "Balance", "", 36, true, 52, 60);
+    widget.shotPowerUpgradeButton = &UpgradeButton(go, "ShotPower", "Power", -115);
+    widget.shotSpeedUpgradeButton = &UpgradeButton(go, "ShotSpeed", "Speed", 115);
     return widget;
+}
+
+// One figure of the stats panel: its name over its value, in a half of the panel.
+ui::Text& Stat(GameObject& panel, const std::string& name, const std::string& title,
+               float anchorX) {
+    GameObject& cell = Child(name, panel);
+    Rect(cell, {anchorX, 0}, {anchorX + 0.5f, 1}, {0, 0}, {0, 0});
+    Line(cell, "Name", title, 19, false, 24, 28).color = kDim;
+    return Line(cell, "Value", "", 32, true, 58, 40);
 }
 
 }  // namespace
 
 const engine::Template& InstructionsTemplate() {
-    static const engine::Template t{"Instructions", [](GameObject& root) {
-                                        FullScreen(root);
-                                        auto& instructions =
-                                            root.AddComponent<flow::Instructions>();
-                                        GameObject& label = Child("Label", root);
-                                        Rect(label, {0, 0}, {1, 0}, {0, 80}, {0, 200});
-                                        auto& text = label.AddComponent<ui::Text>();
-                                        text.text = "Slide to Start";
-                                        text.fontSize = 40;
-                                        text.bold = true;
-                                        text.alignment = ui::TextAnchor::MiddleCenter;
-                                        text.raycastTarget = false;
-                                        instructions.instructionsLabel = &text;
-                                    }};
+    static const engine::Template t{
+        "Instructions", [](GameObject& root) {
+            FullScreen(root);
+            auto& instructions = root.AddComponent<flow::Instructions>();
+            // Above the craft, never over it.
+            GameObject& label = Child("Label", root);
+            Rect(label, {0, 0}, {1, 0}, {0, 70}, {0, 330});
+            auto& text = Shadowed(TextOn(label, "Slide to Start", 40, true));
+            instructions.instructionsLabel = &text;
+        }};
     return t;
 }
 
@@ -163,32 +203,39 @@ const engine::Template& MainMenuScreenTemplate() {
             menu.player = &assets.Player;
             menu.playerParameters = &assets.PlayerParameters;
 
-            // The stats panel stands beside the craft; Enter anchors it there.
+            GameObject& title = Child("Title", root);
+            Rect(title, {0.5f, 1}, {0.5f, 1}, {500, 90}, {0, -140});
+            Shadowed(TextOn(title, "TESSVANE", 68, true)).outlineDistance = {2, -2};
+            GameObject& rule = Child("Rule", root);
+            Rect(rule, {0.5f, 1}, {0.5f, 1}, {96, 5}, {0, -196});
+            Plate(rule, {96, 5}, kAccent);
+            GameObject& best = Child("Best", root);
+            Rect(best, {0.5f, 1}, {0.5f, 1}, {400, 40}, {0, -234});
+            auto& bestText = TextOn(best, "", 26, false);
+            bestText.color = kDim;
+            best.AddComponent<BestScoreLabel>().label = &bestText;
+
+            // The stats panel stands above the craft and its "Slide to Start"; Enter
+            // anchors it to the craft, the offset keeps it there.
+            const Vector2 statsSize{340, 86};
             GameObject& stats = Child("Stats", root);
-            auto& statsRect = Rect(stats, {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 90}, {150, 0});
-            stats.AddComponent<ui::Image>().color = kPlate;
+            auto& statsRect =
+                Rect(stats, {0.5f, kCraftViewportY}, {0.5f, kCraftViewportY}, statsSize, {0, 228});
+            Plate(stats, statsSize, kPlate);
+            GameObject& divider = Child("Divider", stats);
+            Rect(divider, {0.5f, 0.5f}, {0.5f, 0.5f}, {2, 52}, {0, 0});
+            divider.AddComponent<ui::Image>().color = Color{1, 1, 1, 0.18f};
+            divider.GetComponent<ui::Image>()->raycastTarget = false;
             auto& statsWidget = stats.AddComponent<progression::StatsWidget>();
             statsWidget.playerParameters = &assets.PlayerParameters;
-            GameObject& speed = Child("Speed", stats);
-            Rect(speed, {0, 0.5f}, {1, 1}, {0, 0}, {0, 0});
-            auto& speedText = speed.AddComponent<ui::Text>();
-            speedText.fontSize = 22;
-            speedText.alignment = ui::TextAnchor::MiddleCenter;
-            speedText.raycastTarget = false;
-            GameObject& power = Child("Power", stats);
-            Rect(power, {0, 0}, {1, 0.5f}, {0, 0}, {0, 0});
-            auto& powerText = power.AddComponent<ui::Text>();
-            powerText.fontSize = 22;
-            powerText.alignment = ui::TextAnchor::MiddleCenter;
-            powerText.raycastTarget = false;
-            statsWidget.shootingSpeedText = &speedText;
-            statsWidget.shootingPowerText = &powerText;
+            statsWidget.shootingPowerText = &Stat(stats, "Power", "Power", 0);
+            statsWidget.shootingSpeedText = &Stat(stats, "Speed", "Speed", 0.5f);
             menu.stats = &statsRect;
             menu.statsWidget = &statsWidget;
 
             BuiltButton upgrades =
-                PlateButton(root, "UpgradesButton", {0.5f, 0}, {260, 80}, {0, 90}, kAccent);
-            Label(*upgrades.root, "Label", "Upgrades", 30);
+                PlateButton(root, "UpgradesButton", {0.5f, 0}, {280, 76}, {0, 88}, kAccent);
+            Shadowed(Label(*upgrades.root, "Label", "Upgrades", 30)).bold = true;
             menu.upgradesButton = upgrades.button;
 
             GameObject& popupRoot = Child("UpgradesPopup", root);
@@ -198,7 +245,7 @@ const engine::Template& MainMenuScreenTemplate() {
             FullScreen(veil);
             veil.AddComponent<ui::Image>().color = kVeil;
             popup.greyVeil = &veil.AddComponent<ui::Button>();
-            popup.upgradesWidget = &Upgrades(popupRoot);
+            popup.upgradesWidget = &Upgrades(popupRoot, -20);
             menu.upgradesPopup = &popup;
         }};
     return t;
@@ -226,31 +273,40 @@ const engine::Template& GameScreenTemplate() {
             game.ScoreText = &Label(scoreRoot, "ScoreText", "0", 48, ui::TextAnchor::MiddleLeft);
             game.ScoreText->bold = true;
             game.ScoreText->outline = true;
+            game.ScoreText->outlineColor = kTextShadow;
         }};
     return t;
 }
 
 const engine::Template& GameOverScreenTemplate() {
-    static const engine::Template t{"GameOver", [](GameObject& root) {
-                                        FullScreen(root);
-                                        auto& over = root.AddComponent<flow::GameOver>();
-                                        Label(root, "Title", "Game Over", 56);
-                                        GameObject& added = Child("AddedScore", root);
-                                        Rect(added, {0.5f, 1}, {0.5f, 1}, {400, 80}, {0, -260});
-                                        auto& addedText = added.AddComponent<ui::Text>();
-                                        addedText.fontSize = 52;
-                                        addedText.bold = true;
-                                        addedText.color = kAccent;
-                                        addedText.alignment = ui::TextAnchor::MiddleCenter;
-                                        addedText.raycastTarget = false;
-                                        over.addedScore = &addedText;
-                                        over.upgradesWidget = &Upgrades(root);
-                                        BuiltButton again =
-                                            PlateButton(root, "PlayAgain", {0.5f, 0}, {320, 100},
-                                                        {0, 120}, kAccent);
-                                        Label(*again.root, "Label", "Play again", 36);
-                                        over.playAgainButton = again.button;
-                                    }};
+    static const engine::Template t{
+        "GameOver", [](GameObject& root) {
+            FullScreen(root);
+            auto& over = root.AddComponent<flow::GameOver>();
+            GameObject& veil = Child("Veil", root);
+            FullScreen(veil);
+            auto& veilImage = veil.AddComponent<ui::Image>();
+            veilImage.color = Color{kVeil.r, kVeil.g, kVeil.b, 0.45f};
+            veilImage.raycastTarget = false;
+
+            GameObject& title = Child("Title", root);
+            Rect(title, {0.5f, 1}, {0.5f, 1}, {500, 90}, {0, -130});
+            Shadowed(TextOn(title, "Game Over", 60, true)).outlineDistance = {2, -2};
+
+            // The run's points, counting down into the balance below.
+            GameObject& added = Child("AddedScore", root);
+            Rect(added, {0.5f, 1}, {0.5f, 1}, {400, 76}, {0, -222});
+            auto& addedText = Shadowed(TextOn(added, "", 54, true));
+            addedText.color = kAccent;
+            over.addedScore = &addedText;
+
+            over.upgradesWidget = &Upgrades(root, 10);
+
+            BuiltButton again =
+                PlateButton(root, "PlayAgain", {0.5f, 0}, {320, 96}, {0, 124}, kAccent);
+            Shadowed(Label(*again.root, "Label", "Play again", 36)).bold = true;
+            over.playAgainButton = again.button;
+        }};
     return t;
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/ui/Sprite.h"
+
+namespace tessvane::scenes {
+
+// The screens' shapes, drawn here rather than shipped as pictures: white with soft
+// edges, so an Image's colour tints them. Each is made once and registered with the
+// renderer's sprite textures under its name.
+
+// A ring filling its square; `thickness` is the band's share of the radius. Under a
+// radial fill it becomes a countdown arc.
+engine::ui::SpritePtr RingSprite(float thickness);
+
+// A rounded rectangle made for a `width` x `height` canvas rectangle: stretched over it,
+// its corners stay round.
+engine::ui::SpritePtr RoundedRectSprite(float width, float height, float radius);
+
+}  // namespace tessvane::scenes
