@@ -105,12 +105,14 @@ class CountingRenderer final : public engine::Renderer {
     void BeginFrame(int width, int height) override {
         if (analyse)
             breakdown = Breakdown();
+        passes_ = 0;
         inner_->BeginFrame(width, height);
     }
     void RenderCamera(const engine::CameraDrawList& list) override {
         const int before = inner_->Stats().drawCalls;
         inner_->RenderCamera(list);
-        if (analyse)
+        // The first pass only clears the output (bars, and where no camera draws).
+        if (analyse && passes_++ > 0)
             Look(list, inner_->Stats().drawCalls - before);
     }
     void RenderScreen(const engine::ScreenDrawList& list, engine::RenderTarget* target) override {
@@ -186,6 +188,7 @@ class CountingRenderer final : public engine::Renderer {
     }
 
     std::unique_ptr<engine::Renderer> inner_;
+    int passes_ = 0;
 };
 
 flow::GameState Top() {
@@ -334,8 +337,8 @@ void Report(benchmark::State& state, World* w, long long allocs, long long frame
         state.counters["instances"] = s.instances;
         state.counters["cameras"] = s.cameras;
     }
-    state.counters["allocs/frame"] =
-        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    if (frames > 0)
+        state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["stage"] = scenes::GameAssets::Get().CurrentStage.Value;
     state.counters["segments"] = w->PopulatedSegments();
     state.counters["cubes"] = w->Cubes();
@@ -411,11 +414,15 @@ void BM_Breakdown(benchmark::State& state) {
         state.counters[p + "particle_systems"] = c.particleSystems;
         state.counters[p + "fonts"] = c.fonts;
         state.counters[p + "effects"] = c.effects;
+        // Whatever the scene's batches do not account for is the effects' passes.
+        const int passes = c.draws - c.meshBatches - c.particleMaterials - c.fonts;
+        state.counters[p + "effect_passes"] = passes;
         std::fprintf(stderr,
                      "camera %d: %d draws; %d items (%d transparent) in %d mesh/material pairs; "
-                     "%d particle systems drawing (%d materials); %d fonts; %d image effects\n",
+                     "%d particle systems drawing (%d materials); %d fonts; %d image effects "
+                     "(%d full-screen passes with the copy out)\n",
                      k - 1, c.draws, c.items, c.transparentItems, c.meshBatches, c.particleSystems,
-                     c.particleMaterials, c.fonts, c.effects);
+                     c.particleMaterials, c.fonts, c.effects, passes);
         for (const auto& [name, count] : c.pairs)
             std::fprintf(stderr, "    %4d x %s\n", count, name.c_str());
     }
