@@ -1,9 +1,8 @@
-// Routes Bullet's own allocator through the shared counter, so the physics benchmarks
-// count its allocations with operator new's.
-#include <LinearMath/btAlignedAllocator.h>
-
+// Routes the blocks Bullet's pool takes from the system through the shared counter, so
+// the physics benchmarks count them with operator new's.
 #include <cstdlib>
 
+#include "engine/physics/BulletMemory.h"
 #include "tests/heapcount/HeapCount.h"
 
 namespace {
@@ -12,12 +11,9 @@ void* CountedAlloc(std::size_t n) {
     heapcount::Count();
     return std::malloc(n);
 }
-void CountedFree(void* p) {
-    std::free(p);
-}
 
 const bool g_bulletCounted = [] {
-    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    engine::bullet_memory::SetUpstream(CountedAlloc, std::free);
     return true;
 }();
 

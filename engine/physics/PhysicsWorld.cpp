@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BulletMemory.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -152,6 +154,8 @@ Rigidbody* NearestBody(const Collider& c) {
 // ---- life ----
 
 PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<BulletWorld>()) {
+    // Links the pooled allocator in; it was made Bullet's before main.
+    static_cast<void>(bullet_memory::Installed());
     matrix_.fill(~0);
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(ToBt(gravity_));

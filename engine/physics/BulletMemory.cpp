@@ -1,0 +1,110 @@
+#include "engine/physics/BulletMemory.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+namespace engine::bullet_memory {
+
+namespace {
+
+// Every block starts with this header, so a freed pointer finds its size class.
+struct alignas(16) Header {
+    std::uint32_t sizeClass;
+    std::uint32_t magic;
+};
+static_assert(sizeof(Header) == 16);
+
+constexpr std::uint32_t kMagic = 0x7E55B17Eu;
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 64;  // up to 1 KiB; larger blocks go straight upstream
+constexpr std::uint32_t kLarge = 0xFFFFFFFFu;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Pool {
+    std::mutex mutex;
+    AllocFn alloc = std::malloc;
+    FreeFn free = std::free;
+    std::array<FreeBlock*, kClasses> lists{};
+    Stats stats;
+};
+
+// Never destroyed: Bullet objects held by statics may be freed after main returns.
+Pool& P() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+void* Allocate(std::size_t size) {
+    Pool& p = P();
+    const std::size_t cls = size == 0 ? 0 : (size - 1) / kGranule;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (cls < kClasses) {
+        if (FreeBlock* block = p.lists[cls]) {
+            p.lists[cls] = block->next;
+            --p.stats.idleBlocks;
+            return block;
+        }
+    }
+    const std::size_t payload = cls < kClasses ? (cls + 1) * kGranule : size;
+    void* raw = p.alloc(sizeof(Header) + payload);
+    if (!raw)
+        return nullptr;
+    ++p.stats.upstreamAllocations;
+    auto* header = static_cast<Header*>(raw);
+    header->sizeClass = cls < kClasses ? static_cast<std::uint32_t>(cls) : kLarge;
+    header->magic = kMagic;
+    return header + 1;
+}
+
+void Release(void* ptr) {
+    if (!ptr)
+        return;
+    Pool& p = P();
+    Header* header = static_cast<Header*>(ptr) - 1;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (header->magic != kMagic)
+        std::abort();  // not one of ours: memory is already corrupt
+    if (header->sizeClass == kLarge) {
+        header->magic = 0;
+        p.free(header);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(ptr);
+    block->next = p.lists[header->sizeClass];
+    p.lists[header->sizeClass] = block;
+    ++p.stats.idleBlocks;
+}
+
+// Before main, so no Bullet object exists yet whose memory came from elsewhere.
+const bool g_installed = [] {
+    btAlignedAllocSetCustom(Allocate, Release);
+    return true;
+}();
+
+}  // namespace
+
+void SetUpstream(AllocFn alloc, FreeFn free) {
+    Pool& p = P();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.alloc = alloc ? alloc : std::malloc;
+    p.free = free ? free : std::free;
+}
+
+Stats GetStats() {
+    Pool& p = P();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.stats;
+}
+
+bool Installed() {
+    return g_installed;
+}
+
+}  // namespace engine::bullet_memory
