@@ -1,15 +1,17 @@
 // The real game's frame on the GL renderer, at 540 x 960 on SDL's offscreen driver: the
 // runner's systems and screen layers, the shipped scenes from the boot scene to the main
 // menu, then a run started by the autoplayer, which keeps steering after every frame. The
-// run is put on stage 6 the way points put it there and flown for half a minute, so the
-// five segments ahead are laid and populated at that stage; then the triple shot and the
-// damage and speed boosts are on (every power-up effect active) and the craft survives
-// whatever it meets. Frames step 1/60 s, as a steady 60 Hz window would.
+// run is put on stage 6 the way points put it there, with the triple shot and the damage
+// and speed boosts on (every power-up effect active) and a craft that survives whatever it
+// meets, and flown for half a minute, so the five segments ahead are laid and populated at
+// that stage. Frames step 1/60 s, as a steady 60 Hz window would.
 //
-//  - Frame/nodraw: the game's frame with drawing off (what the world costs without GL).
-//  - Frame/submit: the frame with GL, not waiting for the rasteriser: the CPU time the
-//    game's thread spends building and submitting it.
-//  - Frame/finished: the same, waiting for the picture (llvmpipe rasterises on the CPU).
+//  - FrameNoDraw: the game's frame with drawing off (what the world costs without GL).
+//  - FrameSubmit: the frame with GL, not waiting for the rasteriser: the CPU time the
+//    game's thread spends building and submitting it ("CPU"; the wall time also holds
+//    llvmpipe's waits where a pass reads what the one before drew).
+//  - FrameFinished: the same, waiting for the picture (llvmpipe rasterises on the CPU).
+//    With bloom:0 the camera draws without HDR and bloom, to show what they cost.
 //  - Breakdown: one frame's draw calls by kind, per camera and for the screen pass.
 // Counters: draw calls, triangles and instances of the last frame, heap allocations per
 // frame once warmed up (operator new and Bullet's allocator; the autoplayer's own steps
@@ -35,6 +37,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/RewardedVideoService.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraImageEffect.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageEffect.h"
@@ -345,6 +350,16 @@ void Report(benchmark::State& state, World* w, long long allocs, long long frame
     state.counters["in_game"] = Top() == flow::GameState::Game ? 1 : 0;
 }
 
+// The game's camera renders in HDR with a bloom; off, the scene draws straight out.
+void SetBloom(bool on) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera)
+        return;
+    camera->allowHDR = on;
+    if (auto* bloom = engine::GetImageEffect<engine::FastBloom>(camera->gameObject()))
+        bloom->enabled = on;
+}
+
 // mode 0: drawing off; 1: submit; 2: finished.
 void Run(benchmark::State& state, int mode) {
     World* w = TheWorld();
@@ -352,6 +367,7 @@ void Run(benchmark::State& state, int mode) {
         return;
     engine::RenderSystem& render = w->runner->render();
     render.renderingEnabled = mode != 0;
+    SetBloom(mode == 0 || state.range(0) != 0);
     w->Step(30, true);
     glFinish();
     long long allocs = 0;
@@ -371,6 +387,7 @@ void Run(benchmark::State& state, int mode) {
     }
     Report(state, w, allocs, frames);
     render.renderingEnabled = true;
+    SetBloom(true);
 }
 
 void BM_FrameNoDraw(benchmark::State& state) {
@@ -382,9 +399,9 @@ void BM_FrameSubmit(benchmark::State& state) {
 void BM_FrameFinished(benchmark::State& state) {
     Run(state, 2);
 }
-BENCHMARK(BM_FrameNoDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameSubmit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameFinished)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameNoDraw)->Arg(1)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSubmit)->Arg(1)->Arg(0)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFinished)->Arg(1)->Arg(0)->ArgName("bloom")->Unit(benchmark::kMillisecond);
 
 void BM_Breakdown(benchmark::State& state) {
     World* w = TheWorld();
