@@ -27,7 +27,7 @@ const Color kBackdrop{0.03f, 0.05f, 0.12f, 0.72f};
 const Color kAccent{0.98f, 0.72f, 0.18f, 1.0f};
 const Color kSecondary{0.93f, 0.52f, 0.16f, 1.0f};
 const Color kQuiet{0.2f, 0.24f, 0.36f, 0.92f};
-const Color kTextShadow{0.05f, 0.06f, 0.12f, 0.45f};
+const Color kTextShadow{0.03f, 0.04f, 0.1f, 0.6f};
 constexpr float kRingSize = 190;
 constexpr float kRingThickness = 0.16f;
 constexpr float kCorner = 18;

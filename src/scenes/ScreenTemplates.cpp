@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -39,7 +40,7 @@ const Color kPlate{0.08f, 0.11f, 0.22f, 0.86f};
 const Color kAccent{0.98f, 0.72f, 0.18f, 1.0f};
 const Color kVeil{0.02f, 0.03f, 0.09f, 0.72f};
 const Color kDim{0.78f, 0.83f, 0.96f, 0.85f};
-const Color kTextShadow{0.03f, 0.04f, 0.1f, 0.5f};
+const Color kTextShadow{0.03f, 0.04f, 0.1f, 0.6f};
 constexpr float kCorner = 18;
 // Where the craft stands on the menu, as a share of the screen height from the bottom;
 // the menu re-anchors the stats panel there once the craft is placed.
@@ -156,7 +157,9 @@ progression::UpgradesWidget& Upgrades(GameObject& parent, float y) {
     const Vector2 size{480, 310};
     GameObject& go = Child("Upgrades", parent);
     Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, size, {0, y});
-    Plate(go, size, kPlate);
+    // Solid to taps: in the pop-up, a finger between the buttons must not reach the veil
+    // that closes it.
+    Plate(go, size, kPlate).raycastTarget = true;
     auto& assets = GameAssets::Get();
     auto& widget = go.AddComponent<progression::UpgradesWidget>();
     widget.playerParameters = &assets.PlayerParameters;
@@ -224,8 +227,9 @@ const engine::Template& MainMenuScreenTemplate() {
             Plate(stats, statsSize, kPlate);
             GameObject& divider = Child("Divider", stats);
             Rect(divider, {0.5f, 0.5f}, {0.5f, 0.5f}, {2, 52}, {0, 0});
-            divider.AddComponent<ui::Image>().color = Color{1, 1, 1, 0.18f};
-            divider.GetComponent<ui::Image>()->raycastTarget = false;
+            auto& dividerImage = divider.AddComponent<ui::Image>();
+            dividerImage.color = Color{1, 1, 1, 0.18f};
+            dividerImage.raycastTarget = false;
             auto& statsWidget = stats.AddComponent<progression::StatsWidget>();
             statsWidget.playerParameters = &assets.PlayerParameters;
             statsWidget.shootingPowerText = &Stat(stats, "Power", "Power", 0);
@@ -267,11 +271,14 @@ const engine::Template& GameScreenTemplate() {
             // The score in the top-left corner, pivot at its top-left; made after the dead
             // menu so that it is drawn over it when it moves there.
             GameObject& scoreRoot = Child("Score", root);
-            auto& scoreRect = Rect(scoreRoot, {0, 1}, {0, 1}, {260, 70}, {24, -24});
+            // Narrow, so that a left-aligned score still sits near the middle when the dead
+            // menu centres the box; it never wraps, long scores run past it.
+            auto& scoreRect = Rect(scoreRoot, {0, 1}, {0, 1}, {140, 70}, {24, -24});
             scoreRect.setPivot({0, 1});
             game.score = &scoreRoot.AddComponent<flow::ScoreWidget>();
             game.ScoreText = &Label(scoreRoot, "ScoreText", "0", 48, ui::TextAnchor::MiddleLeft);
             game.ScoreText->bold = true;
+            game.ScoreText->wrap = false;
             game.ScoreText->outline = true;
             game.ScoreText->outlineColor = kTextShadow;
         }};

@@ -1,0 +1,89 @@
+#include "src/scenes/ProceduralSprites.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/SpriteTextures.h"
+#include "engine/render/Texture.h"
+
+namespace tessvane::scenes {
+namespace {
+
+int Alpha(const engine::Texture& t, int x, int y) {
+    return t.Pixels()[(static_cast<std::size_t>(y) * t.Width() + x) * 4 + 3];
+}
+
+const engine::Texture& TextureOf(const engine::ui::SpritePtr& sprite) {
+    const engine::Texture* texture = engine::SpriteTextures::Find(sprite->name);
+    EXPECT_NE(texture, nullptr) << sprite->name;
+    static const engine::Texture none(1, 1, {0, 0, 0, 0});
+    return texture ? *texture : none;
+}
+
+TEST(RingSprite, IsOpaqueOnlyInItsBand) {
+    struct Case {
+        float thickness;
+    };
+    for (const Case c : {Case{0.1f}, Case{0.16f}, Case{0.5f}}) {
+        const engine::ui::SpritePtr sprite = RingSprite(c.thickness);
+        const engine::Texture& t = TextureOf(sprite);
+        ASSERT_EQ(t.Width(), t.Height());
+        const int half = t.Width() / 2;
+        const float outer = static_cast<float>(half) - 1.0f;
+        const int mid = half + static_cast<int>(std::lround(outer * (1.0f - c.thickness / 2)));
+        EXPECT_EQ(Alpha(t, half, half), 0) << c.thickness;
+        EXPECT_EQ(Alpha(t, 0, 0), 0) << c.thickness;
+        EXPECT_EQ(Alpha(t, mid, half), 255) << c.thickness;
+        // The same radius straight up.
+        EXPECT_EQ(Alpha(t, half, 2 * half - 1 - mid), 255) << c.thickness;
+        // Just inside the hole.
+        const int hole = half + static_cast<int>(outer * (1.0f - c.thickness)) - 3;
+        EXPECT_EQ(Alpha(t, hole, half), 0) << c.thickness;
+    }
+}
+
+TEST(RingSprite, EdgesAreSoft) {
+    const engine::Texture& t = TextureOf(RingSprite(0.2f));
+    const int half = t.Width() / 2;
+    int partial = 0;
+    for (int x = half; x < t.Width(); ++x) {
+        const int a = Alpha(t, x, half);
+        partial += a > 0 && a < 255;
+    }
+    // One soft texel at the hole's edge and one at the rim, give or take.
+    EXPECT_GE(partial, 1);
+    EXPECT_LE(partial, 4);
+}
+
+TEST(RoundedRectSprite, CornersAreCutAndTheBodyIsSolid) {
+    struct Case {
+        float w, h, radius;
+    };
+    for (const Case c : {Case{400, 96, 18}, Case{96, 5, 18}, Case{220, 150, 0}}) {
+        const engine::ui::SpritePtr sprite = RoundedRectSprite(c.w, c.h, c.radius);
+        const engine::Texture& t = TextureOf(sprite);
+        // Twice the canvas size, for screens larger than the reference.
+        EXPECT_EQ(t.Width(), static_cast<int>(c.w * 2)) << c.w;
+        EXPECT_EQ(t.Height(), static_cast<int>(c.h * 2)) << c.h;
+        EXPECT_EQ(Alpha(t, t.Width() / 2, t.Height() / 2), 255) << c.w;
+        const int corner = Alpha(t, 0, 0);
+        if (c.radius > 0)
+            EXPECT_EQ(corner, 0) << c.w;
+        else
+            EXPECT_GT(corner, 0) << c.w;
+    }
+}
+
+TEST(ProceduralSprites, AreMadeOnceAndRegisteredAgainAfterTheTableIsCleared) {
+    const engine::ui::SpritePtr first = RoundedRectSprite(120, 40, 10);
+    EXPECT_EQ(RoundedRectSprite(120, 40, 10), first);
+    EXPECT_NE(RoundedRectSprite(120, 40, 12), first);
+    engine::SpriteTextures::Clear();
+    EXPECT_EQ(engine::SpriteTextures::Find(first->name), nullptr);
+    EXPECT_EQ(RoundedRectSprite(120, 40, 10), first);
+    EXPECT_NE(engine::SpriteTextures::Find(first->name), nullptr);
+}
+
+}  // namespace
+}  // namespace tessvane::scenes
