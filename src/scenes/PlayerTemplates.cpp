@@ -28,6 +28,7 @@
 #include "src/player/ShotsDestroyerCollider.h"
 #include "src/player/SimpleCameraShake.h"
 #include "src/player/TripleShotController.h"
+#include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
 
 namespace tessvane::scenes {
@@ -157,26 +158,6 @@ void BuildShot(engine::GameObject& root) {
     shot.moveForward = &mover;
 }
 
-void Burst(engine::GameObject& root, int maxParticles, int count, engine::MinMax lifetime,
-           engine::MinMax speed, float size, engine::Gradient colour) {
-    auto& particles = root.AddComponent<engine::ParticleSystemComponent>(maxParticles);
-    particles.playOnAwake = false;
-    engine::ParticleSystem& ps = particles.system();
-    ps.looping = false;
-    ps.duration = 0.1f;
-    ps.rateOverTime = 0;
-    ps.bursts = {{0.0f, count}};
-    ps.startLifetime = lifetime;
-    ps.startSpeed = speed;
-    ps.startSize = size;
-    ps.shape = engine::ParticleSystem::Shape::Sphere;
-    ps.radius = 0.1f;
-    ps.colorOverLifetimeEnabled = true;
-    ps.colorOverLifetime = std::move(colour);
-    ps.sizeOverLifetimeEnabled = true;
-    root.AddComponent<player::ParticlesFx>();
-}
-
 void BuildCameraRig(engine::GameObject& rig) {
     const CameraTuning& tuning = GameAssets::Get().Camera;
     rig.AddComponent<player::FollowPlayer>().player = &GameAssets::Get().Player;
@@ -233,19 +214,32 @@ const engine::Template& ShotTemplate() {
 }
 
 const engine::Template& ShotHitFxTemplate() {
-    static const engine::Template t{"ShotHitFx", [](engine::GameObject& root) {
-                                        Burst(
-                                            root, 8, 6, {0.15f, 0.25f}, {2, 5}, 0.22f,
-                                            engine::Gradient({1, 1, 0.8f, 1}, {1, 0.6f, 0.2f, 0}));
-                                    }};
+    static const engine::Template t{
+        "ShotHitFx", [](engine::GameObject& root) {
+            AddBurst(root, {.maxParticles = 8,
+                            .count = 6,
+                            .lifetime = {0.15f, 0.25f},
+                            .speed = {2, 5},
+                            .size = 0.22f,
+                            .radius = 0.1f,
+                            .colour = engine::Gradient({1, 1, 0.8f, 1}, {1, 0.6f, 0.2f, 0})});
+            root.AddComponent<player::ParticlesFx>();
+        }};
     return t;
 }
 
 const engine::Template& PlayerDestroyedFxTemplate() {
     static const engine::Template t{
         "PlayerDestroyedFx", [](engine::GameObject& root) {
-            Burst(root, 96, 80, {0.5f, 1.0f}, {3, 10}, 0.45f,
-                  engine::Gradient({1, 0.85f, 0.4f, 1}, {0.9f, 0.2f, 0.05f, 0}));
+            AddBurst(root,
+                     {.maxParticles = 96,
+                      .count = 80,
+                      .lifetime = {0.5f, 1.0f},
+                      .speed = {3, 10},
+                      .size = 0.45f,
+                      .radius = 0.1f,
+                      .colour = engine::Gradient({1, 0.85f, 0.4f, 1}, {0.9f, 0.2f, 0.05f, 0})});
+            root.AddComponent<player::ParticlesFx>();
         }};
     return t;
 }
@@ -253,20 +247,14 @@ const engine::Template& PlayerDestroyedFxTemplate() {
 const engine::Template& PlayerRespawnFxTemplate() {
     static const engine::Template t{
         "PlayerRespawnFx", [](engine::GameObject& root) {
-            auto& particles = root.AddComponent<engine::ParticleSystemComponent>(64);
-            engine::ParticleSystem& ps = particles.system();
-            ps.looping = false;
-            ps.duration = 0.1f;
-            ps.rateOverTime = 0;
-            ps.bursts = {{0.0f, 48}};
-            ps.startLifetime = {0.4f, 0.8f};
-            ps.startSpeed = {2, 6};
-            ps.startSize = 0.3f;
-            ps.shape = engine::ParticleSystem::Shape::Sphere;
-            ps.radius = 0.4f;
-            ps.colorOverLifetimeEnabled = true;
-            ps.colorOverLifetime = engine::Gradient({0.7f, 1, 1, 1}, {0.2f, 0.6f, 1, 0});
-            ps.sizeOverLifetimeEnabled = true;
+            AddBurst(root, {.maxParticles = 64,
+                            .count = 48,
+                            .lifetime = {0.4f, 0.8f},
+                            .speed = {2, 6},
+                            .size = 0.3f,
+                            .radius = 0.4f,
+                            .colour = engine::Gradient({0.7f, 1, 1, 1}, {0.2f, 0.6f, 1, 0}),
+                            .playOnAwake = true});
             root.AddComponent<player::DestroyWhenParticlesEnd>();
         }};
     return t;

@@ -12,6 +12,7 @@
 #include "src/player/powerups/DamagePowerUp.h"
 #include "src/player/powerups/MultiShotPowerUp.h"
 #include "src/player/powerups/SpeedShotPowerUp.h"
+#include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/track/TrackSegment.h"
@@ -54,21 +55,7 @@ void BuildAura(engine::GameObject& root, glm::vec4 color) {
 }
 
 void BuildBurst(engine::GameObject& root) {
-    auto& particles = root.AddComponent<engine::ParticleSystemComponent>(40);
-    particles.playOnAwake = false;
-    engine::ParticleSystem& ps = particles.system();
-    ps.looping = false;
-    ps.duration = 0.1f;
-    ps.rateOverTime = 0;
-    ps.bursts = {{0.0f, 30}};
-    ps.startLifetime = engine::MinMax(0.3f, 0.6f);
-    ps.startSpeed = engine::MinMax(3.0f, 6.0f);
-    ps.startSize = 0.25f;
-    ps.shape = engine::ParticleSystem::Shape::Sphere;
-    ps.radius = 0.2f;
-    ps.colorOverLifetimeEnabled = true;
-    ps.colorOverLifetime = engine::Gradient({1, 1, 1, 1}, {1, 1, 1, 0});
-    ps.sizeOverLifetimeEnabled = true;
+    AddBurst(root, {.maxParticles = 40, .count = 30});
     root.AddComponent<player::ParticlesFx>();
 }
 

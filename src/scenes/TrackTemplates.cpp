@@ -13,6 +13,7 @@
 #include "engine/render/TextMesh.h"
 #include "src/flow/Loader.h"
 #include "src/player/ParticlesFx.h"
+#include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PowerUpTemplates.h"
 #include "src/scenes/TrackAssets.h"
@@ -71,23 +72,19 @@ engine::BoxCollider& AddBox(engine::GameObject& go, engine::Vector3 center, engi
 
 const engine::Template& CubeDestroyEffectTemplate() {
     static const engine::Template t{"CubeExplosion", [](engine::GameObject& root) {
-                                        auto& ps =
-                                            root.AddComponent<engine::ParticleSystemComponent>(48);
-                                        auto& s = ps.system();
-                                        s.looping = false;
-                                        s.duration = 0.4f;
-                                        s.rateOverTime = 0;
-                                        s.bursts = {{0.0f, 28}};
-                                        s.startLifetime = {0.35f, 0.7f};
-                                        s.startSpeed = {3.0f, 8.0f};
-                                        s.startSize = {0.15f, 0.35f};
-                                        s.gravityModifier = 0.6f;
-                                        s.drag = 1.5f;
-                                        s.shape = engine::ParticleSystem::Shape::Sphere;
-                                        s.radius = 0.4f;
-                                        s.sizeOverLifetimeEnabled = true;
-                                        s.sizeAtStart = 1.0f;
-                                        s.sizeAtEnd = 0.0f;
+                                        AddBurst(root,
+                                                 {.maxParticles = 48,
+                                                  .count = 28,
+                                                  .lifetime = {0.35f, 0.7f},
+                                                  .speed = {3.0f, 8.0f},
+                                                  .size = {0.15f, 0.35f},
+                                                  .radius = 0.4f,
+                                                  // sparks keep the colour the cube gives them
+                                                  .colour = std::nullopt,
+                                                  .gravity = 0.6f,
+                                                  .drag = 1.5f,
+                                                  .duration = 0.4f,
+                                                  .playOnAwake = true});
                                         root.AddComponent<player::ParticlesFx>();
                                     }};
     return t;
