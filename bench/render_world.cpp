@@ -13,9 +13,9 @@
 //  - FrameFinished: the same, waiting for the picture (llvmpipe rasterises on the CPU).
 //    With bloom:0 the camera draws without HDR and bloom, to show what they cost.
 //  - Breakdown: one frame's draw calls by kind, per camera and for the screen pass.
-// Counters: draw calls, triangles and instances of the last frame, heap allocations per
-// frame once warmed up (operator new and Bullet's allocator; the autoplayer's own steps
-// are left out), the stage and the cubes on the populated segments.
+// Counters: draw calls (mean and most), triangles and instances per drawn frame, heap
+// allocations per frame once warmed up (operator new and Bullet's allocator; the
+// autoplayer's own steps are left out), the stage and the cubes on the segments.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -334,13 +334,34 @@ bool Usable(benchmark::State& state, World* w) {
     return true;
 }
 
-void Report(benchmark::State& state, World* w, long long allocs, long long frames) {
-    const engine::RenderFrameStats& s = w->runner->render().stats();
-    if (w->runner->render().renderingEnabled) {
-        state.counters["draw_calls"] = s.drawCalls;
-        state.counters["triangles"] = s.triangles;
-        state.counters["instances"] = s.instances;
-        state.counters["cameras"] = s.cameras;
+// The drawn frames' figures: means, and the most draw calls any frame took.
+struct DrawTotals {
+    long long frames = 0;
+    long long drawCalls = 0;
+    long long triangles = 0;
+    long long instances = 0;
+    int maxDrawCalls = 0;
+    int cameras = 0;
+
+    void Add(const engine::RenderFrameStats& s) {
+        ++frames;
+        drawCalls += s.drawCalls;
+        triangles += s.triangles;
+        instances += s.instances;
+        maxDrawCalls = std::max(maxDrawCalls, s.drawCalls);
+        cameras = s.cameras;
+    }
+};
+
+void Report(benchmark::State& state, World* w, long long allocs, long long frames,
+            const DrawTotals& d) {
+    if (d.frames > 0) {
+        const auto n = static_cast<double>(d.frames);
+        state.counters["draw_calls"] = static_cast<double>(d.drawCalls) / n;
+        state.counters["draw_calls_max"] = d.maxDrawCalls;
+        state.counters["triangles"] = static_cast<double>(d.triangles) / n;
+        state.counters["instances"] = static_cast<double>(d.instances) / n;
+        state.counters["cameras"] = d.cameras;
     }
     if (frames > 0)
         state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
@@ -372,6 +393,7 @@ void Run(benchmark::State& state, int mode) {
     glFinish();
     long long allocs = 0;
     long long frames = 0;
+    DrawTotals draws;
     for (auto _ : state) {
         const long long before = heapcount::Allocations();
         w->runner->engine().Frame(Delta);
@@ -382,10 +404,12 @@ void Run(benchmark::State& state, int mode) {
         state.PauseTiming();
         if (mode == 1)
             glFinish();
+        if (render.drewLastFrame())
+            draws.Add(render.stats());
         w->bot.Step();
         state.ResumeTiming();
     }
-    Report(state, w, allocs, frames);
+    Report(state, w, allocs, frames, draws);
     render.renderingEnabled = true;
     SetBloom(true);
 }
@@ -408,10 +432,12 @@ void BM_Breakdown(benchmark::State& state) {
     if (!Usable(state, w))
         return;
     w->counting->analyse = true;
+    DrawTotals draws;
     for (auto _ : state) {
         w->runner->engine().Frame(Delta);
         glFinish();
         state.PauseTiming();
+        draws.Add(w->runner->render().stats());
         w->bot.Step();
         state.ResumeTiming();
     }
@@ -447,7 +473,7 @@ void BM_Breakdown(benchmark::State& state) {
     state.counters["screen_textures"] = b.screenTextures;
     std::fprintf(stderr, "screen pass: %d draws, %d distinct textures, %d vertices\n",
                  b.screenDraws, b.screenTextures, b.screenVertices);
-    Report(state, w, 0, 0);
+    Report(state, w, 0, 0, draws);
 }
 BENCHMARK(BM_Breakdown)->Iterations(3)->Unit(benchmark::kMillisecond);
 
