@@ -8,6 +8,7 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Game.h"
 #include "src/flow/GameOver.h"
@@ -27,7 +28,6 @@ namespace tessvane::flow {
 namespace {
 
 constexpr int kFinger = 0;
-constexpr float kFingerY = 300;
 
 bool Pressable(const engine::Ref<engine::ui::Button>& button) {
     return button && button->gameObject().activeInHierarchy() && button->IsInteractable();
@@ -67,6 +67,21 @@ float Bot::SafeLaneX(Game& game, float craftX) const {
         }
     }
     return best;
+}
+
+float Bot::BackgroundY() {
+    const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+    if (!events)
+        return 300;
+    for (float y : {300.0f, 420.0f, 540.0f, 200.0f, 640.0f, 120.0f, 740.0f}) {
+        bool clear = true;
+        for (float x : {60.0f, 270.0f, 480.0f})
+            clear =
+                clear && !events->IsPointerOverUI({x, y}, engine::ui::PointerOrigin::BottomLeft);
+        if (clear)
+            return y;
+    }
+    return 300;
 }
 
 Bot::Bot(int runs, std::uint32_t seed) : runsToPlay(runs), random(seed) {}
@@ -118,12 +133,13 @@ void Bot::StepMenu() {
     // A finger on the background starts the run; it stays down to steer.
     if (!fingerDown) {
         fingerX = 270;
-        input->TouchDown(kFinger, {fingerX, kFingerY});
+        fingerY = BackgroundY();
+        input->TouchDown(kFinger, {fingerX, fingerY});
         fingerDown = true;
         return;
     }
     fingerX += 2;
-    input->TouchMove(kFinger, {fingerX, kFingerY});
+    input->TouchMove(kFinger, {fingerX, fingerY});
 }
 
 void Bot::StepGame(Game& game) {
@@ -160,7 +176,8 @@ void Bot::StepGame(Game& game) {
     doublePressed = false;
     // Weave: pick a new lane now and then and slide toward it.
     if (!fingerDown) {
-        input->TouchDown(kFinger, {fingerX, kFingerY});
+        fingerY = BackgroundY();
+        input->TouchDown(kFinger, {fingerX, fingerY});
         fingerDown = true;
         return;
     }
@@ -185,7 +202,7 @@ void Bot::StepGame(Game& game) {
             return;
         }
     }
-    input->TouchMove(kFinger, {fingerX, kFingerY});
+    input->TouchMove(kFinger, {fingerX, fingerY});
 }
 
 void Bot::StepGameOver(GameOver& over) {

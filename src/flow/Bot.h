@@ -32,6 +32,10 @@ class Bot {
     bool Step();
     const std::vector<RunRecord>& Runs() const { return runs; }
 
+    // A height (pixels from the bottom) where a finger across the screen touches only the
+    // background: a touch on the interface neither starts nor steers a run.
+    static float BackgroundY();
+
   private:
     void StepMenu();
     void StepGame(Game& game);
@@ -47,6 +51,7 @@ class Bot {
     int waitFrames = 0;
     bool fingerDown = false;
     float fingerX = 270;
+    float fingerY = 300;
     float targetX = 270;
     int steerFrames = 0;
     const void* recordedGameOver = nullptr;

@@ -186,14 +186,15 @@ class ScriptedSession : public PlaySession {
     }
     void SlideToStart() {
         ASSERT_EQ(Top(), flow::GameState::Loadout);
-        Input().Drag({270, 300}, {300, 300}, 20);
+        Input().Drag({270, flow::Bot::BackgroundY()}, {300, flow::Bot::BackgroundY()}, 20);
         ASSERT_TRUE(StepUntil([&] { return Top() == flow::GameState::Game; }, 60));
         t.Step(30);
     }
     // Steers into the nearest cube ahead until the craft crashes; false if it never does.
     bool CrashIntoACube(int limit) {
         flow::Game* game = RunScreen();
-        Input().TouchDown(1, {270, 300});
+        const float y = flow::Bot::BackgroundY();
+        Input().TouchDown(1, {270, y});
         float fingerX = 270;
         for (int i = 0; i < limit && !DeadMenuOpen(); ++i) {
             player::PlayerCharacter* craft = game->Player ? game->Player->get() : nullptr;
@@ -221,7 +222,7 @@ class ScriptedSession : public PlaySession {
                 }
                 fingerX = std::clamp(fingerX + std::clamp((target - p.x) / ratio, -8.0f, 8.0f),
                                      10.0f, 530.0f);
-                Input().TouchMove(1, {fingerX, 300});
+                Input().TouchMove(1, {fingerX, y});
             }
             t.Step();
         }
@@ -240,17 +241,17 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
     persistence->SetAccumulatedScore(120);
     const int balanceBefore = persistence->Data().AccumulatedScore;
 
-    SlideToStart();
+    ASSERT_NO_FATAL_FAILURE(SlideToStart());
     flow::Game* game = RunScreen();
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(CrashIntoACube(60 * 120)) << "no crash";
     ASSERT_TRUE(StepUntil([&] { return Shown(game->deadMenu->secondChanceButton); }, 60 * 4))
         << "continue was not offered";
     const int pointsAtFirstCrash = game->CurrentScore.Points;
-    Tap(game->deadMenu->secondChanceButton);
+    ASSERT_NO_FATAL_FAILURE(Tap(game->deadMenu->secondChanceButton));
     // The video plays to its end; a slide on the overlay puts the craft back in the run.
     ASSERT_TRUE(StepUntil([&] { return !DeadMenuOpen() && game->UsedSecondChance(); }, 60 * 10));
-    Input().Drag({270, 300}, {300, 300}, 20);
+    Input().Drag({270, flow::Bot::BackgroundY()}, {300, flow::Bot::BackgroundY()}, 20);
     ASSERT_TRUE(StepUntil([&] { return engine::Time::timeScale() == 1.0f; }, 60));
     EXPECT_EQ(Top(), flow::GameState::Game);
     EXPECT_GE(game->CurrentScore.Points, pointsAtFirstCrash);
@@ -264,7 +265,7 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
         },
         60 * 4))
         << "double score was not offered";
-    Tap(game->deadMenu->doubleScoreButton);
+    ASSERT_NO_FATAL_FAILURE(Tap(game->deadMenu->doubleScoreButton));
     ASSERT_TRUE(StepUntil(
         [&] {
             continueOffered |= DeadMenuOpen() && Shown(game->deadMenu->secondChanceButton);
@@ -290,13 +291,13 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
     ASSERT_NE(upgrades, nullptr);
     const int price = upgrades->GetNextShotPowerLevelValue();
     ASSERT_LE(price, data.AccumulatedScore);
-    Tap(upgrades->shotPowerUpgradeButton->upgradeButton);
+    ASSERT_NO_FATAL_FAILURE(Tap(upgrades->shotPowerUpgradeButton->upgradeButton));
     EXPECT_EQ(data.ShotPowerLevel, 1);
     EXPECT_EQ(data.AccumulatedScore, balanceBefore + score.Points * 2 - price);
 
     // Play again fades out, reloads "Main" and comes back to the menu.
     const size_t loadsBefore = loads.size();
-    Tap(over->playAgainButton);
+    ASSERT_NO_FATAL_FAILURE(Tap(over->playAgainButton));
     EXPECT_GT(flow::Fader::ActiveCount(), 0);
     ASSERT_TRUE(StepUntil([&] { return loads.size() > loadsBefore; }, 60 * 5));
     EXPECT_EQ(loads.back(), "Main");
@@ -304,7 +305,7 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
         [&] { return Top() == flow::GameState::Loadout && flow::Fader::ActiveCount() == 0; },
         60 * 5));
 
-    SlideToStart();
+    ASSERT_NO_FATAL_FAILURE(SlideToStart());
     auto& assets = scenes::GameAssets::Get();
     EXPECT_FLOAT_EQ(assets.PlayerParameters.DamageMultiplier.Value(),
                     static_cast<float>(player::PlayerParameters::GetDamageMultiplierForLevel(1)));
@@ -322,14 +323,14 @@ TEST_F(ScriptedSession, TheBackKeyQuitsFromTheMenuButNotFromARun) {
     t.Step(1200);
     ASSERT_EQ(Top(), flow::GameState::Loadout);
     engine::Application::ClearQuitRequest();
-    SlideToStart();
+    ASSERT_NO_FATAL_FAILURE(SlideToStart());
     Input().PressKey(engine::KeyCode::Escape);
     t.Step(3);
     EXPECT_FALSE(engine::Application::quitRequested()) << "the run ignores it";
 
     ASSERT_TRUE(CrashIntoACube(60 * 120));
     ASSERT_TRUE(StepUntil([&] { return Shown(RunScreen()->deadMenu->skipButton); }, 60 * 4));
-    Tap(RunScreen()->deadMenu->skipButton);
+    ASSERT_NO_FATAL_FAILURE(Tap(RunScreen()->deadMenu->skipButton));
     ASSERT_TRUE(StepUntil([&] { return Top() == flow::GameState::GameOver; }, 60 * 5));
     Input().PressKey(engine::KeyCode::Escape);
     t.Step(3);
@@ -337,7 +338,7 @@ TEST_F(ScriptedSession, TheBackKeyQuitsFromTheMenuButNotFromARun) {
 
     auto* over = dynamic_cast<flow::GameOver*>(flow::Navigator::instance()->topState());
     t.Step(150);
-    Tap(over->playAgainButton);
+    ASSERT_NO_FATAL_FAILURE(Tap(over->playAgainButton));
     ASSERT_TRUE(StepUntil(
         [&] { return Top() == flow::GameState::Loadout && flow::Fader::ActiveCount() == 0; },
         60 * 10));
