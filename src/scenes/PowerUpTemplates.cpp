@@ -74,9 +74,16 @@ void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look
     body.transform().setLocalPosition({0, 0.5f, 0});
     body.transform().setLocalRotation(engine::math::Euler(35, 45, 0));
     body.transform().setLocalScale(engine::Vector3(0.6f));
+    // One mesh and material for every pick-up, the kind's colour per instance: all the
+    // pick-ups on the track draw as one batch.
+    static const engine::MeshPtr mesh = engine::meshes::Cube();
+    static const engine::MaterialPtr material = engine::materials::Lit();
     auto& renderer = body.AddComponent<engine::MeshRenderer>();
-    renderer.setMesh(engine::meshes::Cube());
-    renderer.setSharedMaterial(engine::materials::Lit(look.color, look.color * 0.6f));
+    renderer.setMesh(mesh);
+    renderer.setSharedMaterial(material);
+    renderer.setColor(engine::Color(look.color.r, look.color.g, look.color.b, look.color.a));
+    renderer.setEmission(
+        engine::Color(look.color.r * 0.6f, look.color.g * 0.6f, look.color.b * 0.6f, 1));
 
     engine::GameObject& label = engine::GameObject::Create("Label", root.transform());
     auto& text = label.AddComponent<engine::TextMesh>();

@@ -44,12 +44,9 @@ engine::MeshPtr ColoredBox(engine::Vector3 size, const engine::Color& c) {
     return mesh;
 }
 
-const engine::MaterialPtr& CubeMaterial() {
-    static const engine::MaterialPtr m = engine::materials::Lit();
-    return m;
-}
-
-const engine::MaterialPtr& FloorMaterial() {
+// Cubes, floors and walls take their colours from their meshes, so one material serves
+// them all and each mesh draws as one batch.
+const engine::MaterialPtr& WorldMaterial() {
     static const engine::MaterialPtr m = engine::materials::Lit();
     return m;
 }
@@ -113,7 +110,7 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             model.setLayer(obstacles);
             model.transform().setLocalPosition({0, 0.5f, 0});
             auto& renderer = model.AddComponent<engine::MeshRenderer>();
-            renderer.setSharedMaterial(CubeMaterial());
+            renderer.setSharedMaterial(WorldMaterial());
             if (!bandMeshes->empty())
                 renderer.setMesh(bandMeshes->front());
 
@@ -172,7 +169,7 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
             floor.transform().setLocalScale({width, 1.0f, design.length});
             auto& floorRenderer = floor.AddComponent<engine::MeshRenderer>();
             floorRenderer.setMesh(UnitBox());
-            floorRenderer.setSharedMaterial(FloorMaterial());
+            floorRenderer.setSharedMaterial(WorldMaterial());
             floorRenderer.setColor(design.floorColor);
             AddBox(floor, {0, 0, 0}, {1, 1, 1}, false);
 
@@ -188,7 +185,7 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
                 line.transform().setLocalScale({edge ? 0.12f : 0.05f, 0.01f, design.length});
                 auto& r = line.AddComponent<engine::MeshRenderer>();
                 r.setMesh(UnitBox());
-                r.setSharedMaterial(FloorMaterial());
+                r.setSharedMaterial(WorldMaterial());
                 r.setColor(mark);
             }
 
