@@ -37,6 +37,8 @@ using engine::Vector2;
 namespace ui = engine::ui;
 
 const Color kPlate{0.08f, 0.11f, 0.22f, 0.86f};
+// Opaque: what it opens over must not show through its buttons.
+const Color kPanel{0.08f, 0.11f, 0.22f, 1.0f};
 const Color kAccent{0.98f, 0.72f, 0.18f, 1.0f};
 const Color kVeil{0.02f, 0.03f, 0.09f, 0.72f};
 const Color kDim{0.78f, 0.83f, 0.96f, 0.85f};
@@ -146,6 +148,8 @@ progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::s
     widget.upgradeButton = b.button;
     widget.buttonImage = b.image;
     widget.originalColor = kAccent;
+    // Out of reach: a muted slate that still carries white text.
+    widget.disabledColor = Color{0.27f, 0.31f, 0.44f, 1.0f};
     widget.levelText = &Shadowed(Line(*b.root, "Level", "", 22, false, 30, 36));
     Shadowed(Line(*b.root, "Title", title, 30, true, 80, 44));
     widget.upgradeValueText = &Shadowed(Line(*b.root, "Price", "", 28, true, 134, 40));
@@ -159,7 +163,7 @@ progression::UpgradesWidget& Upgrades(GameObject& parent, float y) {
     Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, size, {0, y});
     // Solid to taps: in the pop-up, a finger between the buttons must not reach the veil
     // that closes it.
-    Plate(go, size, kPlate).raycastTarget = true;
+    Plate(go, size, kPanel).raycastTarget = true;
     auto& assets = GameAssets::Get();
     auto& widget = go.AddComponent<progression::UpgradesWidget>();
     widget.playerParameters = &assets.PlayerParameters;
@@ -201,7 +205,10 @@ const engine::Template& MainMenuScreenTemplate() {
             FullScreen(root);
             auto& assets = GameAssets::Get();
             auto& menu = root.AddComponent<flow::MainMenu>();
-            menu.content = &root.transform();
+            // The "Slide to Start" overlay goes in here, under the upgrades pop-up made last.
+            GameObject& content = Child("Content", root);
+            FullScreen(content);
+            menu.content = &content.transform();
             menu.instructionsPrefab = InstructionsTemplate();
             menu.player = &assets.Player;
             menu.playerParameters = &assets.PlayerParameters;
