@@ -13,6 +13,7 @@
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/RadialTimer.h"
 #include "src/scenes/ProceduralSprites.h"
+#include "src/scenes/ScreenAnimations.h"
 
 namespace tessvane::scenes {
 
@@ -156,7 +157,7 @@ const engine::AnimatorControllerPtr& DeadMenuItemController() {
         c->AddTrigger(flow::DeadMenuItem::SHOW_TRIGGER);
         c->AddEmptyState("Hidden", 0);
         c->AddEmptyState("Show", kItemAppearSeconds);
-        c->AddEmptyState("Shown", 0);
+        c->AddState("Shown", OfferPopClip());
         c->SetDefaultState("Hidden");
         c->AddAnyStateTransition("Show").If(flow::DeadMenuItem::SHOW_TRIGGER);
         c->AddTransition("Show", "Shown").ExitTime(1);

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -23,7 +25,9 @@
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/DeadMenuTemplates.h"
 #include "src/scenes/GameAssets.h"
+#include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/ProceduralSprites.h"
+#include "src/scenes/ScreenAnimations.h"
 
 namespace tessvane::scenes {
 
@@ -70,6 +74,16 @@ ui::RectTransform& Rect(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Ve
     rect->setSizeDelta(size);
     rect->setAnchoredPosition(position);
     return *rect;
+}
+
+// A screen's animator, on unscaled time, fading the screen's canvas group.
+engine::Animator& ScreenAnimator(GameObject& root,
+                                 const engine::AnimatorControllerPtr& controller) {
+    root.AddComponent<ui::CanvasGroup>();
+    auto& animator = root.AddComponent<engine::Animator>();
+    animator.updateMode = engine::Animator::UpdateMode::UnscaledTime;
+    animator.setController(controller);
+    return animator;
 }
 
 ui::RectTransform& FullScreen(GameObject& go) {
@@ -205,6 +219,7 @@ const engine::Template& MainMenuScreenTemplate() {
             FullScreen(root);
             auto& assets = GameAssets::Get();
             auto& menu = root.AddComponent<flow::MainMenu>();
+            menu.animator = &ScreenAnimator(root, MenuScreenController());
             // The "Slide to Start" overlay goes in here, under the upgrades pop-up made last.
             GameObject& content = Child("Content", root);
             FullScreen(content);
@@ -268,6 +283,8 @@ const engine::Template& GameScreenTemplate() {
             FullScreen(root);
             auto& assets = GameAssets::Get();
             auto& game = root.AddComponent<flow::Game>();
+            game.animator = &ScreenAnimator(root, RunScreenController());
+            game.playerRespawnFX = PlayerRespawnFxTemplate();
             game.Player = &assets.Player;
             game.GameParameters = &assets.GameParameters;
             game.shotsDestroyerCollider = assets.ShotsDestroyerCollider.Value;
@@ -297,6 +314,12 @@ const engine::Template& GameOverScreenTemplate() {
         "GameOver", [](GameObject& root) {
             FullScreen(root);
             auto& over = root.AddComponent<flow::GameOver>();
+            root.AddComponent<ui::CanvasGroup>();
+            auto& enter = root.AddComponent<engine::Animation>();
+            enter.clip = GameOverEnterClip();
+            enter.playAutomatically = false;
+            enter.useUnscaledTime = true;
+            over.gameOverEnterAnimation = &enter;
             GameObject& veil = Child("Veil", root);
             FullScreen(veil);
             auto& veilImage = veil.AddComponent<ui::Image>();

@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/RewardedVideoService.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "src/flow/Bot.h"
 #include "src/flow/DeadMenuWidget.h"
@@ -346,6 +347,46 @@ TEST_F(ScriptedSession, TheBackKeyQuitsFromTheMenuButNotFromARun) {
     t.Step(3);
     EXPECT_TRUE(engine::Application::quitRequested()) << "the menu quits";
     engine::Application::ClearQuitRequest();
+}
+
+TEST_F(ScriptedSession, ScreensAnimateAwayAndInOnTheRealClock) {
+    engine::SceneManager::LoadScene(scenes::BootScene);
+    t.Step(1200);
+    flow::State* menu = flow::Navigator::instance()->FindState(flow::GameState::Loadout);
+    ASSERT_NE(menu, nullptr);
+    auto* menuGroup = menu->gameObject().GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(menuGroup, nullptr);
+
+    // The run starts at once while the menu fades on top of it, then the menu goes.
+    const float y = flow::Bot::BackgroundY();
+    Input().Drag({270, y}, {300, y}, 20);
+    ASSERT_TRUE(StepUntil([&] { return Top() == flow::GameState::Game; }, 60));
+    t.Step(6);
+    EXPECT_TRUE(menu->gameObject().activeSelf());
+    EXPECT_GT(menuGroup->alpha, 0.0f);
+    EXPECT_LT(menuGroup->alpha, 1.0f) << "fading";
+    t.Step(30);
+    EXPECT_FALSE(menu->gameObject().activeSelf()) << "gone once its fade has ended";
+    auto* runGroup = RunScreen()->gameObject().GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(runGroup, nullptr);
+    EXPECT_EQ(runGroup->alpha, 1.0f);
+
+    // The run screen fades before the game-over screen comes, even in slow motion.
+    ASSERT_TRUE(CrashIntoACube(60 * 120));
+    ASSERT_TRUE(StepUntil([&] { return Shown(RunScreen()->deadMenu->skipButton); }, 60 * 4));
+    ASSERT_NO_FATAL_FAILURE(Tap(RunScreen()->deadMenu->skipButton));
+    EXPECT_EQ(Top(), flow::GameState::Game) << "still fading";
+    ASSERT_TRUE(StepUntil([&] { return Top() == flow::GameState::GameOver; }, 30));
+    EXPECT_LT(runGroup->alpha, 0.05f);
+    auto* overGroup = flow::Navigator::instance()
+                          ->topState()
+                          ->gameObject()
+                          .GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(overGroup, nullptr);
+    t.Step(3);
+    EXPECT_LT(overGroup->alpha, 0.5f) << "fading in";
+    t.Step(30);
+    EXPECT_EQ(overGroup->alpha, 1.0f);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "src/scenes/ScreenAnimations.h"
+
+#include <memory>
+
+namespace tessvane::scenes {
+
+namespace {
+
+using engine::AnimatedProperty;
+using engine::AnimationClip;
+using engine::AnimationCurve;
+
+constexpr float kFadeSeconds = 0.25f;
+
+std::shared_ptr<AnimationClip> FadeOut() {
+    auto clip = std::make_shared<AnimationClip>("FadeOut", kFadeSeconds);
+    clip->AddTrack("", AnimatedProperty::CanvasGroupAlpha,
+                   AnimationCurve::Smooth(0, 1, kFadeSeconds, 0));
+    return clip;
+}
+
+// Idle --exit--> Leaving (the fade) --(end)--> Exit.
+void AddFadeOutExit(engine::AnimatorController& c) {
+    c.AddTrigger("exit");
+    c.AddEmptyState("Idle", 0);
+    c.AddState("Leaving", FadeOut());
+    c.SetDefaultState("Idle");
+    c.AddAnyStateTransition("Leaving").If("exit");
+    c.AddExitTransition("Leaving").ExitTime(1);
+}
+
+}  // namespace
+
+const engine::AnimatorControllerPtr& MenuScreenController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("MainMenu");
+        AddFadeOutExit(*c);
+        return engine::AnimatorControllerPtr(std::move(c));
+    }();
+    return controller;
+}
+
+const engine::AnimatorControllerPtr& RunScreenController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("Game");
+        AddFadeOutExit(*c);
+        c->AddTrigger("newHighScore");
+        // White to gold and back, twice; red stays full.
+        auto flash = std::make_shared<AnimationClip>("NewHighScore", 0.8f);
+        const AnimationCurve green{{0, 1}, {0.2f, 0.78f}, {0.4f, 1}, {0.6f, 0.78f}, {0.8f, 1}};
+        const AnimationCurve blue{{0, 1}, {0.2f, 0.2f}, {0.4f, 1}, {0.6f, 0.2f}, {0.8f, 1}};
+        flash->AddTrack(kScoreTextPath, AnimatedProperty::ColorG, green);
+        flash->AddTrack(kScoreTextPath, AnimatedProperty::ColorB, blue);
+        c->AddState("NewHighScore", flash);
+        c->AddTransition("Idle", "NewHighScore").If("newHighScore");
+        c->AddTransition("NewHighScore", "Idle").ExitTime(1);
+        return engine::AnimatorControllerPtr(std::move(c));
+    }();
+    return controller;
+}
+
+const engine::AnimationClipPtr& GameOverEnterClip() {
+    static const engine::AnimationClipPtr clip = [] {
+        auto c = std::make_shared<AnimationClip>("GameOverEnter", 0.4f);
+        c->AddTrack("", AnimatedProperty::CanvasGroupAlpha, AnimationCurve::Smooth(0, 0, 0.3f, 1));
+        c->AddTrack("Title", AnimatedProperty::LocalScale,
+                    AnimationCurve::Smooth(0, 1.4f, 0.4f, 1));
+        return engine::AnimationClipPtr(std::move(c));
+    }();
+    return clip;
+}
+
+const engine::AnimationClipPtr& OfferPopClip() {
+    static const engine::AnimationClipPtr clip = [] {
+        auto c = std::make_shared<AnimationClip>("OfferPop", 0.2f);
+        c->AddTrack("", AnimatedProperty::LocalScale,
+                    AnimationCurve{{0, 0.7f}, {0.12f, 1.06f}, {0.2f, 1}});
+        return engine::AnimationClipPtr(std::move(c));
+    }();
+    return clip;
+}
+
+}  // namespace tessvane::scenes

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
+
+namespace tessvane::scenes {
+
+// How the screens come and go. Every one runs on unscaled time: the run's slow motion
+// must not slow the interface down.
+
+// The main menu: idle until "exit", then fades its canvas group out and leaves its state
+// machine, which is when the menu deactivates.
+const engine::AnimatorControllerPtr& MenuScreenController();
+// The run screen: the same fade on "exit" (the game-over screen follows once it is
+// done), and on "newHighScore" the score label at `scoreTextPath` flashes gold twice.
+const engine::AnimatorControllerPtr& RunScreenController();
+// The game-over screen's entrance: a fade in while the title settles from large; its
+// length delays the balance's count.
+const engine::AnimationClipPtr& GameOverEnterClip();
+// A dead-menu offer's pop as it appears.
+const engine::AnimationClipPtr& OfferPopClip();
+
+// Where the run screen's score label sits below the screen, for RunScreenController.
+inline constexpr const char* kScoreTextPath = "Score/ScoreText";
+
+}  // namespace tessvane::scenes
