@@ -70,6 +70,26 @@ const engine::AnimationClipPtr& GameOverEnterClip() {
     return clip;
 }
 
+const engine::AnimatorControllerPtr& UpgradeButtonController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("UpgradeButton");
+        c->AddTrigger("upgradeAvailable");
+        c->AddTrigger("upgradeUnavailable");
+        auto still = std::make_shared<AnimationClip>("Still", 0.1f);
+        still->AddTrack("", AnimatedProperty::LocalScale, AnimationCurve::Constant(1));
+        auto breathe = std::make_shared<AnimationClip>("Breathe", 1.2f, true);
+        breathe->AddTrack("", AnimatedProperty::LocalScale,
+                          AnimationCurve{{0, 1}, {0.6f, 1.04f}, {1.2f, 1}});
+        c->AddState("Unavailable", still);
+        c->AddState("Available", breathe);
+        c->SetDefaultState("Unavailable");
+        c->AddTransition("Unavailable", "Available").If("upgradeAvailable");
+        c->AddTransition("Available", "Unavailable").If("upgradeUnavailable");
+        return engine::AnimatorControllerPtr(std::move(c));
+    }();
+    return controller;
+}
+
 const engine::AnimationClipPtr& OfferPopClip() {
     static const engine::AnimationClipPtr clip = [] {
         auto c = std::make_shared<AnimationClip>("OfferPop", 0.2f);

@@ -17,6 +17,9 @@ const engine::AnimatorControllerPtr& RunScreenController();
 // The game-over screen's entrance: a fade in while the title settles from large; its
 // length delays the balance's count.
 const engine::AnimationClipPtr& GameOverEnterClip();
+// An upgrade button: still while out of reach, breathing gently on "upgradeAvailable"
+// until "upgradeUnavailable".
+const engine::AnimatorControllerPtr& UpgradeButtonController();
 // A dead-menu offer's pop as it appears.
 const engine::AnimationClipPtr& OfferPopClip();
 

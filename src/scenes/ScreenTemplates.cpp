@@ -160,6 +160,10 @@ progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::s
     BuiltButton b = PlateButton(parent, name, {0.5f, 0.5f}, size, {x, -36}, kAccent);
     auto& widget = b.root->AddComponent<progression::UpgradeButtonWidget>();
     widget.upgradeButton = b.button;
+    auto& animator = b.root->AddComponent<engine::Animator>();
+    animator.updateMode = engine::Animator::UpdateMode::UnscaledTime;
+    animator.setController(UpgradeButtonController());
+    widget.animator = &animator;
     widget.buttonImage = b.image;
     widget.originalColor = kAccent;
     // Out of reach: a muted slate that still carries white text.
