@@ -22,9 +22,9 @@ struct BurstLook {
     float radius = 0.2f;
     // Colour over the sparks' lives; none keeps each spark's start colour.
     std::optional<engine::Gradient> colour = engine::Gradient({1, 1, 1, 1}, {1, 1, 1, 0});
-    float duration = 0.1f;
     float gravity = 0;
     float drag = 0;
+    float duration = 0.1f;
     // Whether it goes off when enabled; pooled effects are played by hand instead.
     bool playOnAwake = false;
 };
