@@ -1,5 +1,7 @@
 #include "engine/tweening/TransformTweens.h"
 
+#include <cstdint>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/tweening/Tweens.h"
@@ -70,28 +72,38 @@ std::function<void(Quaternion)> SetRotation(TRef r, bool local) {
     };
 }
 
-// One axis of a vector property, the other two read back at every write.
-enum class Space { World, Local, Scale };
+// One axis of a vector property, the other two read back at every write. The getter and
+// the setter capture only this, small enough for std::function to keep in place: starting
+// one of these tweens allocates nothing.
+enum class Space : std::uint8_t { World, Local, Scale };
+struct AxisOf {
+    TRef r;
+    std::int32_t axis;
+    Space space;
+
+    Vector3 Read(const Transform& t) const {
+        return space == Space::World   ? t.position()
+               : space == Space::Local ? t.localPosition()
+                                       : t.localScale();
+    }
+};
+static_assert(sizeof(AxisOf) <= 16);
+
 Tweener Axis(Transform& target, int axis, float to, float duration, Space space, bool snapping) {
-    TRef r(target);
-    auto read = [r, space]() -> Vector3 {
-        const Transform* t = r.get();
-        if (!t)
-            return Vector3(0);
-        return space == Space::World   ? t->position()
-               : space == Space::Local ? t->localPosition()
-                                       : t->localScale();
+    const AxisOf a{TRef(target), axis, space};
+    auto get = [a] {
+        const Transform* t = a.r.get();
+        return t ? a.Read(*t)[a.axis] : 0.0f;
     };
-    auto get = [read, axis] { return read()[axis]; };
-    auto set = [r, read, axis, space](float v) {
-        Transform* t = r.get();
+    auto set = [a](float v) {
+        Transform* t = a.r.get();
         if (!t)
             return;
-        Vector3 p = read();
-        p[axis] = v;
-        if (space == Space::World)
+        Vector3 p = a.Read(*t);
+        p[a.axis] = v;
+        if (a.space == Space::World)
             t->setPosition(p);
-        else if (space == Space::Local)
+        else if (a.space == Space::Local)
             t->setLocalPosition(p);
         else
             t->setLocalScale(p);

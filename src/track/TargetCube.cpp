@@ -26,6 +26,9 @@ constexpr float kRiseSeconds = 1.0f;
 }  // namespace
 
 void TargetCube::Awake() {
+    // Pooled cubes take a new spawner's name at every Init; room for the longest keeps
+    // that from allocating mid-run.
+    obstacleIdentifier_.reserve(64);
     moveController = &gameObject().AddComponent<ObstacleMoveController>();
     betweenLimits = gameObject().GetComponent<MoverBetweenLimits>();
     MakeDestroyEffect();
