@@ -13,6 +13,7 @@
 #include "engine/render/TextMesh.h"
 #include "src/flow/Loader.h"
 #include "src/player/ParticlesFx.h"
+#include "src/progression/HighScoreInWorldController.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PowerUpTemplates.h"
@@ -210,6 +211,17 @@ track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     loader.trackManager = &manager;
     loader.segmentsProvider = &track.Provider();
     loader.targetCubePrefab = track.CubeTemplate();
+
+    // The best score painted on the track ahead, gliding away while the player gets ready.
+    engine::GameObject& best = engine::GameObject::Create("HighScoreInWorld");
+    best.transform().setPosition({0, 0.02f, 6});
+    // Flat on the track, reading across it, its top toward the horizon.
+    best.transform().setRotation(engine::math::Euler(90, 0, 0));
+    auto& bestText = best.AddComponent<engine::TextMesh>();
+    bestText.size = 2.2f;
+    bestText.color = {0.75f, 0.85f, 1.0f, 0.35f};
+    auto& bestController = best.AddComponent<progression::HighScoreInWorldController>();
+    bestController.highScoreInWorld = &bestText;
     return manager;
 }
 

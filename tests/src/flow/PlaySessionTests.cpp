@@ -18,6 +18,7 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/RewardedVideoService.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -32,6 +33,7 @@
 #include "src/player/PlayerParameters.h"
 #include "src/player/PlayerVariable.h"
 #include "src/progression/DataPersistence.h"
+#include "src/progression/ScoreUtil.h"
 #include "src/progression/UpgradeButtonWidget.h"
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/GameAssets.h"
@@ -312,6 +314,16 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
                     static_cast<float>(player::PlayerParameters::GetDamageMultiplierForLevel(1)));
     EXPECT_NEAR(assets.BaseDamagePerSecond.Value,
                 assets.GameParameters.CalculateDamagePerSecond(1, 0), 1e-3f);
+    // The best score now stands on the track ahead of the menu's craft.
+    const engine::TextMesh* best = nullptr;
+    for (engine::GameObject* go : engine::SceneManager::GetActiveScene()->GetRootGameObjects()) {
+        if (go->name() == "HighScoreInWorld")
+            best = go->GetComponent<engine::TextMesh>();
+    }
+    ASSERT_NE(best, nullptr);
+    EXPECT_TRUE(best->gameObject().activeInHierarchy());
+    EXPECT_EQ(best->text, progression::ScoreUtil::FormatNumber(data.HighScore));
+
     // A fresh run: its own second chance, no multiplier.
     ASSERT_NE(RunScreen(), nullptr);
     EXPECT_NE(RunScreen(), game);
