@@ -18,6 +18,8 @@
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PowerUpTemplates.h"
 #include "src/scenes/TrackAssets.h"
+#include "src/track/BackgroundBlock.h"
+#include "src/track/BackgroundGenerator.h"
 #include "src/track/MoverBetweenLimits.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
@@ -55,6 +57,33 @@ const engine::MaterialPtr& WorldMaterial() {
 const engine::MeshPtr& UnitBox() {
     static const engine::MeshPtr mesh = engine::meshes::Cube();
     return mesh;
+}
+
+// The scenery's blocks: tall and short pillars in deep blues and violets, faintly lit.
+const std::vector<engine::Template>& BackgroundBlockTemplates() {
+    static const std::vector<engine::Template> kinds = [] {
+        static const engine::MeshPtr mesh = engine::meshes::BackgroundBlock();
+        static const engine::MaterialPtr material =
+            engine::materials::Lit({1, 1, 1, 1}, {0.03f, 0.03f, 0.08f, 1});
+        std::vector<engine::Template> made;
+        for (float height : {14.0f, 8.0f}) {
+            made.push_back(engine::Template{
+                "BackgroundBlock", [height](engine::GameObject& root) {
+                    root.transform().setLocalScale({1, height, 1});
+                    auto& renderer = root.AddComponent<engine::MeshRenderer>();
+                    renderer.setMesh(mesh);
+                    renderer.setSharedMaterial(material);
+                    auto& colours = root.AddComponent<track::ColorChangerComponent>();
+                    colours.gradient =
+                        engine::Gradient({0.10f, 0.12f, 0.30f, 1}, {0.32f, 0.16f, 0.46f, 1});
+                    auto& block = root.AddComponent<track::BackgroundBlock>();
+                    block.colorChangerComponent = &colours;
+                    block.renderer = &renderer;
+                }});
+        }
+        return made;
+    }();
+    return kinds;
 }
 
 engine::BoxCollider& AddBox(engine::GameObject& go, engine::Vector3 center, engine::Vector3 size,
@@ -189,6 +218,11 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
                 r.setSharedMaterial(WorldMaterial());
                 r.setColor(mark);
             }
+
+            engine::GameObject& scenery =
+                engine::GameObject::Create("Background", root.transform());
+            scenery.AddComponent<track::BackgroundGenerator>().decorators =
+                BackgroundBlockTemplates();
 
             auto& segment = root.AddComponent<track::TrackSegment>();
             segment.segmentCode = design.code;

@@ -1,19 +1,56 @@
 #pragma once
 
-#include "engine/core/Engine.h"
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/physics/AABB.h"
 #include "engine/physics/BoxCollider.h"
 
 namespace tessvane::track {
 
-// Scenery beside a segment. The generator itself comes with the background; until then
-// a segment that carries one only tells it where the segment lies.
+class Background;
+class BackgroundBlock;
+
+// Scenery beside a segment: when the segment is laid it rents a chunk of blocks, moves
+// it beside the floor and spreads its sides to the floor's width; the chunk goes back to
+// the pool when the segment does. Chunks are made only when none is idle and are kept for
+// the whole session, across reloads of the scene.
 class BackgroundGenerator : public engine::Behaviour {
   public:
-    virtual void AttachTo(engine::BoxCollider& segmentBounds) { attachedTo = &segmentBounds; }
-    engine::BoxCollider* attached() const { return attachedTo; }
+    // Replaced at every attach by the segment's floor collider.
+    std::vector<engine::Ref<engine::BoxCollider>> boundsColliders;
+    // The block kinds to pick from.
+    std::vector<engine::Template> decorators;
+    float xBlockSize = 4;
+    // Adjusted by every chunk made so that whole rows fill the floor's length.
+    float zBlockSize = 6;
+    int columns = 2;
+
+    virtual void AttachTo(engine::BoxCollider& segmentBounds);
+    void OnDisable() override;
+
+    Background* attached() const;
+    const engine::AABB& bounds() const { return bounds_; }
+    void SetBounds(const engine::AABB& b) { bounds_ = b; }
+
+    // Makes a chunk from this generator's blocks for its current floor (what the pool
+    // does when no chunk is idle). Public for tests.
+    Background& Generate();
+    // Idle and rented chunks of the session's pool.
+    static int PooledChunks();
 
   private:
-    engine::BoxCollider* attachedTo = nullptr;
+    engine::AABB CombinedBounds() const;
+    void PlaceBlock(engine::GameObject& container, bool left, int row, int column, int rows,
+                    const engine::Vector3& size);
+    void ReturnChunk();
+
+    engine::AABB bounds_;
+    engine::Ref<Background> backgroundContainer;
+    std::vector<engine::Ref<BackgroundBlock>> decoratorsInstances;
 };
 
 }  // namespace tessvane::track

@@ -1,0 +1,44 @@
+#include "src/track/BackgroundPool.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "src/track/BackgroundGenerator.h"
+
+namespace tessvane::track {
+
+BackgroundPool& BackgroundPool::GetOrCreate(const BackgroundGenerator& maker) {
+    if (current)
+        return *current;
+    engine::GameObject& holder = engine::GameObject::Create("BackgroundPool");
+    engine::DontDestroyOnLoad(holder);
+    auto& self = holder.AddComponent<BackgroundPool>();
+    current = &self;
+    // A copy of the asking generator, kept with the pool.
+    auto& prototype = holder.AddComponent<BackgroundGenerator>();
+    prototype.boundsColliders = maker.boundsColliders;
+    prototype.decorators = maker.decorators;
+    prototype.xBlockSize = maker.xBlockSize;
+    prototype.zBlockSize = maker.zBlockSize;
+    prototype.columns = maker.columns;
+    prototype.SetBounds(maker.bounds());
+    engine::Ref<BackgroundGenerator> made(&prototype);
+    self.pool = std::make_unique<pools::PooleableGameObjectPool<Background>>(
+        [&self, made]() -> Background* {
+            BackgroundGenerator* generator = made.get();
+            if (!generator)
+                return nullptr;
+            ++self.made;
+            Background& chunk = generator->Generate();
+            engine::DontDestroyOnLoad(chunk.gameObject());
+            return &chunk;
+        });
+    return self;
+}
+
+void BackgroundPool::OnDestroy() {
+    if (current == this)
+        current = nullptr;
+    pool.reset();
+}
+
+}  // namespace tessvane::track
