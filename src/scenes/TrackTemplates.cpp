@@ -20,6 +20,7 @@
 #include "src/scenes/TrackAssets.h"
 #include "src/track/BackgroundBlock.h"
 #include "src/track/BackgroundGenerator.h"
+#include "src/track/MaterialAnimators.h"
 #include "src/track/MoverBetweenLimits.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
@@ -59,12 +60,17 @@ const engine::MeshPtr& UnitBox() {
     return mesh;
 }
 
-// The scenery's blocks: tall and short pillars in deep blues and violets, faintly lit.
+// The scenery's material: white, so the blocks' own colours show, with a faint glow.
+const engine::MaterialPtr& BackgroundMaterial() {
+    static const engine::MaterialPtr material =
+        engine::materials::Lit({1, 1, 1, 1}, {0.04f, 0.04f, 0.10f, 1});
+    return material;
+}
+
+// The scenery's blocks: tall and short pillars in deep blues and violets.
 const std::vector<engine::Template>& BackgroundBlockTemplates() {
     static const std::vector<engine::Template> kinds = [] {
         static const engine::MeshPtr mesh = engine::meshes::BackgroundBlock();
-        static const engine::MaterialPtr material =
-            engine::materials::Lit({1, 1, 1, 1}, {0.03f, 0.03f, 0.08f, 1});
         std::vector<engine::Template> made;
         for (float height : {14.0f, 8.0f}) {
             made.push_back(engine::Template{
@@ -72,7 +78,7 @@ const std::vector<engine::Template>& BackgroundBlockTemplates() {
                     root.transform().setLocalScale({1, height, 1});
                     auto& renderer = root.AddComponent<engine::MeshRenderer>();
                     renderer.setMesh(mesh);
-                    renderer.setSharedMaterial(material);
+                    renderer.setSharedMaterial(BackgroundMaterial());
                     auto& colours = root.AddComponent<track::ColorChangerComponent>();
                     colours.gradient =
                         engine::Gradient({0.10f, 0.12f, 0.30f, 1}, {0.32f, 0.16f, 0.46f, 1});
@@ -245,6 +251,10 @@ track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     loader.trackManager = &manager;
     loader.segmentsProvider = &track.Provider();
     loader.targetCubePrefab = track.CubeTemplate();
+
+    // The scenery's glow breathes.
+    engine::GameObject::Create("SceneryGlow").AddComponent<track::GlowAnimation>().glowMaterial =
+        BackgroundMaterial();
 
     // The best score painted on the track ahead, gliding away while the player gets ready.
     engine::GameObject& best = engine::GameObject::Create("HighScoreInWorld");

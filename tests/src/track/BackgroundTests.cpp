@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,12 +14,14 @@
 #include "engine/platform/RemoteSettings.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tweening/TweenSystem.h"
 #include "src/services/RemoteConfiguration.h"
 #include "src/track/Background.h"
 #include "src/track/BackgroundBlock.h"
 #include "src/track/BackgroundGenerator.h"
 #include "src/track/BackgroundPool.h"
 #include "src/track/ColorChangerByMaterial.h"
+#include "src/track/MaterialAnimators.h"
 #include "tests/support/TestEngine.h"
 
 using namespace tessvane;
@@ -160,6 +163,46 @@ TEST_F(Scenery, ABakedSideIsOneMeshThatKeepsEachBlocksColour) {
         ASSERT_EQ(mesh.colors.size(), mesh.positions.size());
         EXPECT_NE(mesh.colors.front(), mesh.colors.back()) << "blocks keep their own colours";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MaterialAnimators, GlowBreathesAroundItsOriginalAndIsGivenBack) {
+    testing_support::TestEngine t(0.05f);
+    auto material = engine::materials::Lit({1, 1, 1, 1}, {0.5f, 0.25f, 0.1f, 1});
+    auto& glow = engine::GameObject::Create("Glow").AddComponent<track::GlowAnimation>();
+    glow.glowMaterial = material;
+    float lowest = 10, highest = 0;
+    for (int i = 0; i < 40; ++i) {  // two seconds: more than one swing
+        t.Step();
+        const float r = material->GetColor("_EmissionColor").r;
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+    }
+    // Half to 1.2 times, seen through the gamma curve.
+    EXPECT_NEAR(lowest / 0.5f, 0.7354f, 0.03f);
+    EXPECT_NEAR(highest / 0.5f, 1.0802f, 0.03f);
+    engine::DestroyImmediate(glow.gameObject());
+    EXPECT_EQ(material->GetColor("_EmissionColor"), glm::vec4(0.5f, 0.25f, 0.1f, 1));
+}
+
+TEST(MaterialAnimators, ANewRandomColourFadesInEveryFourSeconds) {
+    testing_support::TestEngine t(0.1f);
+    engine::InstallTweening(t.engine());
+    auto material = engine::materials::Lit({0, 0, 0, 1});
+    engine::GameObject::Create("Colours").AddComponent<track::MaterialController>().material =
+        material;
+    std::vector<glm::vec4> settled;
+    for (int second = 0; second < 10; ++second) {
+        t.StepSeconds(1.0f);
+        settled.push_back(material->GetColor("_Color"));
+    }
+    EXPECT_NE(settled[1], glm::vec4(0, 0, 0, 1)) << "faded to a colour within the first second";
+    EXPECT_EQ(settled[1], settled[3]) << "then it holds";
+    EXPECT_NE(settled[3], settled[6]) << "and the next one comes four seconds later";
+    EXPECT_EQ(settled[6].a, 1.0f);
 }
 
 }  // namespace
