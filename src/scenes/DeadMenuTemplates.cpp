@@ -14,6 +14,7 @@
 #include "src/flow/RadialTimer.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
+#include "src/scenes/UiLayout.h"
 
 namespace tessvane::scenes {
 
@@ -23,37 +24,20 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 namespace ui = engine::ui;
+using namespace ui_layout;
 
 const Color kBackdrop{0.03f, 0.05f, 0.12f, 0.72f};
-const Color kAccent{0.98f, 0.72f, 0.18f, 1.0f};
 const Color kSecondary{0.93f, 0.52f, 0.16f, 1.0f};
 const Color kQuiet{0.2f, 0.24f, 0.36f, 0.92f};
-const Color kTextShadow{0.03f, 0.04f, 0.1f, 0.6f};
 constexpr float kRingSize = 190;
 constexpr float kRingThickness = 0.16f;
-constexpr float kCorner = 18;
 
 constexpr float kItemAppearSeconds = 0.25f;
 // Long enough to read three offers, short enough not to stall the run.
 constexpr float kOfferSeconds = 5.0f;
 
-ui::RectTransform& Rect(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                        Vector2 position) {
-    auto* rect = go.GetComponent<ui::RectTransform>();
-    if (!rect)
-        rect = &go.AddComponent<ui::RectTransform>();
-    rect->setAnchors(anchorMin, anchorMax);
-    rect->setSizeDelta(size);
-    rect->setAnchoredPosition(position);
-    return *rect;
-}
-
-GameObject& Child(const std::string& name, GameObject& parent) {
-    return GameObject::Create(name, parent.transform());
-}
-
 ui::Image& FullImage(GameObject& go, Color color) {
-    Rect(go, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    FullScreen(go);
     auto& image = go.AddComponent<ui::Image>();
     image.color = color;
     return image;
@@ -61,17 +45,8 @@ ui::Image& FullImage(GameObject& go, Color color) {
 
 ui::Text& Label(GameObject& parent, const std::string& text, float fontSize) {
     GameObject& go = Child("Label", parent);
-    Rect(go, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    auto& label = go.AddComponent<ui::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.bold = true;
-    label.alignment = ui::TextAnchor::MiddleCenter;
-    label.raycastTarget = false;
-    // A soft shadow keeps white readable on the amber plates.
-    label.outline = true;
-    label.outlineColor = kTextShadow;
-    return label;
+    FullScreen(go);
+    return Shadowed(TextOn(go, text, fontSize, true));
 }
 
 struct BuiltItem {

@@ -28,6 +28,7 @@
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
+#include "src/scenes/UiLayout.h"
 
 namespace tessvane::scenes {
 
@@ -39,15 +40,13 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 namespace ui = engine::ui;
+using namespace ui_layout;
 
 const Color kPlate{0.08f, 0.11f, 0.22f, 0.86f};
 // Opaque: what it opens over must not show through its buttons.
 const Color kPanel{0.08f, 0.11f, 0.22f, 1.0f};
-const Color kAccent{0.98f, 0.72f, 0.18f, 1.0f};
 const Color kVeil{0.02f, 0.03f, 0.09f, 0.72f};
 const Color kDim{0.78f, 0.83f, 0.96f, 0.85f};
-const Color kTextShadow{0.03f, 0.04f, 0.1f, 0.6f};
-constexpr float kCorner = 18;
 // Where the craft stands on the menu, as a share of the screen height from the bottom;
 // the menu re-anchors the stats panel there once the craft is placed.
 constexpr float kCraftViewportY = 0.21f;
@@ -65,17 +64,6 @@ class BestScoreLabel final : public engine::Behaviour {
     }
 };
 
-ui::RectTransform& Rect(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                        Vector2 position) {
-    auto* rect = go.GetComponent<ui::RectTransform>();
-    if (!rect)
-        rect = &go.AddComponent<ui::RectTransform>();
-    rect->setAnchors(anchorMin, anchorMax);
-    rect->setSizeDelta(size);
-    rect->setAnchoredPosition(position);
-    return *rect;
-}
-
 // A screen's animator, on unscaled time, fading the screen's canvas group.
 engine::Animator& ScreenAnimator(GameObject& root,
                                  const engine::AnimatorControllerPtr& controller) {
@@ -84,31 +72,6 @@ engine::Animator& ScreenAnimator(GameObject& root,
     animator.updateMode = engine::Animator::UpdateMode::UnscaledTime;
     animator.setController(controller);
     return animator;
-}
-
-ui::RectTransform& FullScreen(GameObject& go) {
-    return Rect(go, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-GameObject& Child(const std::string& name, GameObject& parent) {
-    return GameObject::Create(name, parent.transform());
-}
-
-ui::Text& Shadowed(ui::Text& text) {
-    text.outline = true;
-    text.outlineColor = kTextShadow;
-    return text;
-}
-
-ui::Text& TextOn(GameObject& go, const std::string& text, float fontSize, bool bold,
-                 ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
-    auto& label = go.AddComponent<ui::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.bold = bold;
-    label.alignment = alignment;
-    label.raycastTarget = false;
-    return label;
 }
 
 // A text filling its parent.
