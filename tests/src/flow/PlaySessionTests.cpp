@@ -39,6 +39,7 @@
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
 #include "src/services/AdsFactory.h"
+#include "src/track/BackgroundPool.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
 #include "tests/support/TestEngine.h"
@@ -299,6 +300,8 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
     EXPECT_EQ(data.AccumulatedScore, balanceBefore + score.Points * 2 - price);
 
     // Play again fades out, reloads "Main" and comes back to the menu.
+    ASSERT_NE(track::BackgroundPool::Current(), nullptr);
+    const int chunksBefore = track::BackgroundPool::Current()->Made();
     const size_t loadsBefore = loads.size();
     ASSERT_NO_FATAL_FAILURE(Tap(over->playAgainButton));
     EXPECT_GT(flow::Fader::ActiveCount(), 0);
@@ -323,6 +326,10 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
     ASSERT_NE(best, nullptr);
     EXPECT_TRUE(best->gameObject().activeInHierarchy());
     EXPECT_EQ(best->text, progression::ScoreUtil::FormatNumber(data.HighScore));
+
+    // The scenery made for the first run serves the next.
+    ASSERT_NE(track::BackgroundPool::Current(), nullptr);
+    EXPECT_EQ(track::BackgroundPool::Current()->Made(), chunksBefore);
 
     // A fresh run: its own second chance, no multiplier.
     ASSERT_NE(RunScreen(), nullptr);
