@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "bench/support/LaidTrack.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -75,19 +76,9 @@ struct World {
         game.GameParameters.SetCurrentAsBaseDamagePerSecond();
         game.CurrentStage.Value = 6;
 
-        engine::GameObject& m = engine::GameObject::Create("TrackManager");
-        manager = &m.AddComponent<track::TrackManager>();
-        manager->segmentsProvider = &track.Provider();
-        manager->CurrentPLayerPosition = &game.Player;
-        manager->desiredSegmentCount = segments;
-        // The craft survives whatever it meets: nobody ends the run here.
-        manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
-        eng.Frame(kFrame);
-        manager->StartSpawning();
-        // The segment under the craft too: every segment carries a formation.
-        manager->segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
-        for (const auto& s : manager->segments())
-            cubeCount += static_cast<int>(s->cubeCount());
+        const bench_support::LaidTrack laid = bench_support::LayTrack(eng, segments, kFrame);
+        manager = laid.manager;
+        cubeCount = laid.cubeCount;
 
         flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartPlaying);
         if (tripleShot)

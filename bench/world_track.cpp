@@ -10,6 +10,7 @@
 
 #include "tests/heapcount/HeapCount.h"
 
+#include "bench/support/LaidTrack.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -65,18 +66,9 @@ struct World {
         craft = &c.AddComponent<player::PlayerCharacter>();
         game.Player.Value = craft;
 
-        engine::GameObject& m = engine::GameObject::Create("TrackManager");
-        manager = &m.AddComponent<track::TrackManager>();
-        manager->segmentsProvider = &track.Provider();
-        manager->CurrentPLayerPosition = &game.Player;
-        manager->desiredSegmentCount = segments;
-        manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
-        eng.Frame(kFrame);
-        manager->StartSpawning();
-        // The segment under the craft too: every segment carries a formation.
-        manager->segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
-        for (const auto& s : manager->segments())
-            cubeCount += static_cast<int>(s->cubeCount());
+        const bench_support::LaidTrack laid = bench_support::LayTrack(eng, segments, kFrame);
+        manager = laid.manager;
+        cubeCount = laid.cubeCount;
         // Stacks settle, tweens and lists reach their size.
         for (int i = 0; i < 120; ++i)
             eng.Frame(kFrame);
