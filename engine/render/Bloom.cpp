@@ -4,18 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "engine/render/FullScreenVertex.h"
+
 namespace engine {
 
 namespace {
-
-const char* const vertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 
 const char* const brightPass = R"(
 uniform sampler2D _MainTex;
@@ -117,12 +110,18 @@ constexpr std::array<std::string_view, 4> FastNames{"threshold", "intensity", "b
 constexpr std::array<std::string_view, 4> BloomNames{"threshold", "softKnee", "radius",
                                                      "intensity"};
 
-// Without temporaries there is no glow, but the image must still reach the output.
-void PassThrough(ImageEffectContext& context, const RenderTarget& source, RenderTarget* destination,
-                 Material& material) {
-    material.SetFloat("_BloomIntensity", 0.0f);
-    material.SetTexture("_BloomTex", static_cast<const RenderTarget*>(nullptr));
+// Adds `glow` over the source into the destination and gives the glow target back. Without
+// temporaries there is no glow (null), but the image must still reach the output.
+void Composite(ImageEffectContext& context, const RenderTarget& source, RenderTarget* destination,
+               Material& material, RenderTarget* glow, float intensity) {
+    material.SetFloat("_BloomIntensity", glow ? intensity : 0.0f);
+    material.SetTexture("_BloomTex", static_cast<const RenderTarget*>(glow));
     context.Blit(&source, destination, *shaders::BloomPass(3), &material);
+    if (glow) {
+        // The material must not keep pointing at a target that goes back to the pool.
+        material.SetTexture("_BloomTex", static_cast<const RenderTarget*>(nullptr));
+        context.ReleaseTemporary(glow);
+    }
 }
 
 }  // namespace
@@ -136,8 +135,8 @@ ShaderPtr BloomPass(int pass) {
         std::array<ShaderPtr, 5> out;
         for (std::size_t i = 0; i < sources.size(); ++i) {
             out[i] = std::make_shared<Shader>("Tessvane/Bloom" + std::to_string(i),
-                                              VertexLayout::FullScreen, vertex, sources[i],
-                                              BloomProperties());
+                                              VertexLayout::FullScreen, FullScreenVertex,
+                                              sources[i], BloomProperties());
         }
         return out;
     }();
@@ -154,7 +153,7 @@ void FastBloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& s
     RenderTarget* current = context.GetTemporary(std::max(1, source.Width() / 4),
                                                  std::max(1, source.Height() / 4), format);
     if (!current) {
-        PassThrough(context, source, destination, *material);
+        Composite(context, source, destination, *material, nullptr, 0.0f);
         return;
     }
     material->SetFloat("_Spread", blurSize);
@@ -180,11 +179,7 @@ void FastBloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& s
         context.ReleaseTemporary(current);
         current = next;
     }
-    material->SetFloat("_BloomIntensity", intensity);
-    material->SetTexture("_BloomTex", current);
-    context.Blit(&source, destination, *shaders::BloomPass(3), material.get());
-    material->SetTexture("_BloomTex", static_cast<const RenderTarget*>(nullptr));
-    context.ReleaseTemporary(current);
+    Composite(context, source, destination, *material, current, intensity);
 }
 
 bool FastBloom::SetParameter(std::string_view name, float value) {
@@ -257,7 +252,7 @@ void Bloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& sourc
         h = std::max(1, h / 2);
     }
     if (count == 0) {
-        PassThrough(context, source, destination, *material);
+        Composite(context, source, destination, *material, nullptr, 0.0f);
         return;
     }
     material->SetFloat("_Spread", spread);
@@ -266,11 +261,7 @@ void Bloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& sourc
         context.ReleaseTemporary(levels[i]);
         levels[i] = nullptr;
     }
-    material->SetFloat("_BloomIntensity", intensity);
-    material->SetTexture("_BloomTex", levels[0]);
-    context.Blit(&source, destination, *shaders::BloomPass(3), material.get());
-    material->SetTexture("_BloomTex", static_cast<const RenderTarget*>(nullptr));
-    context.ReleaseTemporary(levels[0]);
+    Composite(context, source, destination, *material, levels[0], intensity);
     levels[0] = nullptr;
 }
 

@@ -8,20 +8,12 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/FullScreenVertex.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
 
 namespace {
-
-const char* const fullScreenVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 
 const char* const copyFragment = R"(
 uniform sampler2D _MainTex;
@@ -62,9 +54,9 @@ std::unique_ptr<Renderer> CreateRenderer(GlContext* context) {
 
 GlRenderer::GlRenderer(GlContext& ctx) : context(ctx) {
     defaultParticles = materials::Particles();
-    copyShader =
-        std::make_shared<Shader>("Tessvane/Copy", VertexLayout::FullScreen, fullScreenVertex,
-                                 copyFragment, std::vector<ShaderProperty>{});
+    copyShader = std::make_shared<Shader>("Tessvane/Copy", VertexLayout::FullScreen,
+                                          shaders::FullScreenVertex, copyFragment,
+                                          std::vector<ShaderProperty>{});
     context.MakeCurrent();
     EnsureBuffers();
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "engine/render/Bloom.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/engine/render/GlFixture.h"
+#include "tests/engine/render/GoldenSupport.h"
 
 namespace engine {
 namespace {
@@ -21,12 +21,6 @@ using test::GlFixture;
 //   TV_UPDATE_GOLDEN=1 ./test_engine_render --gtest_filter='GoldenScene.*'
 // then look at the PNG and commit it.
 class GoldenScene : public GlFixture {};
-
-std::string GoldenPath() {
-    const char* env = std::getenv("TV_SOURCE_DIR");
-    const std::string root = env && *env ? env : TV_SOURCE_DIR;
-    return root + "/tests/engine/render/golden/scene.png";
-}
 
 Image RenderScene(Renderer& renderer) {
     static auto cube = meshes::Cube();
@@ -113,22 +107,7 @@ TEST_F(GoldenScene, MatchesTheStoredImage) {
     ASSERT_TRUE(Font::Default(true));
     const Image img = RenderScene(*renderer);
     ASSERT_EQ(img.width, 96);
-    const std::string path = GoldenPath();
-    const char* update = std::getenv("TV_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(WritePng(path, img));
-        GTEST_SKIP() << "golden image written to " << path;
-    }
-    const auto golden = ReadPng(path);
-    ASSERT_TRUE(golden) << "missing " << path << " (run with TV_UPDATE_GOLDEN=1 to create it)";
-    const ImageDiff diff = CompareImages(img, *golden, 6);
-    if (!diff.Matches(0.01)) {
-        WritePng(path + ".actual.png", img);
-    }
-    EXPECT_TRUE(diff.Matches(0.01)) << diff.pixelsOverTolerance << " of " << diff.pixelCount
-                                    << " pixels off by more than 6 (max "
-                                    << diff.maxChannelDifference << "); actual image written next "
-                                    << "to the golden one";
+    test::ExpectMatchesGolden(img, "scene.png");
 }
 
 TEST_F(GoldenScene, RendersTheSameTwice) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/render/Bloom.h"
@@ -8,6 +7,7 @@
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "tests/engine/render/GoldenSupport.h"
 #include "tests/engine/render/SceneFixture.h"
 
 namespace engine {
@@ -22,12 +22,6 @@ namespace {
 // then look at the PNG and commit it.
 class SceneGolden : public test::SceneFixture {
   protected:
-    static std::string GoldenPath() {
-        const char* env = std::getenv("TV_SOURCE_DIR");
-        const std::string root = env && *env ? env : TV_SOURCE_DIR;
-        return root + "/tests/engine/render/golden/components.png";
-    }
-
     void Build() {
         Install(96, 160);
         Camera& cam = MakeCamera(false, {0, 6, -6}, {0.04f, 0.02f, 0.08f, 1});
@@ -105,22 +99,7 @@ TEST_F(SceneGolden, MatchesTheStoredImage) {
     Build();
     const Image img = Frame();
     ASSERT_EQ(img.width, 96);
-    const std::string path = GoldenPath();
-    const char* update = std::getenv("TV_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(WritePng(path, img));
-        GTEST_SKIP() << "golden image written to " << path;
-    }
-    const auto golden = ReadPng(path);
-    ASSERT_TRUE(golden) << "missing " << path << " (run with TV_UPDATE_GOLDEN=1 to create it)";
-    const ImageDiff diff = CompareImages(img, *golden, 6);
-    if (!diff.Matches(0.01)) {
-        WritePng(path + ".actual.png", img);
-    }
-    EXPECT_TRUE(diff.Matches(0.01)) << diff.pixelsOverTolerance << " of " << diff.pixelCount
-                                    << " pixels off by more than 6 (max "
-                                    << diff.maxChannelDifference << "); actual image written next "
-                                    << "to the golden one";
+    test::ExpectMatchesGolden(img, "components.png");
 }
 
 TEST_F(SceneGolden, FramesOfAStillSceneAreIdentical) {
