@@ -11,24 +11,7 @@ namespace tessvane::progression::nrbf {
 namespace {
 
 bool IsReadablePrimitive(std::uint8_t code) {
-    switch (static_cast<PrimitiveType>(code)) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::Char:
-        case PrimitiveType::Decimal:
-        case PrimitiveType::Double:
-        case PrimitiveType::Int16:
-        case PrimitiveType::Int32:
-        case PrimitiveType::Int64:
-        case PrimitiveType::SByte:
-        case PrimitiveType::Single:
-        case PrimitiveType::UInt16:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::UInt64:
-            return true;
-        default:
-            return false;
-    }
+    return IsValuePrimitive(static_cast<PrimitiveType>(code));
 }
 
 bool IsClassRecord(RecordType type) {

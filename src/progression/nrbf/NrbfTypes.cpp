@@ -54,6 +54,27 @@ std::string Describe(RecordType type) {
     return Unknown(static_cast<unsigned>(type));
 }
 
+bool IsValuePrimitive(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::Char:
+        case PrimitiveType::Decimal:
+        case PrimitiveType::Double:
+        case PrimitiveType::Int16:
+        case PrimitiveType::Int32:
+        case PrimitiveType::Int64:
+        case PrimitiveType::SByte:
+        case PrimitiveType::Single:
+        case PrimitiveType::UInt16:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::UInt64:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string Describe(BinaryType type) {
     switch (type) {
         case BinaryType::Primitive:

@@ -74,6 +74,10 @@ std::string Describe(RecordType type);
 std::string Describe(BinaryType type);
 std::string Describe(PrimitiveType type);
 
+// The primitive types a member value may have here: the numbers, booleans and chars.
+// Time spans and dates are not read or written; null and strings are records of their own.
+bool IsValuePrimitive(PrimitiveType type);
+
 struct Null {
     bool operator==(const Null&) const = default;
 };

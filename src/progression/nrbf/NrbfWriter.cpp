@@ -29,27 +29,6 @@ bool SameLayout(const ClassRecord& a, const ClassRecord& b) {
     return true;
 }
 
-bool IsWritablePrimitive(PrimitiveType type) {
-    switch (type) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::Char:
-        case PrimitiveType::Decimal:
-        case PrimitiveType::Double:
-        case PrimitiveType::Int16:
-        case PrimitiveType::Int32:
-        case PrimitiveType::Int64:
-        case PrimitiveType::SByte:
-        case PrimitiveType::Single:
-        case PrimitiveType::UInt16:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::UInt64:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The primitive type a value holds, or nothing for null, text and references.
 bool PrimitiveTypeOfValue(const Value& value, PrimitiveType& type) {
     return std::visit(
@@ -204,7 +183,7 @@ class Writer {
         for (const Member& m : record.members) {
             switch (m.binaryType) {
                 case BinaryType::Primitive:
-                    if (!IsWritablePrimitive(m.primitiveType)) {
+                    if (!IsValuePrimitive(m.primitiveType)) {
                         return Fail("member '" + m.name + "' has primitive type " +
                                     Describe(m.primitiveType) + ", which cannot be written");
                     }
