@@ -144,14 +144,18 @@ VoiceId AudioMixer::Play(const AudioClipPtr& clip, float volume, float pitch, bo
     return {slotIndex, generation};
 }
 
+bool AudioMixer::SendToVoice(VoiceId id, Command command) {
+    if (!Find(id))
+        return false;
+    command.slot = id.slot;
+    command.generation = id.generation;
+    return Send(command);
+}
+
 void AudioMixer::Stop(VoiceId id) {
     if (!Find(id) || !SlotPlaying(id.slot))
         return;
-    Command c;
-    c.type = CommandType::Stop;
-    c.slot = id.slot;
-    c.generation = id.generation;
-    if (Send(c))
+    if (SendToVoice(id, {.type = CommandType::Stop}))
         slots_[id.slot].stopped = true;
 }
 
@@ -165,36 +169,15 @@ void AudioMixer::StopAll() {
 }
 
 void AudioMixer::SetVolume(VoiceId id, float volume) {
-    if (!Find(id))
-        return;
-    Command c;
-    c.type = CommandType::SetVolume;
-    c.slot = id.slot;
-    c.generation = id.generation;
-    c.volume = Clamp(volume, 0.0f, kMaxVolume);
-    Send(c);
+    SendToVoice(id, {.type = CommandType::SetVolume, .volume = Clamp(volume, 0.0f, kMaxVolume)});
 }
 
 void AudioMixer::SetPitch(VoiceId id, float pitch) {
-    if (!Find(id))
-        return;
-    Command c;
-    c.type = CommandType::SetPitch;
-    c.slot = id.slot;
-    c.generation = id.generation;
-    c.pitch = Clamp(pitch, 0.0f, kMaxPitch);
-    Send(c);
+    SendToVoice(id, {.type = CommandType::SetPitch, .pitch = Clamp(pitch, 0.0f, kMaxPitch)});
 }
 
 void AudioMixer::SetLoop(VoiceId id, bool loop) {
-    if (!Find(id))
-        return;
-    Command c;
-    c.type = CommandType::SetLoop;
-    c.slot = id.slot;
-    c.generation = id.generation;
-    c.loop = loop;
-    if (Send(c))
+    if (SendToVoice(id, {.type = CommandType::SetLoop, .loop = loop}))
         slots_[id.slot].loop = loop;
 }
 

@@ -112,6 +112,9 @@ class AudioMixer {
 
     bool SlotPlaying(std::uint32_t slot) const;
     const Slot* Find(VoiceId id) const;
+    // Addresses `command` to the sound `id` names and sends it; false for a stale id or a
+    // full ring.
+    bool SendToVoice(VoiceId id, Command command);
     bool Send(const Command& command);
     void CollectRetired();
     void Apply(const Command& command);

@@ -149,6 +149,21 @@ Rigidbody* NearestBody(const Collider& c) {
     return nullptr;
 }
 
+// Calls `visit(manifold, body0, body1)` for each manifold with a trigger in it: solid
+// pairs are Bullet's own business.
+template <class Visit>
+void ForEachTriggerManifold(btDispatcher& d, Visit&& visit) {
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->hasContactResponse() && o1->hasContactResponse())
+            continue;
+        visit(*m, o0, o1);
+    }
+}
+
 }  // namespace
 
 // ---- life ----
@@ -846,17 +861,11 @@ void PhysicsWorld::PrepareNarrowPhase() {
     }
     // Trigger contacts of awake pairs are found afresh, or Bullet would keep points of
     // shapes that have just parted.
-    btDispatcher& d = bt_->dispatcher;
-    const int n = d.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (o0->hasContactResponse() && o1->hasContactResponse())
-            continue;
+    ForEachTriggerManifold(bt_->dispatcher, [](btPersistentManifold& m, const btCollisionObject* o0,
+                                               const btCollisionObject* o1) {
         if (o0->isActive() || o1->isActive())
-            m->clearManifold();
-    }
+            m.clearManifold();
+    });
 }
 
 void PhysicsWorld::WriteBack() {
@@ -893,43 +902,38 @@ ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
 
 void PhysicsWorld::CollectPairs() {
     next_.clear();
-    btDispatcher& d = bt_->dispatcher;
-    const int n = d.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        // Solid pairs raise no trigger events.
-        if (o0->hasContactResponse() && o1->hasContactResponse())
-            continue;
-        const int points = m->getNumContacts();
-        // Between two plain objects every point names the same pair; compounds may differ.
-        const bool onePair =
-            o0->getUserIndex() == kColliderSlot && o1->getUserIndex() == kColliderSlot;
-        for (int j = 0; j < points; ++j) {
-            const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() > 0)
-                continue;
-            ColliderSlot* a = SlotOf(o0, pt.m_index0);
-            ColliderSlot* b = SlotOf(o1, pt.m_index1);
-            if (!a || !b || a == b || !a->active || !b->active)
-                continue;
-            if (!(a->trigger || b->trigger))
-                continue;
-            if (a->attached.IsSet() && a->attached == b->attached)
-                continue;
-            if (!(static_cast<unsigned>(matrix_[static_cast<std::size_t>(a->layer)]) &
-                  (1u << b->layer)))
-                continue;
-            if (a->collider->GetInstanceID() > b->collider->GetInstanceID())
-                std::swap(a, b);
-            const std::uint64_t key = PairKey(a->collider, b->collider);
-            if (next_.empty() || next_.back().key != key)
-                next_.push_back({key, a, b});
-            if (onePair)
-                break;
-        }
-    }
+    // Solid pairs raise no trigger events.
+    ForEachTriggerManifold(
+        bt_->dispatcher,
+        [this](btPersistentManifold& m, const btCollisionObject* o0, const btCollisionObject* o1) {
+            const int points = m.getNumContacts();
+            // Between two plain objects every point names the same pair; compounds may differ.
+            const bool onePair =
+                o0->getUserIndex() == kColliderSlot && o1->getUserIndex() == kColliderSlot;
+            for (int j = 0; j < points; ++j) {
+                const btManifoldPoint& pt = m.getContactPoint(j);
+                if (pt.getDistance() > 0)
+                    continue;
+                ColliderSlot* a = SlotOf(o0, pt.m_index0);
+                ColliderSlot* b = SlotOf(o1, pt.m_index1);
+                if (!a || !b || a == b || !a->active || !b->active)
+                    continue;
+                if (!(a->trigger || b->trigger))
+                    continue;
+                if (a->attached.IsSet() && a->attached == b->attached)
+                    continue;
+                if (!(static_cast<unsigned>(matrix_[static_cast<std::size_t>(a->layer)]) &
+                      (1u << b->layer)))
+                    continue;
+                if (a->collider->GetInstanceID() > b->collider->GetInstanceID())
+                    std::swap(a, b);
+                const std::uint64_t key = PairKey(a->collider, b->collider);
+                if (next_.empty() || next_.back().key != key)
+                    next_.push_back({key, a, b});
+                if (onePair)
+                    break;
+            }
+        });
     std::sort(next_.begin(), next_.end(),
               [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
     next_.erase(std::unique(next_.begin(), next_.end(),

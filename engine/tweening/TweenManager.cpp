@@ -657,23 +657,10 @@ bool TweenManager::MoveTweener(Run& run, Core& t, int loops, float position, Mod
     Apply(t);
     if (mode == Mode::Silent)
         return true;
-    Fire(t, kOnUpdate);
-    if (!Valid(run))
-        return false;
-    if (mode == Mode::Update && loops > fromLoops) {
-        const int n = std::min(loops - fromLoops, kMaxStepCallbacks);
-        for (int i = 0; i < n; ++i) {
-            Fire(t, kOnStepComplete);
-            if (!Valid(run))
-                return false;
-        }
-    }
-    if (t.isComplete && !wasComplete) {
-        Fire(t, kOnComplete);
-        if (!Valid(run))
-            return false;
-    }
-    return true;
+    const int steps = (mode == Mode::Update && loops > fromLoops)
+                          ? std::min(loops - fromLoops, kMaxStepCallbacks)
+                          : 0;
+    return FireMoved(run, t, steps, wasComplete);
 }
 
 bool TweenManager::MoveSequence(Run& run, Core& t, int loops, float position, Mode mode) {
@@ -739,9 +726,19 @@ bool TweenManager::MoveSequence(Run& run, Core& t, int loops, float position, Mo
     }
     if (mode == Mode::Silent)
         return true;
+    // The loops crossed above have already told their step callbacks.
+    return FireMoved(run, t, 0, wasComplete);
+}
+
+bool TweenManager::FireMoved(Run& run, Core& t, int steps, bool wasComplete) {
     Fire(t, kOnUpdate);
     if (!Valid(run))
         return false;
+    for (int i = 0; i < steps; ++i) {
+        Fire(t, kOnStepComplete);
+        if (!Valid(run))
+            return false;
+    }
     if (t.isComplete && !wasComplete) {
         Fire(t, kOnComplete);
         if (!Valid(run))
@@ -784,18 +781,13 @@ bool TweenManager::ApplyLocal(Run& run, Core& seq, float from, float to) {
                 break;
             if (it.child == kNone) {
                 if (callbacks && it.callback &&
-                    (it.start > from || (inclusive && it.start >= from))) {
-                    TweenManagerBusy busy(*this);
-                    it.callback();
-                    if (!Valid(run))
-                        return false;
-                }
+                    (it.start > from || (inclusive && it.start >= from)) && !FireItem(run, it))
+                    return false;
                 continue;
             }
             if (it.end < from)
                 continue;
-            const float local = std::clamp(to - it.start, 0.0f, it.end - it.start);
-            if (!MoveChild(run, slots_[it.child], local))
+            if (!MoveItem(run, it, to))
                 return false;
         }
     } else {
@@ -804,22 +796,28 @@ bool TweenManager::ApplyLocal(Run& run, Core& seq, float from, float to) {
             if (it.start > from)
                 continue;
             if (it.child == kNone) {
-                if (callbacks && it.callback && it.start >= to && it.start < from) {
-                    TweenManagerBusy busy(*this);
-                    it.callback();
-                    if (!Valid(run))
-                        return false;
-                }
+                if (callbacks && it.callback && it.start >= to && it.start < from &&
+                    !FireItem(run, it))
+                    return false;
                 continue;
             }
             if (it.end < to)
                 continue;
-            const float local = std::clamp(to - it.start, 0.0f, it.end - it.start);
-            if (!MoveChild(run, slots_[it.child], local))
+            if (!MoveItem(run, it, to))
                 return false;
         }
     }
     return true;
+}
+
+bool TweenManager::FireItem(Run& run, SequenceItem& it) {
+    TweenManagerBusy busy(*this);
+    it.callback();
+    return Valid(run);
+}
+
+bool TweenManager::MoveItem(Run& run, const SequenceItem& it, float to) {
+    return MoveChild(run, slots_[it.child], std::clamp(to - it.start, 0.0f, it.end - it.start));
 }
 
 bool TweenManager::MoveChild(Run& run, Core& child, float local) {

@@ -137,8 +137,13 @@ class TweenManager {
     bool MoveTo(Run& run, Core& t, int loops, float position, Mode mode);
     bool MoveTweener(Run& run, Core& t, int loops, float position, Mode mode);
     bool MoveSequence(Run& run, Core& t, int loops, float position, Mode mode);
+    // Update, then `steps` step callbacks, then completion if it was just reached; false
+    // when a callback ended the run.
+    bool FireMoved(Run& run, Core& t, int steps, bool wasComplete);
     bool ApplyCycle(Run& run, Core& seq, int loop, float from, float to);
     bool ApplyLocal(Run& run, Core& seq, float from, float to);
+    bool FireItem(Run& run, tweening_detail::SequenceItem& it);
+    bool MoveItem(Run& run, const tweening_detail::SequenceItem& it, float to);
     bool MoveChild(Run& run, Core& child, float local);
     void ResetTree(Core& t, bool apply, bool restoreBase);
     void MarkRebase(Core& seq);
