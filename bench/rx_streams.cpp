@@ -48,51 +48,43 @@ void EmptyFrame(benchmark::State& state) {
     RunFrames(state, e, 1);
 }
 
-void EveryUpdateSubscriptions(benchmark::State& state) {
+// `range(0)` subscriptions made by `subscribe(i)`, measured together, then disposed.
+template <class Subscribe>
+void Measure(benchmark::State& state, Subscribe subscribe) {
     Log::SetEnabled(false);
     const auto n = state.range(0);
     Engine e;
     Install(e);
-    std::int64_t ticks = 0;
     std::vector<Subscription> subs;
     subs.reserve(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i)
-        subs.push_back(EveryUpdate().Subscribe([&ticks](std::int64_t) { ++ticks; }));
+        subs.push_back(subscribe(i));
     RunFrames(state, e, n);
-    benchmark::DoNotOptimize(ticks);
     for (auto& s : subs)
         s.Dispose();
+}
+
+void EveryUpdateSubscriptions(benchmark::State& state) {
+    std::int64_t ticks = 0;
+    Measure(state, [&ticks](std::int64_t) {
+        return EveryUpdate().Subscribe([&ticks](std::int64_t) { ++ticks; });
+    });
+    benchmark::DoNotOptimize(ticks);
 }
 
 void PendingTimers(benchmark::State& state) {
-    Log::SetEnabled(false);
-    const auto n = state.range(0);
-    Engine e;
-    Install(e);
-    std::vector<Subscription> subs;
-    subs.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i)
-        subs.push_back(Timer(1000.0f + static_cast<float>(i) * 0.01f).Subscribe([] {}));
-    RunFrames(state, e, n);
-    for (auto& s : subs)
-        s.Dispose();
+    Measure(state, [](std::int64_t i) {
+        return Timer(1000.0f + static_cast<float>(i) * 0.01f).Subscribe([] {});
+    });
 }
 
 void FiringIntervals(benchmark::State& state) {
-    Log::SetEnabled(false);
-    const auto n = state.range(0);
-    Engine e;
-    Install(e);
     std::int64_t ticks = 0;
-    std::vector<Subscription> subs;
-    subs.reserve(static_cast<std::size_t>(n));
     // One period per frame: every interval fires and re-arms in every frame.
-    for (std::int64_t i = 0; i < n; ++i)
-        subs.push_back(Interval(kDelta).Subscribe([&ticks](std::int64_t) { ++ticks; }));
-    RunFrames(state, e, n);
+    Measure(state, [&ticks](std::int64_t) {
+        return Interval(kDelta).Subscribe([&ticks](std::int64_t) { ++ticks; });
+    });
     benchmark::DoNotOptimize(ticks);
-    for (auto& s : subs)
-        s.Dispose();
 }
 
 Routine EveryFrame(std::int64_t& ticks) {
@@ -102,43 +94,24 @@ Routine EveryFrame(std::int64_t& ticks) {
     }
 }
 
+Routine EveryPeriod(std::int64_t& ticks) {
+    const WaitForSeconds wait(kDelta);
+    for (;;) {
+        ++ticks;
+        co_await wait;
+    }
+}
+
 void RoutinesWaitingAFrame(benchmark::State& state) {
-    Log::SetEnabled(false);
-    const auto n = state.range(0);
-    Engine e;
-    Install(e);
     std::int64_t ticks = 0;
-    std::vector<Subscription> runs;
-    runs.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i)
-        runs.push_back(StartCoroutine(EveryFrame(ticks)));
-    RunFrames(state, e, n);
+    Measure(state, [&ticks](std::int64_t) { return StartCoroutine(EveryFrame(ticks)); });
     benchmark::DoNotOptimize(ticks);
-    for (auto& r : runs)
-        r.Dispose();
 }
 
 void RoutinesWaitingSeconds(benchmark::State& state) {
-    Log::SetEnabled(false);
-    const auto n = state.range(0);
-    Engine e;
-    Install(e);
     std::int64_t ticks = 0;
-    std::vector<Subscription> runs;
-    runs.reserve(static_cast<std::size_t>(n));
-    auto waiting = [](std::int64_t& t) -> Routine {
-        const WaitForSeconds wait(kDelta);
-        for (;;) {
-            ++t;
-            co_await wait;
-        }
-    };
-    for (std::int64_t i = 0; i < n; ++i)
-        runs.push_back(StartCoroutine(waiting(ticks)));
-    RunFrames(state, e, n);
+    Measure(state, [&ticks](std::int64_t) { return StartCoroutine(EveryPeriod(ticks)); });
     benchmark::DoNotOptimize(ticks);
-    for (auto& r : runs)
-        r.Dispose();
 }
 
 BENCHMARK(EmptyFrame);
