@@ -9,8 +9,13 @@ namespace tessvane::flow {
 
 void Fader::OnEnable() {
     ++activeCount_;
+    // Only its own scene uncovers: another that finishes loading meanwhile is not the one
+    // this fade is waiting for.
     sceneLoadedHandler_ = engine::SceneManager::sceneLoaded().Add(
-        [this](engine::Scene&, engine::LoadSceneMode) { IsFadeIn = true; });
+        [this](engine::Scene& scene, engine::LoadSceneMode) {
+            if (!sceeneNotLoaded && scene.name() == FadeScene)
+                IsFadeIn = true;
+        });
 }
 
 void Fader::OnDisable() {
