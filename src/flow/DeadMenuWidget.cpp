@@ -40,11 +40,19 @@ Observable<DeadMenuScreenAction> DeadMenuWidget::Show(
                        })
                        .Subscribe([] { Metrics::PresentDoubleScore(); }));
 
+    videoOffersOpen = true;
     if (doWhenSecondChanceAvailable) {
+        engine::Ref<DeadMenuWidget> self = this;
         engine::Ref<DeadMenuItem> secondItem = secondChanceItem;
-        doWhenSecondChanceAvailable([secondItem]() -> Observable<Unit> {
+        doWhenSecondChanceAvailable([self, secondItem]() -> Observable<Unit> {
+            DeadMenuWidget* menu = self.get();
+            // Asked for after this death's video offers were taken up or closed.
+            if (!menu || !menu->videoOffersOpen)
+                return engine::rx::Empty<Unit>();
             Observable<Unit> shown = secondItem ? secondItem->Show() : engine::rx::Return(Unit{});
-            return shown.Do([](const Unit&) { Metrics::PresentSecondChance(); });
+            return shown.TakeUntil(menu->videoOffersEnded.AsObservable()).Do([](const Unit&) {
+                Metrics::PresentSecondChance();
+            });
         });
     }
 
@@ -59,7 +67,7 @@ Observable<DeadMenuScreenAction> DeadMenuWidget::Show(
 }
 
 Observable<Unit> DeadMenuWidget::Hide() {
-    HideVideoOffers();
+    EndVideoOffers();
     offers.Clear();
     gameObject().SetActive(false);
     return engine::rx::Return(Unit{});
@@ -85,7 +93,7 @@ void DeadMenuWidget::Reject() {
 void DeadMenuWidget::UseSecondChance() {
     Metrics::UseSecondChance();
     // The offers are spent: a later death must not find them still on show.
-    HideVideoOffers();
+    EndVideoOffers();
     offers.Clear();
     gameObject().SetActive(false);
     subject.OnNext(DeadMenuScreenAction::Continue);
@@ -100,7 +108,8 @@ void DeadMenuWidget::WatchDoubleScoreVideo() {
     doubleScoreRewardedVideo->Show(
         [self] {
             if (DeadMenuWidget* menu = self.get()) {
-                menu->HideVideoOffers();
+                // One death, one reward: whatever becomes of this video.
+                menu->EndVideoOffers();
                 // The video is watched in real time; the offer's count waits for it.
                 if (menu->timer)
                     menu->timer->SetPaused(true);
@@ -121,6 +130,12 @@ void DeadMenuWidget::WatchDoubleScoreVideo() {
                 menu->timer->SetPaused(false);
             savedAudioVolumeBeforeAd.Restore();
         });
+}
+
+void DeadMenuWidget::EndVideoOffers() {
+    videoOffersOpen = false;
+    HideVideoOffers();
+    videoOffersEnded.OnNext();
 }
 
 void DeadMenuWidget::HideVideoOffers() {

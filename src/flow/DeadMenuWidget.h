@@ -28,8 +28,9 @@ namespace tessvane::flow {
 //         });
 //     actions.Subscribe([](DeadMenuWidget::DeadMenuScreenAction a) { ... });
 //
-// Every Show returns the same stream. The menu's own countdown (`timer`, when set)
-// calls TimeUp after `timeOutSeconds` of unscaled time.
+// Every Show returns the same stream. Once the double-score video has started, the player
+// has chosen this death's reward: neither video is offered again until the next Show. The menu's
+// own countdown (`timer`, when set) calls TimeUp after `timeOutSeconds` of unscaled time.
 class DeadMenuWidget final : public engine::Behaviour {
   public:
     using DeadMenuScreenAction = flow::DeadMenuScreenAction;
@@ -64,12 +65,16 @@ class DeadMenuWidget final : public engine::Behaviour {
     void UseSecondChance();
     void WatchDoubleScoreVideo();
     void HideVideoOffers();
+    // No video offer of this death appears any more, not even one still on its way in.
+    void EndVideoOffers();
 
     std::function<void()> onSkip;
     std::optional<services::RewardedVideo> doubleScoreRewardedVideo;
     engine::rx::Subject<DeadMenuScreenAction> subject;
     // What the current offers wait on; dropped when the menu closes.
     engine::rx::CompositeDisposable offers;
+    bool videoOffersOpen = false;
+    engine::rx::Subject<engine::rx::Unit> videoOffersEnded;
 };
 
 }  // namespace tessvane::flow

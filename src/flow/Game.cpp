@@ -238,12 +238,18 @@ void Game::ShowDeadMenu() {
             if (usedSecondChance || !secondChanceRewardedVideo)
                 return;
             secondChanceOffer.Dispose();
-            secondChanceOffer = secondChanceRewardedVideo->IsReady().Take(1).Subscribe(
-                [showSecondChance](engine::rx::Unit) { showSecondChance().Subscribe(); });
+            secondChanceOffer = secondChanceRewardedVideo->IsReady()
+                                    .Take(1)
+                                    .SelectMany([showSecondChance](const engine::rx::Unit&) {
+                                        return showSecondChance();
+                                    })
+                                    .Subscribe();
         });
     deadMenuActions.Dispose();
     deadMenuActions = actions.Subscribe([this](DeadMenuScreenAction action) {
         Resume();
+        // Either reward spends this death's offers.
+        secondChanceOffer.Dispose();
         if (action == DeadMenuScreenAction::DoubleScore) {
             CurrentScore.Multiplier = 2;
             if (ScoreText) {
@@ -322,6 +328,7 @@ void Game::EndRun() {
     services::Metrics::GameOver(CurrentScore.Points,
                                 static_cast<int>(engine::Time::time() - initialTime));
     deadMenuActions.Dispose();
+    secondChanceOffer.Dispose();
     if (deadMenu)
         deadMenu->Hide().Subscribe();
     if (!animator) {

@@ -271,6 +271,20 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"Failed", ScriptedAds::Outcome::Failed, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DeadMenuTest, TheDoubleScoreVideoEndsASecondChanceStillOnItsWayIn) {
+    ads->MakeReady(kDouble);
+    Open();
+    t.Step(5);
+    ASSERT_TRUE(menu->doubleScoreItem->IsVisible());
+    ads->MakeReady(kSecond);
+    t.Step(1);
+    ASSERT_FALSE(menu->secondChanceItem->IsVisible()) << "still appearing";
+    Click(menu->doubleScoreButton);
+    t.Step(10);
+    EXPECT_EQ(Visible(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(ActionsOf("game_second_chance").empty()) << "never presented";
+}
+
 TEST_F(DeadMenuTest, CountdownEndsTheOfferOnUnscaledTimeUnderSlowMotion) {
     engine::Time::setTimeScale(0.1f);
     Open();

@@ -197,8 +197,18 @@ class ScriptedAds final : public tessvane::services::AdsService {
         else
             onClosed();
     }
-    rx::Observable<rx::Unit> IsReady(const std::string&) override { return rx::Return(rx::Unit{}); }
+    rx::Observable<rx::Unit> IsReady(const std::string& placement) override {
+        if (placement == "second" && !secondReady)
+            return secondBecameReady.Take(1);
+        return rx::Return(rx::Unit{});
+    }
+    void MakeSecondReady() {
+        secondReady = true;
+        secondBecameReady.OnNext();
+    }
     float volumeDuringVideo = -1;
+    bool secondReady = true;
+    rx::Subject<rx::Unit> secondBecameReady;
 };
 
 class DeadMenuRun : public RunScreen {
@@ -251,6 +261,34 @@ TEST_F(DeadMenuRun, AfterASecondChanceTheNextCrashNeverOffersIt) {
     EXPECT_TRUE(game.deadMenu->gameObject().activeSelf());
     EXPECT_FALSE(SecondChanceOffered(game));
     EXPECT_EQ(ads->shows, 1);
+}
+
+// One death, one reward: once the double-score video has started, a second-chance video
+// that becomes ready afterwards brings no Continue, whether that video was watched or not.
+TEST_F(DeadMenuRun, ASecondChanceReadyAfterTheDoubleScoreVideoIsNotOffered) {
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "skipped");
+        ads->secondReady = false;
+        ads->finish = watched;
+        Game& game = MakeRun();
+        game.OnPlayerDestroyed();
+        t->StepSeconds(0.5f);
+        ASSERT_TRUE(game.deadMenu->doubleScoreItem->IsVisible());
+        ASSERT_FALSE(SecondChanceOffered(game));
+        game.deadMenu->doubleScoreButton->onClick.Raise();
+        EXPECT_EQ(game.CurrentScore.Multiplier, watched ? 2 : 1);
+        ads->MakeSecondReady();
+        t->StepSeconds(1.0f);
+        EXPECT_TRUE(game.deadMenu->gameObject().activeSelf()) << "the menu stays open";
+        EXPECT_FALSE(SecondChanceOffered(game));
+        EXPECT_FALSE(game.deadMenu->doubleScoreItem->IsVisible());
+        EXPECT_EQ(ads->shows, 1);
+        ads->shows = 0;
+        game.EndRun();
+        Destroy(game.deadMenu->gameObject());
+        Destroy(game.gameObject());
+        t->Step();
+    }
 }
 
 }  // namespace
