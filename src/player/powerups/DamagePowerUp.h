@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "src/player/PlayerStats.h"
 #include "src/player/powerups/PowerUp.h"
 
@@ -28,11 +26,8 @@ class DamagePowerUp final : public PowerUp {
     std::string GetPowerUpName() const override { return NAME; }
 
   protected:
-    void ApplyEffect() override;
-    void ReverseEffect() override;
-
-  private:
-    std::unique_ptr<DamageIncrease> currentAbility;
+    void ApplyEffect(Boost& boost) override;
+    void ReverseEffect(Boost& boost) override;
 };
 
 }  // namespace tessvane::player

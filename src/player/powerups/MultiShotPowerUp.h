@@ -15,12 +15,18 @@ class MultiShotPowerUp final : public PowerUp {
     static MultiShotPowerUp* LastMultishotPickedUp() { return lastMultishotPickedUp.get(); }
 
   protected:
-    void InstantiatePowerUpFX() override;
-    void ApplyEffect() override;
-    void ReverseEffect() override;
+    void InstantiatePowerUpFX(Boost& boost) override;
+    void ApplyEffect(Boost& boost) override;
+    void ReverseEffect(Boost& boost) override;
 
   private:
+    // The newest pick-up: the instance, and which of its boosts (the same pooled instance
+    // may be taken again while its earlier boost runs).
+    bool IsLast(const Boost& boost) const {
+        return lastMultishotPickedUp.get() == this && lastMultishotBoost == boost.id;
+    }
     static inline engine::Ref<MultiShotPowerUp> lastMultishotPickedUp;
+    static inline std::uint64_t lastMultishotBoost = 0;
 };
 
 }  // namespace tessvane::player

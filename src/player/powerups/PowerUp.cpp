@@ -1,5 +1,7 @@
 #include "src/player/powerups/PowerUp.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -21,6 +23,7 @@ using flow::events::GameEventType;
 using flow::events::GameEventUtil;
 
 void PowerUp::Awake() {
+    boosts.reserve(2);
     RegisterAura();
     MakePickupBurst();
     std::optional<engine::rx::Observable<track::PlaceablePowerUp*>> burstEnded;
@@ -101,12 +104,9 @@ void PowerUp::OnEnable() {
 }
 
 void PowerUp::OnDestroy() {
-    if (effectActivated_) {
-        // The abilities point at this object: take them back before it goes.
-        StopEffect();
-    }
+    // The abilities belong to this object: take them back before it goes.
+    StopEffect();
     disposables.Dispose();
-    cancelablePowerUp.Dispose();
     if (listening)
         engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
     listening = false;
@@ -136,9 +136,6 @@ void PowerUp::OnEvent(const flow::events::MMGameEvent& e) {
 }
 
 void PowerUp::StartPickUpSequence() {
-    // The same pooled power-up taken again while its earlier boost still runs: that boost
-    // ends first, so no ability is left behind.
-    StopEffect();
     SetBodyVisible(false);
     if (SoundFX)
         audio::SoundManager::PlayEffect(SoundFX);
@@ -146,39 +143,50 @@ void PowerUp::StartPickUpSequence() {
     if (pickupEffectInstance_)
         pickupEffectInstance_->PlayEffect(transform().position());
 
+    Boost boost;
+    boost.id = ++lastBoostId;
     if (!CanStartPowerUpEffect()) {
-        DestroyPowerUpFX();
+        DestroyPowerUpFX(boost);
         FinishPowerUp();
         return;
     }
-    InstantiatePowerUpFX();
-    ApplyEffect();
-    effectActivated_ = true;
+    // An earlier boost of this same instance may still run: this one goes beside it.
+    InstantiatePowerUpFX(boost);
+    ApplyEffect(boost);
+    const std::uint64_t id = boost.id;
+    boosts.push_back(std::move(boost));
     engine::Ref<PowerUp> self = this;
     // Game time, and not bound to this object: the boost outlives the body's return.
-    cancelablePowerUp = engine::rx::Timer(duration).Subscribe([self] {
+    boosts.back().cancelablePowerUp = engine::rx::Timer(duration).Subscribe([self, id] {
         if (PowerUp* p = self.get())
-            p->EndBoost();
+            p->EndBoost(id);
     });
 }
 
-void PowerUp::EndBoost() {
-    ReverseEffect();
-    effectActivated_ = false;
-    DestroyPowerUpFX();
+void PowerUp::EndBoost(std::uint64_t id) {
+    auto it =
+        std::find_if(boosts.begin(), boosts.end(), [id](const Boost& b) { return b.id == id; });
+    if (it == boosts.end())
+        return;
+    Boost boost = std::move(*it);
+    boosts.erase(it);
+    ReverseEffect(boost);
+    DestroyPowerUpFX(boost);
     FinishPowerUp();
 }
 
 void PowerUp::StopEffect() {
-    if (!effectActivated_)
-        return;
-    effectActivated_ = false;
-    DestroyPowerUpFX();
-    ReverseEffect();
-    FinishPowerUp();
+    // Taken off the list first: what a reversal raises may reach this power-up again.
+    while (!boosts.empty()) {
+        Boost boost = std::move(boosts.back());
+        boosts.pop_back();
+        DestroyPowerUpFX(boost);
+        ReverseEffect(boost);
+        FinishPowerUp();
+    }
 }
 
-void PowerUp::InstantiatePowerUpFX() {
+void PowerUp::InstantiatePowerUpFX(Boost&) {
     // The player's controller may have been renewed (a new visit to the menu) or its aura
     // gone with a reloaded scene since this power-up was made.
     RegisterAura();
@@ -186,10 +194,10 @@ void PowerUp::InstantiatePowerUpFX() {
         controller->startPowerUp(GetPowerUpName());
 }
 
-void PowerUp::DestroyPowerUpFX() {
+void PowerUp::DestroyPowerUpFX(Boost& boost) {
     if (PlayerPowerUpFXController* controller = Controller())
         controller->StopPowerUp(GetPowerUpName());
-    cancelablePowerUp.Dispose();
+    boost.cancelablePowerUp.Dispose();
 }
 
 PlayerPowerUpFXController* PowerUp::Controller() const {

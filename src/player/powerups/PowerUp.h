@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
@@ -12,6 +14,7 @@
 #include "engine/rx/Disposable.h"
 #include "src/flow/events/GameEventType.h"
 #include "src/player/IPlayableEffect.h"
+#include "src/player/PlayerStats.h"
 #include "src/track/PlaceablePowerUp.h"
 #include "src/track/pools/PoolableObjectHelper.h"
 
@@ -23,7 +26,9 @@ class PlayerPowerUpFXController;
 
 // A collectable on the track that boosts the craft for `duration` seconds of game time
 // once flown through. The boost outlives the pick-up body: the power-up goes back to its
-// pool when its burst ends, while the boost runs on. Every running boost ends when the
+// pool when its burst ends, while the boost runs on. A pooled power-up may be rented and
+// taken again meanwhile: each pick-up is a boost of its own, on its own timer, so stacking
+// does not depend on which instance a segment rents. Every running boost ends when the
 // craft dies, by a cube (DestroyPlayer) or by leaving the ground (PlayerDestoyed).
 //
 // Set the editor fields before the object wakes (in the template): the aura and the
@@ -49,12 +54,13 @@ class PowerUp : public track::PlaceablePowerUp,
     engine::rx::Observable<track::PlaceablePowerUp*> WhenReadyToReturn() override;
     void ReturnToPool() override;
 
-    // Ends a running boost early (death, or a newer multi-shot).
+    // Ends its running boosts early (death, or a newer multi-shot).
     void StopEffect();
     PlayerCharacter* GetCurrentPlayer() const;
     void Init();
 
-    bool effectActivated() const { return effectActivated_; }
+    bool effectActivated() const { return !boosts.empty(); }
+    int runningBoosts() const { return static_cast<int>(boosts.size()); }
     IPlayableEffect* pickupEffectInstance() const { return pickupEffectInstance_; }
 
     void Awake() override;
@@ -64,11 +70,18 @@ class PowerUp : public track::PlaceablePowerUp,
     void OnEvent(const flow::events::MMGameEvent& e) override;
 
   protected:
-    virtual void DestroyPowerUpFX();
-    virtual void InstantiatePowerUpFX();
+    // What one pick-up gave, until its own time is up.
+    struct Boost {
+        std::uint64_t id = 0;
+        std::unique_ptr<PlayerAbility> ability;
+        engine::rx::Subscription cancelablePowerUp;
+    };
+
+    virtual void DestroyPowerUpFX(Boost& boost);
+    virtual void InstantiatePowerUpFX(Boost& boost);
     virtual bool CanStartPowerUpEffect() { return true; }
-    virtual void ReverseEffect() = 0;
-    virtual void ApplyEffect() = 0;
+    virtual void ReverseEffect(Boost& boost) = 0;
+    virtual void ApplyEffect(Boost& boost) = 0;
     virtual void FinishPowerUp() {}
 
     PlayerPowerUpFXController* Controller() const;
@@ -77,13 +90,13 @@ class PowerUp : public track::PlaceablePowerUp,
     void RegisterAura();
     void MakePickupBurst();
     void StartPickUpSequence();
-    void EndBoost();
+    void EndBoost(std::uint64_t id);
     void DisplayPowerUpText();
     void SetBodyVisible(bool visible);
 
     engine::rx::CompositeDisposable disposables;
-    engine::rx::Subscription cancelablePowerUp;
-    bool effectActivated_ = false;
+    std::vector<Boost> boosts;
+    static inline std::uint64_t lastBoostId = 0;
     IPlayableEffect* pickupEffectInstance_ = nullptr;
     engine::Ref<engine::GameObject> pickupEffectObject;
     std::optional<track::pools::PoolableObjectHelper<track::PlaceablePowerUp>> poolableHelper;

@@ -10,45 +10,47 @@ namespace tessvane::player {
 using flow::events::GameEventType;
 using flow::events::GameEventUtil;
 
-void DamagePowerUp::ApplyEffect() {
-    currentAbility = std::make_unique<DamageIncrease>(static_cast<float>(damageMultiplier));
+void DamagePowerUp::ApplyEffect(Boost& boost) {
+    boost.ability = std::make_unique<DamageIncrease>(static_cast<float>(damageMultiplier));
     if (PlayerCharacter* c = GetCurrentPlayer())
-        c->StatsManager().AddAbility(currentAbility.get());
+        c->StatsManager().AddAbility(boost.ability.get());
 }
 
-void DamagePowerUp::ReverseEffect() {
+void DamagePowerUp::ReverseEffect(Boost& boost) {
     if (PlayerCharacter* c = GetCurrentPlayer())
-        c->StatsManager().RemoveAbility(currentAbility.get());
+        c->StatsManager().RemoveAbility(boost.ability.get());
 }
 
-void SpeedShotPowerUp::ApplyEffect() {
-    currentAbility = std::make_unique<SpeedIncrease>(speedMultiplier);
+void SpeedShotPowerUp::ApplyEffect(Boost& boost) {
+    boost.ability = std::make_unique<SpeedIncrease>(speedMultiplier);
     if (PlayerCharacter* c = GetCurrentPlayer())
-        c->StatsManager().AddAbility(currentAbility.get());
+        c->StatsManager().AddAbility(boost.ability.get());
 }
 
-void SpeedShotPowerUp::ReverseEffect() {
+void SpeedShotPowerUp::ReverseEffect(Boost& boost) {
     engine::Log::Info("Removing speed ability");
     if (PlayerCharacter* c = GetCurrentPlayer())
-        c->StatsManager().RemoveAbility(currentAbility.get());
+        c->StatsManager().RemoveAbility(boost.ability.get());
 }
 
-void MultiShotPowerUp::InstantiatePowerUpFX() {
+void MultiShotPowerUp::InstantiatePowerUpFX(Boost& boost) {
     MultiShotPowerUp* previous = lastMultishotPickedUp.get();
     lastMultishotPickedUp = this;
-    // No longer the last one: its stop raises nothing.
-    if (previous && previous != this)
+    lastMultishotBoost = boost.id;
+    // No longer the last one, even when it is this very instance taken again: its stop
+    // raises nothing.
+    if (previous)
         previous->StopEffect();
-    PowerUp::InstantiatePowerUpFX();
+    PowerUp::InstantiatePowerUpFX(boost);
 }
 
-void MultiShotPowerUp::ApplyEffect() {
-    if (lastMultishotPickedUp.get() == this)
+void MultiShotPowerUp::ApplyEffect(Boost& boost) {
+    if (IsLast(boost))
         GameEventUtil::Raise(GameEventType::StartTripleShot);
 }
 
-void MultiShotPowerUp::ReverseEffect() {
-    if (lastMultishotPickedUp.get() == this)
+void MultiShotPowerUp::ReverseEffect(Boost& boost) {
+    if (IsLast(boost))
         GameEventUtil::Raise(GameEventType::StopTripleShot);
 }
 

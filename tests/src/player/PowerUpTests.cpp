@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,20 @@ class PowerUpTest : public PlayerWorld {
   protected:
     void SetUp() override {
         PlayerWorld::SetUp();
+        savedDamage = assets.PlayerParameters.DamageMultiplier.Value();
+        savedSpeed = assets.PlayerParameters.SpeedMultiplier.Value();
+        // As the loader makes them from the saved levels: a fresh world's 0 would make
+        // every product of boosts 0 too.
+        assets.PlayerParameters.SetDamageMultiplierByLevel(0);
+        assets.PlayerParameters.SetSpeedMultiplierByLevel(0);
         craft = &SpawnCraft();
+        ASSERT_GT(Damage(), 0.0f);
+        ASSERT_GT(Rate(), 0.0f);
+    }
+    void TearDown() override {
+        assets.PlayerParameters.DamageMultiplier.SetValue(savedDamage);
+        assets.PlayerParameters.SpeedMultiplier.SetValue(savedSpeed);
+        PlayerWorld::TearDown();
     }
 
     template <class T>
@@ -76,6 +90,8 @@ class PowerUpTest : public PlayerWorld {
     }
 
     player::PlayerCharacter* craft = nullptr;
+    float savedDamage = 0;
+    float savedSpeed = 0;
 };
 
 TEST_F(PowerUpTest, TwoDamageBoostsMultiplyAndEndOneByOne) {
@@ -142,6 +158,94 @@ TEST_F(PowerUpTest, TheNewestMultiShotReplacesTheRunningOne) {
     EXPECT_TRUE(second.effectActivated());
     StepSeconds(0.2f);
     EXPECT_EQ(log.events, (std::vector<int>{+1, +1, -1}));
+    EXPECT_FALSE(Aura(MultiShotPowerUp::NAME)->IsPlaying());
+}
+
+struct StackCase {
+    const char* name;
+    const engine::Template& (*kind)();
+    bool samePooledInstance;
+    friend void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BoostsStack : public PowerUpTest, public ::testing::WithParamInterface<StackCase> {
+  protected:
+    float Stat() { return GetParam().kind == &scenes::DamagePowerUpTemplate ? Damage() : Rate(); }
+};
+
+// A later segment may rent the very power-up taken before, its first boost still running:
+// the two boosts stack all the same, each on its own timer.
+TEST_P(BoostsStack, WhicheverPooledInstanceASegmentRents) {
+    const StackCase c = GetParam();
+    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(c.kind());
+    auto* first = dynamic_cast<PowerUp*>(pool.Rent());
+    ASSERT_NE(first, nullptr);
+    PowerUp* other = c.samePooledInstance ? nullptr : dynamic_cast<PowerUp*>(pool.Rent());
+    Away(*first);
+    if (other)
+        Away(*other);
+    const std::string name = first->GetPowerUpName();
+    const float base = Stat();
+
+    PickUp(*first);
+    const float once = Stat();
+    EXPECT_GT(once, base);
+    StepSeconds(1.5f);  // its burst is over: back in the pool
+    ASSERT_FALSE(pool.IsRented(*first));
+    PowerUp* second = other;
+    if (c.samePooledInstance) {
+        second = dynamic_cast<PowerUp*>(pool.Rent());
+        ASSERT_EQ(second, first) << "the pool hands out the same instance";
+        Away(*second);
+    }
+    PickUp(*second);
+    EXPECT_FLOAT_EQ(Stat(), once * once / base) << "both boosts at once";
+    EXPECT_EQ(Controller().TimesPlaying(name), 2);
+    EXPECT_EQ(craft->StatsManager().abilityCount(), 2u);
+
+    StepSeconds(6.4f);  // 7.9 s after the first pick-up
+    EXPECT_FLOAT_EQ(Stat(), once * once / base);
+    StepSeconds(0.2f);  // the first has ended
+    EXPECT_FLOAT_EQ(Stat(), once);
+    EXPECT_EQ(Controller().TimesPlaying(name), 1);
+    EXPECT_TRUE(Aura(name)->IsPlaying());
+    EXPECT_TRUE(second->effectActivated());
+    StepSeconds(1.5f);  // and the second, 8 s after it was taken
+    EXPECT_FLOAT_EQ(Stat(), base);
+    EXPECT_EQ(Controller().TimesPlaying(name), 0);
+    EXPECT_FALSE(Aura(name)->IsPlaying());
+    EXPECT_FALSE(first->effectActivated());
+    EXPECT_EQ(craft->StatsManager().abilityCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BoostsStack,
+    ::testing::Values(StackCase{"DamageTwoInstances", &scenes::DamagePowerUpTemplate, false},
+                      StackCase{"DamageSameInstance", &scenes::DamagePowerUpTemplate, true},
+                      StackCase{"SpeedTwoInstances", &scenes::SpeedShotPowerUpTemplate, false},
+                      StackCase{"SpeedSameInstance", &scenes::SpeedShotPowerUpTemplate, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PowerUpTest, TheSameMultiShotTakenAgainRunsOnWithoutAStop) {
+    TripleShotLog log;
+    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+        scenes::MultiShotPowerUpTemplate());
+    auto* multi = dynamic_cast<MultiShotPowerUp*>(pool.Rent());
+    ASSERT_NE(multi, nullptr);
+    Away(*multi);
+    PickUp(*multi);
+    StepSeconds(1.5f);
+    ASSERT_EQ(pool.Rent(), multi);
+    Away(*multi);
+    PickUp(*multi);
+    EXPECT_EQ(Controller().TimesPlaying(MultiShotPowerUp::NAME), 1) << "it replaced itself";
+    EXPECT_EQ(log.events, (std::vector<int>{+1, +1})) << "no stop in between";
+    StepSeconds(6.6f);  // past the first pick-up's end
+    EXPECT_EQ(log.events, (std::vector<int>{+1, +1}));
+    EXPECT_TRUE(multi->effectActivated());
+    StepSeconds(1.5f);  // 8 s after the second
+    EXPECT_EQ(log.events, (std::vector<int>{+1, +1, -1}));
+    EXPECT_FALSE(multi->effectActivated());
     EXPECT_FALSE(Aura(MultiShotPowerUp::NAME)->IsPlaying());
 }
 
