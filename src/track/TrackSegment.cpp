@@ -135,8 +135,9 @@ void TrackSegment::SpawnPowerUp(bool force) {
     PlaceablePowerUp* placed = (*pool)->Rent();
     if (!placed)
         return;
-    const int lane = engine::Random::Range(1, lanesCount - 1);
-    // Lane 0 never gets one; a quarter of the way along, one row further.
+    // Lanes 1 to n - 1, the last one included: lane 0 never gets one (a single lane has
+    // no other). A quarter of the way along, one row further.
+    const int lane = lanesCount > 1 ? engine::Random::Range(1, lanesCount) : 0;
     placed->transform().setPosition(SegmentPositionCalculator(*this, false).FromLane(lane, 0.25f));
     placedPowerUp_ = placed;
 }

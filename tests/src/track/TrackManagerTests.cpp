@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,31 @@ TEST_F(Track, PowerUpsNeedAnUpgradeAndComeOncePerRent) {
     track::TrackSegment& t = w.MakeSegment(4, 20);
     t.SpawnPowerUp(true);
     EXPECT_FALSE(t.powerUpSpawned());
+}
+
+TEST_F(Track, APowerUpLandsInAnyLaneButTheFirst) {
+    for (int lanes : {1, 2, 4, 5, 6}) {
+        track::TrackSegment& s = w.MakeSegment(lanes, 20);
+        s.possiblePowerUps = {&powerUp};
+        const float lane0 = -static_cast<float>(lanes - 1) * 0.5f * track::TrackSegment::LaneWidth;
+        std::set<int> seen;
+        for (int i = 0; i < 300; ++i) {
+            s.SpawnPowerUp(true);
+            track::PlaceablePowerUp* placed = s.placedPowerUp();
+            ASSERT_NE(placed, nullptr);
+            const float x = placed->transform().position().x;
+            seen.insert(
+                static_cast<int>(std::lround((x - lane0) / track::TrackSegment::LaneWidth)));
+            placed->ReturnToPool();
+            s.Cleanup();
+        }
+        std::set<int> expected;
+        for (int lane = 1; lane < lanes; ++lane)
+            expected.insert(lane);
+        if (lanes == 1)
+            expected = {0};  // on the track, the only lane there is
+        EXPECT_EQ(seen, expected) << lanes << " lanes";
+    }
 }
 
 TEST_F(Track, RestartGameClearsTheTrack) {
