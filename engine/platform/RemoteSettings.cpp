@@ -17,10 +17,14 @@ std::shared_ptr<RemoteSettings>& Current() {
 }  // namespace
 
 RemoteSettings& RemoteSettings::Get() {
+    return *Shared();
+}
+
+std::shared_ptr<RemoteSettings> RemoteSettings::Shared() {
     auto& s = Current();
     if (!s)
         s = std::make_shared<FakeRemoteSettings>();  // no source: every key takes its default
-    return *s;
+    return s;
 }
 
 void RemoteSettings::Set(std::shared_ptr<RemoteSettings> settings) {

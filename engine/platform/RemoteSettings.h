@@ -26,6 +26,8 @@ class RemoteSettings {
     Event<> Updated;
 
     static RemoteSettings& Get();
+    // The same service, for those who must tell when it is replaced.
+    static std::shared_ptr<RemoteSettings> Shared();
     static void Set(std::shared_ptr<RemoteSettings> settings);
 };
 

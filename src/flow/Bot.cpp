@@ -207,8 +207,8 @@ void Bot::StepGame(Game& game) {
 
 void Bot::StepGameOver(GameOver& over) {
     ReleaseFinger();
-    if (recordedGameOver != &over) {
-        recordedGameOver = &over;
+    if (recordedGameOverId != over.GetInstanceID()) {
+        recordedGameOverId = over.GetInstanceID();
         gameOverFrames = 0;
         RunRecord record;
         if (auto* game = dynamic_cast<Game*>(over.enteredFrom)) {

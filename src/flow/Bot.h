@@ -54,7 +54,9 @@ class Bot {
     float fingerY = 300;
     float targetX = 270;
     int steerFrames = 0;
-    const void* recordedGameOver = nullptr;
+    // The screen whose run is recorded, by the engine's id: a reload's new screen may sit
+    // where the last one was freed.
+    std::uint32_t recordedGameOverId = 0;
     int gameOverFrames = 0;
     bool restarted = false;
     bool deadMenuActed = false;

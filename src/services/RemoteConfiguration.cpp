@@ -7,11 +7,14 @@
 namespace tessvane::services {
 
 void RemoteConfiguration::Initialize() {
-    auto& rs = engine::RemoteSettings::Get();
+    const std::shared_ptr<engine::RemoteSettings> rs = engine::RemoteSettings::Shared();
     // "Main" loads once per run: subscribe once per service, not once per start-up.
-    if (subscribedTo != &rs) {
-        subscription = rs.Updated.Add([] { HandleRemoteUpdate(); });
-        subscribedTo = &rs;
+    const std::shared_ptr<engine::RemoteSettings> old = subscribedTo.lock();
+    if (old != rs) {
+        if (old)
+            old->Updated.Remove(subscription);
+        subscription = rs->Updated.Add([] { HandleRemoteUpdate(); });
+        subscribedTo = rs;
     }
     HandleRemoteUpdate();
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Event.h"
+
+namespace engine {
+class RemoteSettings;
+}
 
 namespace tessvane::services {
 
@@ -19,7 +25,8 @@ class RemoteConfiguration {
     static inline bool backgroundStaticBatchEnabled = false;
     static inline bool backgroundBakeMeshesEnabled = false;
     static inline engine::EventHandlerId subscription = 0;
-    static inline void* subscribedTo = nullptr;
+    // Held weakly: a service freed and another made in its place must read as new.
+    static inline std::weak_ptr<engine::RemoteSettings> subscribedTo;
 };
 
 }  // namespace tessvane::services

@@ -24,10 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The last line the program printed (its summary), or empty.
-std::string RunGame(const fs::path& dataDir) {
-    const std::string command = std::string("'") + TV_GAME_EXE +
-                                "' --headless --autoplay --runs 20 --seed 7 --data-dir '" +
-                                dataDir.string() + "' 2>/dev/null";
+std::string RunGame(const fs::path& dataDir, int runs = 20) {
+    const std::string command = std::string("'") + TV_GAME_EXE + "' --headless --autoplay --runs " +
+                                std::to_string(runs) + " --seed 7 --data-dir '" + dataDir.string() +
+                                "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return {};
@@ -90,6 +90,22 @@ TEST_F(AutoplaySummary, TwentyRunsMatchTheSavedFilesAndReplayFromTheSeed) {
     EXPECT_GT(data.value.ShotPowerLevel + data.value.ShotSpeedLevel, 0);
 
     EXPECT_EQ(RunGame(root / "b"), first) << "the same seed played a different session";
+}
+
+TEST_F(AutoplaySummary, TheBotPlaysExactlyTheRunsAskedFor) {
+    for (int runs : {1, 2, 3}) {
+        const fs::path dir = root / std::to_string(runs);
+        const std::string line = RunGame(dir, runs);
+        ASSERT_FALSE(line.empty()) << runs << " runs: the game failed or printed nothing";
+        EXPECT_EQ(nlohmann::json::parse(line)["runs"].size(), static_cast<std::size_t>(runs));
+        engine::RealFileSystem files;
+        progression::FileLoader<progression::PlayerData> dataFile(
+            dir.string() + std::string(progression::DataPersistence::PlayerDataPath), &files);
+        const auto data = dataFile.Load();
+        ASSERT_EQ(data.status, progression::LoadStatus::Loaded);
+        // One death registered per game over: a run the bot missed would be played on top.
+        EXPECT_EQ(data.value.DeathsCount, runs) << runs << " runs asked for";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,8 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
     ASSERT_NO_FATAL_FAILURE(SlideToStart());
     flow::Game* game = RunScreen();
     ASSERT_NE(game, nullptr);
+    // The reload frees this screen: the next one is told apart by its id, not its address.
+    const std::uint32_t firstRunScreen = game->GetInstanceID();
     ASSERT_TRUE(CrashIntoACube(60 * 120)) << "no crash";
     ASSERT_TRUE(StepUntil([&] { return Shown(game->deadMenu->secondChanceButton); }, 60 * 4))
         << "continue was not offered";
@@ -333,7 +336,7 @@ TEST_F(ScriptedSession, ContinueOnceDoubleTheScoreUpgradeAndPlayAgain) {
 
     // A fresh run: its own second chance, no multiplier.
     ASSERT_NE(RunScreen(), nullptr);
-    EXPECT_NE(RunScreen(), game);
+    EXPECT_NE(RunScreen()->GetInstanceID(), firstRunScreen);
     EXPECT_FALSE(RunScreen()->UsedSecondChance());
     EXPECT_EQ(RunScreen()->CurrentScore.Multiplier, 1);
 }

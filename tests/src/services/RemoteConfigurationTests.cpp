@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 #include "engine/platform/RemoteSettings.h"
 #include "src/services/RemoteConfiguration.h"
@@ -25,6 +27,41 @@ TEST(RemoteConfiguration, DefaultsWithoutValuesAndLaterUpdates) {
     RemoteConfiguration::Initialize();  // a reload of the main scene
     EXPECT_EQ(fake->Updated.Count(), 1u) << "one subscription however many start-ups";
     engine::RemoteSettings::Set(nullptr);
+}
+
+TEST(RemoteConfiguration, AServiceMadeWhereTheLastOneWasFreedIsSubscribedToo) {
+    // Both services in one storage: the second sits exactly where the first one was.
+    alignas(engine::FakeRemoteSettings) std::byte storage[sizeof(engine::FakeRemoteSettings)];
+    auto make = [&storage] {
+        return std::shared_ptr<engine::FakeRemoteSettings>(
+            new (storage) engine::FakeRemoteSettings(),
+            [](engine::FakeRemoteSettings* s) { s->~FakeRemoteSettings(); });
+    };
+    auto first = make();
+    engine::RemoteSettings::Set(first);
+    RemoteConfiguration::Initialize();
+    ASSERT_EQ(first->Updated.Count(), 1u);
+    engine::RemoteSettings::Set(nullptr);
+    first.reset();
+
+    auto second = make();
+    ASSERT_EQ(static_cast<void*>(second.get()), static_cast<void*>(storage));
+    engine::RemoteSettings::Set(second);
+    RemoteConfiguration::Initialize();
+    EXPECT_EQ(second->Updated.Count(), 1u);
+    second->values["background_enabled"] = "false";
+    second->Publish();
+    EXPECT_FALSE(RemoteConfiguration::BackgroundEnabled())
+        << "the new service's refresh was missed";
+
+    // One that replaces a live service takes the subscription over.
+    auto third = std::make_shared<engine::FakeRemoteSettings>();
+    engine::RemoteSettings::Set(third);
+    RemoteConfiguration::Initialize();
+    EXPECT_EQ(second->Updated.Count(), 0u);
+    EXPECT_EQ(third->Updated.Count(), 1u);
+    engine::RemoteSettings::Set(nullptr);
+    second.reset();
 }
 
 }  // namespace
