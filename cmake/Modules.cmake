@@ -15,6 +15,14 @@ if(TV_SANITIZE)
   target_compile_options(tv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tv_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TV_FUZZ)
+  # Coverage for libFuzzer in every library; only the fuzz targets link its main. Clang 14
+  # cannot emit the function-type check in coroutines ("cannot represent a difference
+  # across sections"), so that one check is left out.
+  target_compile_options(tv_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tv_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # tv_module(<target> <dir> [DEPS ...]): a static library of every .cpp below <dir>.
 # Each engine folder is its own target so a half-written folder never breaks the others.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, testing and playing need on Debian 12. Safe to run again.
+# With --fuzz, also what the fuzz targets need.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -7,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth clang-format
 )
+# --fuzz: what tools/fuzz.sh needs besides (clang and its libFuzzer runtime).
+[ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
