@@ -1,5 +1,6 @@
 #include "engine/core/FileSystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,65 @@ RealFileSystem& RealInstance() {
     return fs;
 }
 FileSystem* g_current = nullptr;
+
+FileError FromErrno(int code) {
+    switch (code) {
+        case ENOENT:
+            return FileError::Missing;
+        case EACCES:
+        case EPERM:
+            return FileError::PermissionDenied;
+        case ENOTDIR:
+            return FileError::NotADirectory;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileError::NoSpace;
+        case EROFS:
+            return FileError::ReadOnly;
+        default:
+            return FileError::Other;
+    }
+}
 }  // namespace
+
+std::string_view Describe(FileError error) {
+    switch (error) {
+        case FileError::None:
+            return "no error";
+        case FileError::Missing:
+            return "it does not exist";
+        case FileError::PermissionDenied:
+            return "permission denied";
+        case FileError::NotADirectory:
+            return "a file stands where a folder should be";
+        case FileError::NoSpace:
+            return "the disk is full";
+        case FileError::ReadOnly:
+            return "the disk is read-only";
+        case FileError::TooLarge:
+            return "the file is too large";
+        case FileError::Other:
+            break;
+    }
+    return "input/output error";
+}
+
+FileRead FileSystem::Read(const std::string& path, std::size_t maxBytes) const {
+    FileRead r;
+    if (!Exists(path)) {
+        r.error = FileError::Missing;
+        return r;
+    }
+    auto bytes = ReadAll(path);
+    if (!bytes)
+        r.error = FileError::Other;
+    else if (bytes->size() > maxBytes)
+        r.error = FileError::TooLarge;
+    else
+        r.bytes = std::move(*bytes);
+    return r;
+}
 
 FileSystem& FileSystem::Get() {
     return g_current ? *g_current : RealInstance();
@@ -52,6 +111,33 @@ std::optional<std::vector<std::uint8_t>> RealFileSystem::ReadAll(const std::stri
     if (in.bad())
         return std::nullopt;
     return out;
+}
+
+FileRead RealFileSystem::Read(const std::string& path, std::size_t maxBytes) const {
+    FileRead r;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        r.error = FromErrno(errno);
+        return r;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        // A folder opens for reading but has no file size.
+        r.error = ec == std::errc::is_a_directory ? FileError::Other : FromErrno(ec.value());
+    } else if (size > maxBytes) {
+        r.error = FileError::TooLarge;
+    } else {
+        r.bytes.resize(static_cast<std::size_t>(size));
+        const std::size_t got = size ? std::fread(r.bytes.data(), 1, r.bytes.size(), f) : 0;
+        // One byte more would mean the file grew meanwhile: not the file we sized.
+        if (std::ferror(f) || got != r.bytes.size() || std::fgetc(f) != EOF) {
+            r.error = std::ferror(f) ? FromErrno(errno) : FileError::Other;
+            r.bytes.clear();
+        }
+    }
+    std::fclose(f);
+    return r;
 }
 
 bool RealFileSystem::WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -121,6 +207,20 @@ std::optional<std::vector<std::uint8_t>> MemoryFileSystem::ReadAll(const std::st
     if (it == files.end())
         return std::nullopt;
     return it->second;
+}
+
+FileRead MemoryFileSystem::Read(const std::string& path, std::size_t maxBytes) const {
+    FileRead r;
+    auto it = files.find(path);
+    if (auto failure = readFailures.find(path); failure != readFailures.end())
+        r.error = failure->second;
+    else if (it == files.end())
+        r.error = FileError::Missing;
+    else if (it->second.size() > maxBytes)
+        r.error = FileError::TooLarge;
+    else
+        r.bytes = it->second;
+    return r;
 }
 
 bool MemoryFileSystem::WriteAtomic(const std::string& path,

@@ -9,6 +9,29 @@
 
 namespace engine {
 
+// Why a file operation failed.
+enum class FileError {
+    None,
+    Missing,           // no such file, or a folder on the way is missing
+    PermissionDenied,  // not allowed to read or write there
+    NotADirectory,     // something on the way is a file, not a folder
+    NoSpace,           // the disk (or the user's quota) is full
+    ReadOnly,          // the file system is mounted read-only
+    TooLarge,          // larger than the caller accepts
+    Other,
+};
+
+// The cause in a few words, for messages ("permission denied", "the disk is full").
+std::string_view Describe(FileError error);
+
+// A whole file read, or why not.
+struct FileRead {
+    FileError error = FileError::None;
+    std::vector<std::uint8_t> bytes;
+
+    bool ok() const { return error == FileError::None; }
+};
+
 // Every file the game touches goes through this, so tests can run on memory and
 // fake failures. Paths are plain UTF-8 strings; '/' separates folders.
 class FileSystem {
@@ -18,6 +41,9 @@ class FileSystem {
     virtual bool Exists(const std::string& path) const = 0;
     // Whole file, or nothing when it is missing or unreadable.
     virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const = 0;
+    // Whole file when it has at most `maxBytes`; a larger one is not read (TooLarge). Tells
+    // a missing file from one that is there but cannot be read.
+    virtual FileRead Read(const std::string& path, std::size_t maxBytes) const;
     // Writes a temporary sibling, flushes it and renames it over `path`, so a crash
     // mid-write leaves the previous file whole. False when any step failed.
     virtual bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
@@ -43,6 +69,7 @@ class RealFileSystem final : public FileSystem {
   public:
     bool Exists(const std::string& path) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
+    FileRead Read(const std::string& path, std::size_t maxBytes) const override;
     bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
@@ -51,11 +78,13 @@ class RealFileSystem final : public FileSystem {
     std::optional<std::int64_t> ModifiedTime(const std::string& path) const override;
 };
 
-// Files in memory, for tests. `failWrites` makes every write fail, as a full disk would.
+// Files in memory, for tests. `failWrites` makes every write fail, as a full disk would;
+// `readFailures` makes reading the files named there fail with the given cause.
 class MemoryFileSystem final : public FileSystem {
   public:
     bool Exists(const std::string& path) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
+    FileRead Read(const std::string& path, std::size_t maxBytes) const override;
     bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
@@ -67,6 +96,7 @@ class MemoryFileSystem final : public FileSystem {
     std::map<std::string, std::int64_t> modified;
     std::int64_t clock = 1;
     bool failWrites = false;
+    std::map<std::string, FileError> readFailures;
 };
 
 }  // namespace engine

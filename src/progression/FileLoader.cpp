@@ -41,20 +41,23 @@ template <class T>
 LoadResult<T> FileLoader<T>::Load() {
     engine::FileSystem& fs = Files();
     LoadResult<T> result;
-    if (!fs.Exists(filePath))
+    engine::FileRead read = fs.Read(filePath, kMaxSaveFileBytes);
+    if (read.error == engine::FileError::Missing)
         return result;
 
-    auto bytes = fs.ReadAll(filePath);
-    if (bytes) {
-        auto decoded = SaveFormat<T>::Decode(*bytes);
+    if (read.ok()) {
+        auto decoded = SaveFormat<T>::Decode(read.bytes);
         if (decoded) {
             result.status = LoadStatus::Loaded;
             result.value = std::move(*decoded);
             return result;
         }
         result.error = decoded.error();
+    } else if (read.error == engine::FileError::TooLarge) {
+        result.error =
+            "it is larger than any save, more than " + std::to_string(kMaxSaveFileBytes) + " bytes";
     } else {
-        result.error = "the file cannot be opened";
+        result.error = "the file cannot be opened: " + std::string(engine::Describe(read.error));
     }
 
     result.status = LoadStatus::Unreadable;

@@ -56,8 +56,8 @@ class Fields {
             Wrong(*m, "String");
             return;
         }
-        const auto* text = std::get_if<std::string>(&m->value);
-        out = text ? *text : std::string();
+        const auto* text = std::get_if<nrbf::Text>(&m->value);
+        out = text ? text->str() : std::string();
     }
 
     const std::string& error() const { return error_; }
@@ -83,6 +83,11 @@ class Fields {
 
 // The root object when it is of the expected class.
 nrbf::Result<ClassRecord> Root(std::span<const std::uint8_t> bytes, std::string_view className) {
+    if (bytes.size() > kMaxSaveFileBytes) {
+        return nrbf::Error{"the data is " + std::to_string(bytes.size()) +
+                           " bytes long, far more than any save (at most " +
+                           std::to_string(kMaxSaveFileBytes) + ")"};
+    }
     auto graph = nrbf::NrbfReader::Read(bytes);
     if (!graph)
         return nrbf::Error{graph.error()};

@@ -19,6 +19,10 @@ inline constexpr std::string_view kSaveLibraryName =
 inline constexpr std::string_view kPlayerDataClassName = "_TheGame.Scripts.PlayerData";
 inline constexpr std::string_view kPlayerSettingsClassName = "_TheGame.Scripts.PlayerSettings";
 
+// A save is a few hundred bytes; anything far larger is not one of ours and is refused
+// before it is read.
+inline constexpr std::size_t kMaxSaveFileBytes = 64 * 1024;
+
 nrbf::Graph ToGraph(const PlayerData& data);
 nrbf::Graph ToGraph(const PlayerSettings& settings);
 
@@ -27,7 +31,8 @@ nrbf::Result<std::vector<std::uint8_t>> EncodePlayerData(const PlayerData& data)
 nrbf::Result<std::vector<std::uint8_t>> EncodePlayerSettings(const PlayerSettings& settings);
 
 // Members are matched by name; each must be present with its exact type, and the root
-// must be of the expected class. Members the class does not know are ignored.
+// must be of the expected class. Members the class does not know are ignored. More than
+// `kMaxSaveFileBytes` is refused unread.
 nrbf::Result<PlayerData> DecodePlayerData(std::span<const std::uint8_t> bytes);
 nrbf::Result<PlayerSettings> DecodePlayerSettings(std::span<const std::uint8_t> bytes);
 

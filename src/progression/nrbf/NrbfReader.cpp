@@ -19,9 +19,50 @@ bool IsClassRecord(RecordType type) {
            type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithId;
 }
 
+// What is being read, for an error message. Built into text only when a message is
+// needed: a stream may hold thousands of values of a class with long member names.
+class What {
+  public:
+    What(const char* text) : prefix_(text) {}
+    // "<prefix>member '<member>' of <owner>"; either may be left out.
+    What(const char* prefix, const Text* member, const Text* owner)
+        : prefix_(prefix), member_(member), owner_(owner) {}
+
+    What Within(const char* outer) const {
+        What w = *this;
+        w.outer_ = outer;
+        return w;
+    }
+
+    std::string str() const {
+        std::string s = std::string(outer_) + prefix_;
+        if (member_)
+            s += "member '" + member_->str() + "'";
+        if (owner_)
+            s += (member_ ? " of " : "") + owner_->str();
+        return s;
+    }
+
+  private:
+    const char* outer_ = "";
+    const char* prefix_ = "";
+    const Text* member_ = nullptr;
+    const Text* owner_ = nullptr;
+};
+
+// What a decoded stream may take in memory, by the pieces it is made of.
+constexpr std::size_t kDecodedBytesPerInputByte = 32;
+constexpr std::size_t kDecodedBytesAllowance = 64 * 1024;
+constexpr std::size_t kObjectCost = sizeof(ClassRecord) + 96;  // map node, id, layout entry
+constexpr std::size_t kMemberCost = sizeof(Member) + 48;       // the member, its name check
+constexpr std::size_t kTextCost = sizeof(std::string) + 64;    // shared block, map node
+
 class Reader {
   public:
-    explicit Reader(std::span<const std::uint8_t> data) : data_(data) {}
+    explicit Reader(std::span<const std::uint8_t> data)
+        : data_(data),
+          budget_(kDecodedBytesAllowance + kDecodedBytesPerInputByte * data.size()),
+          limit_(budget_) {}
 
     Result<Graph> Run() {
         if (!Header() || !Records() || !Resolve() || !CheckRoot())
@@ -38,18 +79,30 @@ class Reader {
         return false;
     }
 
+    // Accounts for memory the decoded graph takes, before taking it. Shared texts and
+    // layouts cost once; every object and member costs its own share.
+    bool Spend(std::size_t bytes) {
+        if (bytes <= budget_) {
+            budget_ -= bytes;
+            return true;
+        }
+        return Fail("the data would take more than " + std::to_string(limit_) +
+                    " bytes to hold in memory, far more than its " + std::to_string(data_.size()) +
+                    " bytes allow; refused");
+    }
+
     std::size_t Left() const { return data_.size() - pos_; }
 
-    bool Need(std::size_t n, const std::string& what) {
+    bool Need(std::size_t n, const What& what) {
         if (Left() < n) {
-            return Fail("the data ends inside " + what + " (" + std::to_string(n) +
+            return Fail("the data ends inside " + what.str() + " (" + std::to_string(n) +
                         " bytes needed, " + std::to_string(Left()) + " left)");
         }
         return true;
     }
 
     template <class U>
-    bool Raw(U& v, const std::string& what) {
+    bool Raw(U& v, const What& what) {
         static_assert(std::is_unsigned_v<U>);
         if (!Need(sizeof(U), what))
             return false;
@@ -61,9 +114,9 @@ class Reader {
         return true;
     }
 
-    bool U8(std::uint8_t& v, const std::string& what) { return Raw(v, what); }
+    bool U8(std::uint8_t& v, const What& what) { return Raw(v, what); }
 
-    bool I32(std::int32_t& v, const std::string& what) {
+    bool I32(std::int32_t& v, const What& what) {
         std::uint32_t u = 0;
         if (!Raw(u, what))
             return false;
@@ -71,32 +124,40 @@ class Reader {
         return true;
     }
 
-    bool LengthPrefixed(std::string& out, const std::string& what) {
+    bool LengthPrefixed(std::string& out, const What& what) {
         std::uint32_t length = 0;
         for (std::size_t i = 0; i < wire::kMaxLengthPrefixBytes; ++i) {
             std::uint8_t b = 0;
-            if (!U8(b, "the length of " + what))
+            if (!U8(b, what.Within("the length of ")))
                 return false;
             // The fifth group carries bits 28-30 only; more (or a sixth byte) is out of range.
             if (i == wire::kMaxLengthPrefixBytes - 1 && b > 0x07) {
-                return Fail("the length of " + what + " is beyond 2^31 - 1");
+                return Fail("the length of " + what.str() + " is beyond 2^31 - 1");
             }
             length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
             if ((b & 0x80) == 0)
                 break;
         }
         if (length > Left()) {
-            return Fail(what + " is " + std::to_string(length) + " bytes long but only " +
+            return Fail(what.str() + " is " + std::to_string(length) + " bytes long but only " +
                         std::to_string(Left()) + " are left");
         }
         out.assign(reinterpret_cast<const char*>(data_.data() + pos_), length);
         pos_ += length;
         if (!wire::IsValidUtf8(out))
-            return Fail(what + " is not valid UTF-8");
+            return Fail(what.str() + " is not valid UTF-8");
         return true;
     }
 
-    bool CharValue(char16_t& out, const std::string& what) {
+    bool LengthPrefixed(Text& out, const What& what) {
+        std::string text;
+        if (!LengthPrefixed(text, what) || !Spend(kTextCost + text.size()))
+            return false;
+        out = Text(std::move(text));
+        return true;
+    }
+
+    bool CharValue(char16_t& out, const What& what) {
         std::uint8_t b0 = 0;
         if (!U8(b0, what))
             return false;
@@ -115,30 +176,30 @@ class Reader {
             cp = b0 & 0x0F;
             min = 0x800;
         } else {
-            return Fail(what + " is not a UTF-8 encoded UTF-16 unit");
+            return Fail(what.str() + " is not a UTF-8 encoded UTF-16 unit");
         }
         for (std::size_t i = 0; i < extra; ++i) {
             std::uint8_t b = 0;
             if (!U8(b, what))
                 return false;
             if ((b & 0xC0) != 0x80)
-                return Fail(what + " is not valid UTF-8");
+                return Fail(what.str() + " is not valid UTF-8");
             cp = (cp << 6) | (b & 0x3F);
         }
         if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF))
-            return Fail(what + " is not valid UTF-8");
+            return Fail(what.str() + " is not valid UTF-8");
         out = static_cast<char16_t>(cp);
         return true;
     }
 
-    bool Primitive(PrimitiveType type, Value& out, const std::string& what) {
+    bool Primitive(PrimitiveType type, Value& out, const What& what) {
         switch (type) {
             case PrimitiveType::Boolean: {
                 std::uint8_t b = 0;
                 if (!U8(b, what))
                     return false;
                 if (b > 1)
-                    return Fail(what + " is a boolean of value " + std::to_string(b));
+                    return Fail(what.str() + " is a boolean of value " + std::to_string(b));
                 out = b == 1;
                 return true;
             }
@@ -153,10 +214,10 @@ class Reader {
             }
             case PrimitiveType::Decimal: {
                 std::string text;
-                if (!LengthPrefixed(text, what))
+                if (!LengthPrefixed(text, what) || !Spend(text.size()))
                     return false;
                 if (!wire::IsDecimalText(text))
-                    return Fail(what + " is not a decimal number");
+                    return Fail(what.str() + " is not a decimal number");
                 out = Decimal{std::move(text)};
                 return true;
             }
@@ -189,12 +250,13 @@ class Reader {
             case PrimitiveType::UInt64:
                 return Typed<std::uint64_t>(out, what);
             default:
-                return Fail(what + " has primitive type " + Describe(type) + ", not supported");
+                return Fail(what.str() + " has primitive type " + Describe(type) +
+                            ", not supported");
         }
     }
 
     template <class T>
-    bool Typed(Value& out, const std::string& what) {
+    bool Typed(Value& out, const What& what) {
         std::make_unsigned_t<T> u = 0;
         if (!Raw(u, what))
             return false;
@@ -244,7 +306,7 @@ class Reader {
                 if (!Class(type, 0, id))
                     return false;
             } else if (type == RecordType::BinaryObjectString) {
-                std::string ignored;
+                Text ignored;
                 if (!String(ignored))
                     return false;
             } else {
@@ -258,7 +320,7 @@ class Reader {
 
     bool Library() {
         std::int32_t id = 0;
-        std::string name;
+        Text name;
         if (!I32(id, "a library id") || !LengthPrefixed(name, "a library name"))
             return false;
         if (name.empty())
@@ -269,7 +331,7 @@ class Reader {
         return true;
     }
 
-    bool LibraryName(std::int32_t id, std::string& out) {
+    bool LibraryName(std::int32_t id, Text& out) {
         auto it = libraries_.find(id);
         if (it == libraries_.end()) {
             return Fail("library id " + std::to_string(id) + " was not defined before");
@@ -286,7 +348,7 @@ class Reader {
         return true;
     }
 
-    bool String(std::string& out) {
+    bool String(Text& out) {
         std::int32_t id = 0;
         if (!I32(id, "a text id") || !NewId(id) || !LengthPrefixed(out, "a text"))
             return false;
@@ -297,7 +359,7 @@ class Reader {
     bool Layout(RecordType type, ClassRecord& record) {
         std::int32_t count = 0;
         if (!LengthPrefixed(record.className, "a class name") ||
-            !I32(count, "the member count of " + record.className)) {
+            !I32(count, What("the member count of ", nullptr, &record.className))) {
             return false;
         }
         // Each member needs at least its name's length and its type byte.
@@ -305,19 +367,21 @@ class Reader {
             return Fail(record.className + " declares " + std::to_string(count) +
                         " members, impossible with " + std::to_string(Left()) + " bytes left");
         }
-        std::set<std::string> names;
+        std::set<std::string_view> names;
         for (std::int32_t i = 0; i < count; ++i) {
             Member m;
-            if (!LengthPrefixed(m.name, "a member name of " + record.className))
+            if (!Spend(kMemberCost) ||
+                !LengthPrefixed(m.name, What("a member name of ", nullptr, &record.className))) {
                 return false;
-            if (!names.insert(m.name).second) {
+            }
+            if (!names.insert(m.name.view()).second) {
                 return Fail("member '" + m.name + "' of " + record.className + " appears twice");
             }
             record.members.push_back(std::move(m));
         }
         for (Member& m : record.members) {
             std::uint8_t code = 0;
-            if (!U8(code, "the binary type of member '" + m.name + "'"))
+            if (!U8(code, What("the binary type of ", &m.name, nullptr)))
                 return false;
             m.binaryType = static_cast<BinaryType>(code);
             if (code > static_cast<std::uint8_t>(BinaryType::Class)) {
@@ -328,7 +392,7 @@ class Reader {
         for (Member& m : record.members) {
             if (m.binaryType == BinaryType::Primitive) {
                 std::uint8_t code = 0;
-                if (!U8(code, "the primitive type of member '" + m.name + "'"))
+                if (!U8(code, What("the primitive type of ", &m.name, nullptr)))
                     return false;
                 m.primitiveType = static_cast<PrimitiveType>(code);
                 if (!IsReadablePrimitive(code)) {
@@ -338,12 +402,11 @@ class Reader {
                 }
             } else if (m.binaryType == BinaryType::SystemClass ||
                        m.binaryType == BinaryType::Class) {
-                if (!LengthPrefixed(m.typeName, "the class of member '" + m.name + "'")) {
+                if (!LengthPrefixed(m.typeName, What("the class of ", &m.name, nullptr)))
                     return false;
-                }
                 if (m.binaryType == BinaryType::Class) {
                     std::int32_t libraryId = 0;
-                    if (!I32(libraryId, "the library of member '" + m.name + "'") ||
+                    if (!I32(libraryId, What("the library of ", &m.name, nullptr)) ||
                         !LibraryName(libraryId, m.typeLibrary)) {
                         return false;
                     }
@@ -352,7 +415,7 @@ class Reader {
         }
         if (type == RecordType::ClassWithMembersAndTypes) {
             std::int32_t libraryId = 0;
-            if (!I32(libraryId, "the library of " + record.className) ||
+            if (!I32(libraryId, What("the library of ", nullptr, &record.className)) ||
                 !LibraryName(libraryId, record.libraryName)) {
                 return false;
             }
@@ -362,7 +425,7 @@ class Reader {
 
     bool Class(RecordType type, int depth, std::int32_t& objectId) {
         ClassRecord record;
-        if (!I32(objectId, "an object id") || !NewId(objectId))
+        if (!I32(objectId, "an object id") || !NewId(objectId) || !Spend(kObjectCost))
             return false;
         if (type == RecordType::ClassWithId) {
             std::int32_t metadataId = 0;
@@ -373,9 +436,12 @@ class Reader {
                 return Fail("ClassWithId refers to class " + std::to_string(metadataId) +
                             ", which was not defined before");
             }
+            // The names are shared; the members with their values are this object's own.
+            if (!Spend(it->second.members.size() * sizeof(Member)))
+                return false;
             record = it->second;
         } else {
-            if (!Layout(type, record))
+            if (!Layout(type, record) || !Spend(record.members.size() * sizeof(Member)))
                 return false;
             layouts_.emplace(objectId, record);
         }
@@ -405,13 +471,13 @@ class Reader {
     bool MemberValue(ClassRecord& record, std::size_t index, std::int32_t owner, int depth,
                      std::size_t& nullRun) {
         Member& m = record.members[index];
-        const std::string what = "member '" + m.name + "' of " + record.className;
+        const What what("", &m.name, &record.className);
         if (m.binaryType == BinaryType::Primitive)
             return Primitive(m.primitiveType, m.value, what);
 
         for (;;) {
             std::uint8_t code = 0;
-            if (!U8(code, "the value of " + what))
+            if (!U8(code, what.Within("the value of ")))
                 return false;
             const auto type = static_cast<RecordType>(code);
             if (type == RecordType::BinaryLibrary) {
@@ -444,8 +510,8 @@ class Reader {
                 }
                 case RecordType::BinaryObjectString: {
                     if (!textAllowed)
-                        return Fail(what + " holds a text instead of an object");
-                    std::string text;
+                        return Fail(what.str() + " holds a text instead of an object");
+                    Text text;
                     if (!String(text))
                         return false;
                     m.value = std::move(text);
@@ -453,7 +519,7 @@ class Reader {
                 }
                 case RecordType::MemberReference: {
                     std::int32_t target = 0;
-                    if (!I32(target, "a reference id"))
+                    if (!I32(target, "a reference id") || !Spend(sizeof(Pending)))
                         return false;
                     m.value = ObjectRef{target};
                     pending_.push_back({owner, index, target});
@@ -461,13 +527,13 @@ class Reader {
                 }
                 case RecordType::MemberPrimitiveTyped: {
                     if (m.binaryType != BinaryType::Object) {
-                        return Fail(what + " holds a boxed primitive");
+                        return Fail(what.str() + " holds a boxed primitive");
                     }
                     std::uint8_t primitive = 0;
                     if (!U8(primitive, "the type of a boxed primitive"))
                         return false;
                     if (!IsReadablePrimitive(primitive)) {
-                        return Fail(what + " holds a boxed " +
+                        return Fail(what.str() + " holds a boxed " +
                                     Describe(static_cast<PrimitiveType>(primitive)) +
                                     ", which is not supported");
                     }
@@ -477,7 +543,7 @@ class Reader {
                 case RecordType::SystemClassWithMembersAndTypes:
                 case RecordType::ClassWithId: {
                     if (m.binaryType == BinaryType::String) {
-                        return Fail(what + " holds an object instead of a text");
+                        return Fail(what.str() + " holds an object instead of a text");
                     }
                     if (depth + 1 > wire::kMaxNesting)
                         return Fail("objects nested too deeply");
@@ -488,29 +554,31 @@ class Reader {
                     return true;
                 }
                 default:
-                    return Fail("unexpected record " + Describe(type) + " as " + what);
+                    return Fail("unexpected record " + Describe(type) + " as " + what.str());
             }
         }
     }
 
-    // References may point forward, so they are checked once everything is read.
+    // References may point forward, so they are checked once everything is read. A
+    // referenced text is shared, not copied.
     bool Resolve() {
         for (const Pending& p : pending_) {
             ClassRecord& owner = graph_.objects.at(p.owner);
             Member& m = owner.members[p.member];
-            const std::string what = "member '" + m.name + "' of " + owner.className;
             if (auto s = strings_.find(p.target); s != strings_.end()) {
                 if (m.binaryType != BinaryType::String && m.binaryType != BinaryType::Object) {
-                    return Fail(what + " refers to a text instead of an object");
+                    return Fail("member '" + m.name + "' of " + owner.className +
+                                " refers to a text instead of an object");
                 }
                 m.value = s->second;
             } else if (graph_.objects.count(p.target)) {
                 if (m.binaryType == BinaryType::String) {
-                    return Fail(what + " refers to an object instead of a text");
+                    return Fail("member '" + m.name + "' of " + owner.className +
+                                " refers to an object instead of a text");
                 }
             } else {
-                return Fail(what + " refers to object " + std::to_string(p.target) +
-                            ", which is not in the data");
+                return Fail("member '" + m.name + "' of " + owner.className + " refers to object " +
+                            std::to_string(p.target) + ", which is not in the data");
             }
         }
         return true;
@@ -532,11 +600,13 @@ class Reader {
 
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
+    std::size_t budget_;
+    const std::size_t limit_;
     std::string error_;
     Graph graph_;
-    std::map<std::int32_t, std::string> libraries_;
+    std::map<std::int32_t, Text> libraries_;
     std::map<std::int32_t, ClassRecord> layouts_;  // by the id of the object that defined it
-    std::map<std::int32_t, std::string> strings_;
+    std::map<std::int32_t, Text> strings_;
     std::set<std::int32_t> ids_;
     std::vector<Pending> pending_;
 };

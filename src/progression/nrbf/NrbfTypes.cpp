@@ -170,7 +170,7 @@ bool HoldsPrimitive(const Value& value, PrimitiveType type) {
     }
 }
 
-Member StringMember(std::string name, Value value) {
+Member StringMember(Text name, Value value) {
     Member m;
     m.name = std::move(name);
     m.binaryType = BinaryType::String;
@@ -178,7 +178,7 @@ Member StringMember(std::string name, Value value) {
     return m;
 }
 
-Member ClassMember(std::string name, std::string typeName, std::string library, Value value) {
+Member ClassMember(Text name, Text typeName, Text library, Value value) {
     Member m;
     m.name = std::move(name);
     m.binaryType = library.empty() ? BinaryType::SystemClass : BinaryType::Class;

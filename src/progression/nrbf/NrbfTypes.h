@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "src/progression/nrbf/NrbfText.h"
+
 namespace tessvane::progression::nrbf {
 
 enum class RecordType : std::uint8_t {
@@ -97,7 +99,7 @@ struct ObjectRef {
 // Null stands for a null text or object. Char is one UTF-16 code unit, as in .NET.
 using Value = std::variant<Null, bool, std::uint8_t, char16_t, Decimal, double, std::int16_t,
                            std::int32_t, std::int64_t, std::int8_t, float, std::uint16_t,
-                           std::uint32_t, std::uint64_t, std::string, ObjectRef>;
+                           std::uint32_t, std::uint64_t, Text, ObjectRef>;
 
 // The primitive type code of a C++ value type (only for the primitive alternatives).
 template <class>
@@ -139,19 +141,20 @@ constexpr PrimitiveType PrimitiveTypeOf() {
 // True when `value` holds the C++ type that `type` is read into.
 bool HoldsPrimitive(const Value& value, PrimitiveType type);
 
+// Names are shared texts: every object of one class holds the same ones.
 struct Member {
-    std::string name;
+    Text name;
     BinaryType binaryType = BinaryType::Primitive;
     PrimitiveType primitiveType = PrimitiveType::Int32;  // only for Primitive
-    std::string typeName;     // SystemClass and Class: the declared class of the member
-    std::string typeLibrary;  // Class: the library that defines `typeName`
+    Text typeName;     // SystemClass and Class: the declared class of the member
+    Text typeLibrary;  // Class: the library that defines `typeName`
     Value value;
 
     bool operator==(const Member&) const = default;
 };
 
 template <class T>
-Member PrimitiveMember(std::string name, T value) {
+Member PrimitiveMember(Text name, T value) {
     Member m;
     m.name = std::move(name);
     m.binaryType = BinaryType::Primitive;
@@ -160,13 +163,13 @@ Member PrimitiveMember(std::string name, T value) {
     return m;
 }
 // A text member; Null{} for a null text.
-Member StringMember(std::string name, Value value);
+Member StringMember(Text name, Value value);
 // A member declared as a class of `library` (an empty library: a system class).
-Member ClassMember(std::string name, std::string typeName, std::string library, Value value);
+Member ClassMember(Text name, Text typeName, Text library, Value value);
 
 struct ClassRecord {
-    std::string libraryName;  // empty: a system class, written without a library
-    std::string className;
+    Text libraryName;  // empty: a system class, written without a library
+    Text className;
     std::vector<Member> members;
 
     const Member* Find(std::string_view memberName) const;

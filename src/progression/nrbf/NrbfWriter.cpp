@@ -34,7 +34,7 @@ bool PrimitiveTypeOfValue(const Value& value, PrimitiveType& type) {
     return std::visit(
         [&type](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Null> || std::is_same_v<T, std::string> ||
+            if constexpr (std::is_same_v<T, Null> || std::is_same_v<T, Text> ||
                           std::is_same_v<T, ObjectRef>) {
                 return false;
             } else {
@@ -194,7 +194,7 @@ class Writer {
                     break;
                 case BinaryType::String:
                     if (!std::holds_alternative<Null>(m.value) &&
-                        !std::holds_alternative<std::string>(m.value)) {
+                        !std::holds_alternative<Text>(m.value)) {
                         return Fail("text member '" + m.name + "' holds a non-text value");
                     }
                     break;
@@ -291,9 +291,17 @@ class Writer {
             U8(static_cast<std::uint8_t>(RecordType::ObjectNull));
             return true;
         }
-        if (const auto* text = std::get_if<std::string>(&m.value)) {
+        if (const auto* text = std::get_if<Text>(&m.value)) {
             if (m.binaryType != BinaryType::String && m.binaryType != BinaryType::Object) {
                 return Fail("class member '" + m.name + "' holds a text");
+            }
+            if (text->Instance()) {
+                auto [it, isNew] = textIds_.emplace(text->Instance(), nextId_);
+                if (!isNew) {
+                    U8(static_cast<std::uint8_t>(RecordType::MemberReference));
+                    I32(it->second);
+                    return true;
+                }
             }
             U8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
             I32(nextId_++);
@@ -326,6 +334,7 @@ class Writer {
     std::map<std::int32_t, std::int32_t> fileIds_;  // graph id -> id in the stream
     std::deque<std::int32_t> queue_;                // graph ids still to write
     std::map<std::string, std::int32_t> libraries_;
+    std::map<const void*, std::int32_t> textIds_;  // shared text instance -> its id
     std::vector<Written> written_;
     std::string error_;
 };

@@ -15,8 +15,9 @@ namespace tessvane::progression::nrbf {
 // - a library record precedes the first class of that library (and of any member's
 //   declared class);
 // - a class whose layout was already written is written as ClassWithId;
-// - every text is written inline (the formatter shares only identical instances,
-//   which a value model cannot tell apart);
+// - a text is written inline where it is first met; later members holding the same
+//   shared instance refer to it (equal texts built apart are written apart, as the
+//   formatter does with distinct string instances);
 // - a null text or object is one ObjectNull per member.
 // Fails, without output, on a graph it cannot express: a member whose value does
 // not fit its declared type, or a reference to an object missing from the graph.

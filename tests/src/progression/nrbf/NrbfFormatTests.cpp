@@ -144,6 +144,39 @@ TEST(NrbfGraph, SharedAndCyclicObjectsUseReferencesAndClassWithId) {
     EXPECT_EQ(MustWrite(back), bytes);
 }
 
+TEST(NrbfGraph, ASharedTextIsWrittenOnceAndReferredTo) {
+    // As the formatter writes one string instance held by two members of two objects.
+    const auto bytes = Bytes()
+                           .Start()
+                           .Class(1, {1, 2})
+                           .U8(6)
+                           .I32(3)
+                           .Str("shared")
+                           .U8(9)
+                           .I32(4)  // b: the next object
+                           .U8(1)
+                           .I32(4)
+                           .I32(1)  // ClassWithId of object 1's class
+                           .U8(9)
+                           .I32(3)  // a refers to the text
+                           .U8(10)
+                           .End()
+                           .data;
+    const Graph g = MustRead(bytes);
+    const Text& first = std::get<Text>(g.Root()->members[0].value);
+    const Text& second = std::get<Text>(g.objects.at(4).members[0].value);
+    EXPECT_EQ(second, "shared");
+    EXPECT_TRUE(second.SameInstance(first));
+    EXPECT_TRUE(g.objects.at(4).members[1].name.SameInstance(g.Root()->members[1].name));
+    EXPECT_EQ(MustWrite(g), bytes);
+
+    // Equal texts made apart stay apart, as distinct string instances do.
+    Graph apart = g;
+    apart.objects.at(4).members[0].value = Text(std::string("shared"));
+    EXPECT_FALSE(Contains(MustWrite(apart), {9, 3, 0, 0, 0}));
+    EXPECT_EQ(MustRead(MustWrite(apart)).objects.size(), 2u);
+}
+
 TEST(NrbfGraph, SystemClassesAndBoxedValuesInObjectMembers) {
     auto object = [](std::string name, Value value) {
         Member m;
