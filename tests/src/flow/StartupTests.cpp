@@ -64,12 +64,17 @@ TEST_F(StartupTest, BootIntroLoadingMainThenTheMainMenu) {
 }
 
 TEST_F(StartupTest, ReloadOfMainRunsTheLoaderAgainWithNoOldSubscribers) {
+    std::vector<float> first;
+    flow::Loader::OnStartProgress.Add([&](float p) { first.push_back(p); });
     engine::SceneManager::LoadScene(scenes::BootScene);
     t.Step(1200);
+    ASSERT_EQ(first.size(), 5u);
     std::vector<float> second;
+    flow::Loader::OnStartProgress.Add([&](float p) { second.push_back(p); });
     engine::SceneManager::LoadScene(scenes::MainScene);
     t.Step(3);
-    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(first.size(), 5u) << "the first start-up's subscriber was dropped";
+    EXPECT_EQ(second, (std::vector<float>{0.0f, 0.3f, 0.3f, 0.6f, 1.0f})) << "the loader ran again";
     auto* nav = flow::Navigator::instance();
     ASSERT_NE(nav, nullptr);
     EXPECT_NE(dynamic_cast<flow::MainMenu*>(nav->topState()), nullptr);

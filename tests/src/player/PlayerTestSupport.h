@@ -43,11 +43,19 @@ class PlayerWorld : public ::testing::Test {
         engine::InstallPhysics(t.engine());
         engine::InstallTweening(t.engine());
         ASSERT_TRUE(assets.Load()) << assets.lastErrors();
+        NewPlayersLevels();
         scenes::ConfigurePlayerLayers();
     }
     void TearDown() override {
         engine::Screen::setSize(savedWidth, savedHeight);
         assets.Load();
+        NewPlayersLevels();
+    }
+
+    // What the loader gives a player who bought nothing: x1 damage at the base fire rate.
+    void NewPlayersLevels() {
+        assets.PlayerParameters.SetDamageMultiplierByLevel(0);
+        assets.PlayerParameters.SetSpeedMultiplierByLevel(0);
     }
 
     // The shipped craft, spawned as the main menu does.

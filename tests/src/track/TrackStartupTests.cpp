@@ -9,6 +9,7 @@
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/TrackAssets.h"
+#include "src/track/StageConfiguration.h"
 #include "src/track/TrackManager.h"
 #include "tests/support/TestEngine.h"
 
@@ -73,9 +74,16 @@ TEST_F(MainTrack, ARunPopulatesTheTrackFromTheContent) {
 
 TEST_F(MainTrack, UnloadingMainReleasesTheProvidersPools) {
     const float firstStart = manager->segments()[0]->GetStartPosition().z;
+    const engine::Template& segment =
+        scenes::TrackAssets::Get().Stage(0).possibleSegments.at(0).TrackSegmentPrefab->prefab;
+    // Held, so the next pool cannot take its memory and look like the same one.
+    const auto before = track::TrackSegmentPoolProvider().Get(segment);
+    ASSERT_TRUE(before.has_value());
     engine::SceneManager::LoadScene(scenes::MainScene);
     t.Step(3);
-    EXPECT_TRUE(t.HasLog("Destroying SegmentsProvider"));
+    const auto after = track::TrackSegmentPoolProvider().Get(segment);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_NE(after->get(), before->get()) << "the old pools were dropped and filed afresh";
     auto* again = engine::SceneManager::GetSceneByName(scenes::MainScene)->Find("Loader");
     ASSERT_NE(again, nullptr);
     auto* newManager = again->GetComponent<flow::Loader>()->trackManager.get();

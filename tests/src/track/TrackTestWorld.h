@@ -40,6 +40,9 @@ class TrackTestWorld {
         gameParameters.CurrentStage = &currentStage;
         gameParameters.MaxSafeTime = &maxSafeTime;
         gameParameters.BaseDamagePerSecond = &baseDamagePerSecond;
+        // A new player's levels, as the loader sets them before the first run.
+        playerParameters.SetDamageMultiplierByLevel(0);
+        playerParameters.SetSpeedMultiplierByLevel(0);
         ClearRegistries();
     }
     ~TrackTestWorld() { ClearRegistries(); }
@@ -55,6 +58,7 @@ class TrackTestWorld {
         go.setTag("Player");
         go.transform().setPosition({0, 0, z});
         auto& craft = go.AddComponent<player::PlayerCharacter>();
+        craft.Parameters = &playerParameters;
         player.Value = &craft;
         return craft;
     }
