@@ -7,6 +7,10 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The finger id of the mouse: in Pointer, and in the touch the left button makes
+// (simulateTouchesWithMouse).
+constexpr int kMouseFingerId = -1;
+
 // One finger on the screen this frame. Positions are pixels, origin bottom-left.
 struct Touch {
     int fingerId = -1;
@@ -28,7 +32,7 @@ struct Pointer {
     Vector2 position{0, 0};
     Vector2 deltaPosition{0, 0};
     bool isTouch = false;
-    int fingerId = -1;  // -1 for the mouse
+    int fingerId = -1;  // kMouseFingerId for the mouse
 
     bool active() const { return down || held || up; }
 };
@@ -46,8 +50,10 @@ class Input {
     // Pixels, origin bottom-left; z is 0.
     static Vector3 mousePosition();
 
-    static int touchCount();
     // Touches in the order fingers went down; ended ones are listed in their last frame.
+    // While the left mouse button is held it is a touch too, with fingerId kMouseFingerId
+    // (simulateTouchesWithMouse), so that whatever reads fingers reads the mouse.
+    static int touchCount();
     static Touch GetTouch(int index);
 
     static bool GetKeyDown(KeyCode key);
@@ -60,6 +66,8 @@ class Input {
 
     static bool simulateMouseWithTouches();
     static void setSimulateMouseWithTouches(bool simulate);
+    static bool simulateTouchesWithMouse();
+    static void setSimulateTouchesWithMouse(bool simulate);
 };
 
 }  // namespace engine

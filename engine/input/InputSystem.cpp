@@ -159,10 +159,13 @@ bool InputSystem::Apply(const InputEvent& e) {
             b.held = press;
             (press ? b.down : b.up) = true;
             b.changed = true;
+            if (e.code == 0)
+                MouseTouch(e);
             return true;
         }
         case T::MouseMove:
             mousePosition_ = e.position;
+            MouseTouch(e);
             return true;
         case T::TouchDown: {
             if (TouchRecord* r = FindTouch(e.code)) {
@@ -206,6 +209,30 @@ bool InputSystem::Apply(const InputEvent& e) {
     return true;
 }
 
+void InputSystem::MouseTouch(const InputEvent& e) {
+    using T = InputEvent::Type;
+    TouchRecord* r = FindTouch(kMouseFingerId);
+    if (r && !r->fromMouse)
+        return;  // a backend's finger already has the mouse's id
+    if (e.type == T::MouseDown) {
+        // The button's own once-a-frame rule already put a release in this frame off.
+        if (r || !simulateTouchesWithMouse)
+            return;
+        TouchRecord added;
+        added.fingerId = kMouseFingerId;
+        added.position = added.frameStart = e.position;
+        added.began = true;
+        added.fromMouse = true;
+        touches_.push_back(added);
+        return;
+    }
+    if (!r || r->ended)
+        return;
+    r->position = e.position;
+    if (e.type == T::MouseUp)
+        r->ended = true;
+}
+
 void InputSystem::ReleaseAll() {
     for (Button& b : keys_) {
         if (b.held) {
@@ -233,7 +260,7 @@ void InputSystem::UpdatePointer() {
     pointer_.down = pointer_.up = false;
     if (source_ == Source::None) {
         for (const TouchRecord& r : touches_) {
-            if (r.began) {
+            if (r.began && !r.fromMouse) {  // the mouse's own touch takes it as the mouse
                 source_ = Source::Touch;
                 sourceFinger_ = r.fingerId;
                 pointer_.down = true;
@@ -363,6 +390,14 @@ bool Input::simulateMouseWithTouches() {
 void Input::setSimulateMouseWithTouches(bool simulate) {
     if (InputSystem* s = InputSystem::Current())
         s->simulateMouseWithTouches = simulate;
+}
+bool Input::simulateTouchesWithMouse() {
+    const InputSystem* s = InputSystem::Current();
+    return !s || s->simulateTouchesWithMouse;
+}
+void Input::setSimulateTouchesWithMouse(bool simulate) {
+    if (InputSystem* s = InputSystem::Current())
+        s->simulateTouchesWithMouse = simulate;
 }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ class Engine;
 // A control changes at most once per frame: a press and release that arrive within one
 // frame (a quick tap) show as pressed this frame and released the next, so nothing is lost.
 // Losing the window's focus releases every key and button and cancels every touch.
+//
+// The mouse is a finger as well: while simulateTouchesWithMouse, the left button's press
+// starts a touch (fingerId kMouseFingerId) that follows the mouse and ends with the
+// release, in the same frames as the button. The pointer still sees it as the mouse.
 class InputSystem : public EngineSystem {
   public:
     InputSystem();
@@ -48,6 +52,7 @@ class InputSystem : public EngineSystem {
     const Pointer& pointer() const { return pointer_; }
 
     bool simulateMouseWithTouches = true;
+    bool simulateTouchesWithMouse = true;
 
   private:
     struct Button {
@@ -63,11 +68,13 @@ class InputSystem : public EngineSystem {
         bool began = false;
         bool ended = false;
         bool canceled = false;
+        bool fromMouse = false;
     };
     enum class Source { None, Mouse, Touch };
 
     const Button& Key(KeyCode k) const;
     TouchRecord* FindTouch(int fingerId);
+    void MouseTouch(const InputEvent& e);
     // False when the event must wait for the next frame.
     bool Apply(const InputEvent& e);
     void ReleaseAll();

@@ -79,6 +79,10 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            // SDL's own touch copy of the mouse (when asked for): the mouse is a finger
+            // by itself already.
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+                return;
             const bool down = e.type == SDL_FINGERDOWN;
             const int id = FingerSlot(e.tfinger.fingerId, down);
             if (id < 0)

@@ -15,7 +15,8 @@ namespace engine {
 // every event to HandleEvent; the input system polls what was gathered when the next frame
 // begins. Mouse positions are scaled from window coordinates to the pixels of Screen (high
 // DPI), fingers from the touch device's 0..1 range; both end with the origin bottom-left.
-// Mouse events that SDL makes up from touches are dropped: touches arrive as themselves.
+// Mouse events that SDL makes up from touches are dropped: touches arrive as themselves;
+// so are touches it makes up from the mouse, which the input system turns into a finger.
 class SdlInputBackend : public InputBackend {
   public:
     SdlInputBackend();

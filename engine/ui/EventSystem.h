@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Input.h"
 
 namespace engine::ui {
 
@@ -29,7 +30,8 @@ struct UiPointerState {
     bool up = false;    // released during this frame
 };
 
-constexpr int kMousePointerId = -1;
+// The same id whether the mouse hovers or, held, reads as a touch.
+constexpr int kMousePointerId = kMouseFingerId;
 
 // What handlers receive. Positions are screen pixels, origin bottom left, y up.
 struct PointerEventData {

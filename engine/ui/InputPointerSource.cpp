@@ -6,8 +6,9 @@ namespace engine::ui {
 int EventSystem::ReadInputPointers(UiPointerState* out, int capacity) {
     int n = 0;
     const int touches = Input::touchCount();
-    // Touches stand for themselves; the mouse only speaks when no finger does (with touches
-    // it merely mirrors the first one).
+    // Touches stand for themselves, the held mouse among them (under the mouse's own id);
+    // the mouse speaks for itself only when no finger is down, to hover (with touches it
+    // merely mirrors the first one).
     for (int i = 0; i < touches && n < capacity; ++i) {
         const Touch t = Input::GetTouch(i);
         UiPointerState& s = out[n++];

@@ -257,6 +257,9 @@ TEST(SdlBackend, ScalesWindowCoordinatesToBottomLeftPixels) {
     TestEngine t;
     ScreenSize screen(1080, 1920);
     auto& sdl = InstallInput(t.engine()).AddBackend<SdlInputBackend>();
+    // The touches below are the real finger's alone (the held mouse as a finger is
+    // TheLeftMouseButtonIsAFinger's).
+    Input::setSimulateTouchesWithMouse(false);
     sdl.SetWindowSize(540, 960);
     sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60));
     t.Step();
@@ -279,6 +282,92 @@ TEST(SdlBackend, ScalesWindowCoordinatesToBottomLeftPixels) {
     t.Step();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0) << "finger ids are reused once lifted";
+}
+
+SDL_Event MouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+// The touches a frame lists, as one comparable line: finger, phase, position, delta.
+std::string Touches() {
+    const char* phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    std::string s;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (!s.empty())
+            s += " | ";
+        s += std::to_string(t.fingerId) + " " + phases[static_cast<int>(t.phase)] + " " +
+             std::to_string(static_cast<int>(t.position.x)) + "," +
+             std::to_string(static_cast<int>(t.position.y)) + " d" +
+             std::to_string(static_cast<int>(t.deltaPosition.x)) + "," +
+             std::to_string(static_cast<int>(t.deltaPosition.y));
+    }
+    return s.empty() ? "-" : s;
+}
+
+// A window with a mouse and no touch screen: whatever reads fingers must read the mouse.
+TEST(SdlBackend, TheLeftMouseButtonIsAFinger) {
+    TestEngine t;
+    ScreenSize screen(1080, 1920);
+    InputSystem& input = InstallInput(t.engine());
+    auto& sdl = input.AddBackend<SdlInputBackend>();
+    sdl.SetWindowSize(540, 960);
+    struct Frame {
+        std::vector<SDL_Event> events;
+        std::string touches;
+    };
+    const std::vector<Frame> frames = {
+        {{MouseMotion(10, 10)}, "-"},
+        {{MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60)}, "-1 Began 200,1800 d0,0"},
+        {{MouseMotion(110, 60), MouseMotion(120, 50)}, "-1 Moved 240,1820 d40,20"},
+        {{}, "-1 Stationary 240,1820 d0,0"},
+        {{MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 50)}, "-1 Ended 240,1820 d0,0"},
+        {{}, "-"},
+        // A click within one frame is seen in two; the right button is no finger.
+        {{MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50),
+          MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 50),
+          MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 60, 60)},
+         "-1 Began 100,1820 d0,0"},
+        {{}, "-1 Ended 100,1820 d0,0"},
+        {{}, "-"},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const SDL_Event& e : frames[i].events)
+            sdl.HandleEvent(e);
+        t.Step();
+        EXPECT_EQ(Touches(), frames[i].touches) << "frame " << i;
+        // The pointer still knows it for the mouse.
+        EXPECT_FALSE(Input::pointer().isTouch) << "frame " << i;
+        EXPECT_EQ(Input::pointer().active(), frames[i].touches != "-") << "frame " << i;
+    }
+
+    // Losing the focus while held cancels it.
+    sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60));
+    t.Step();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    sdl.HandleEvent(focus);
+    t.Step();
+    EXPECT_EQ(Touches(), "-1 Canceled 200,1800 d0,0");
+    sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 60));
+    t.Step();
+    EXPECT_EQ(Touches(), "-");
+
+    // Switched off, the mouse is only the mouse; touches SDL makes up from it never count.
+    Input::setSimulateTouchesWithMouse(false);
+    EXPECT_FALSE(Input::simulateTouchesWithMouse());
+    SDL_Event copy = Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f);
+    copy.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    sdl.HandleEvent(copy);
+    sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60));
+    t.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Touches(), "-");
 }
 
 TEST(SdlBackend, KeysFocusAndResizes) {

@@ -75,4 +75,16 @@ TEST_F(Overlay, ATouchOnAButtonDoesNotStartTheRunOneOnTheBackgroundDoes) {
     EXPECT_EQ(started, 1);
 }
 
+TEST_F(Overlay, TheMouseStartsItTooButNotFromAButton) {
+    auto& mouse = InputSystem::Current()->AddBackend<ScriptedInputBackend>(
+        ScriptedInputBackend::PointerKind::Mouse);
+    t.Step(5);
+    mouse.Press({270, 480}, 4);  // held on the button
+    t.Step(5);
+    EXPECT_EQ(started, 0);
+    mouse.Press({100, 100}, 2);  // on the background
+    t.Step(1);
+    EXPECT_EQ(started, 1);
+}
+
 }  // namespace

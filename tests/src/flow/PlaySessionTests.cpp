@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputBackend.h"
+#include "engine/input/SdlInputBackend.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/RewardedVideoService.h"
 #include "engine/render/TextMesh.h"
@@ -162,6 +165,11 @@ class ScriptedSession : public PlaySession {
     static bool Shown(const engine::Ref<engine::ui::Button>& b) {
         return b && b->gameObject().activeInHierarchy() && b->IsInteractable();
     }
+    // The finger the crash steers with and taps with (a mouse session moves the mouse).
+    virtual void FingerDown(const engine::Vector2& p) { Input().TouchDown(1, p); }
+    virtual void FingerMove(const engine::Vector2& p) { Input().TouchMove(1, p); }
+    virtual void FingerUp() { Input().TouchUp(1); }
+    virtual void PressAt(const engine::Vector2& p) { Input().Press(p); }
     // A tap at the middle of the button, as a finger would.
     void Tap(const engine::Ref<engine::ui::Button>& b) {
         ASSERT_TRUE(Shown(b));
@@ -169,7 +177,7 @@ class ScriptedSession : public PlaySession {
         ASSERT_NE(rt, nullptr);
         engine::Vector3 c[4];
         rt->GetWorldCorners(c);
-        Input().Press({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        PressAt({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
         t.Step(3);
     }
     flow::Game* RunScreen() {
@@ -199,7 +207,7 @@ class ScriptedSession : public PlaySession {
     bool CrashIntoACube(int limit) {
         flow::Game* game = RunScreen();
         const float y = flow::Bot::BackgroundY();
-        Input().TouchDown(1, {270, y});
+        FingerDown({270, y});
         float fingerX = 270;
         for (int i = 0; i < limit && !DeadMenuOpen(); ++i) {
             player::PlayerCharacter* craft = game->Player ? game->Player->get() : nullptr;
@@ -227,11 +235,11 @@ class ScriptedSession : public PlaySession {
                 }
                 fingerX = std::clamp(fingerX + std::clamp((target - p.x) / ratio, -8.0f, 8.0f),
                                      10.0f, 530.0f);
-                Input().TouchMove(1, {fingerX, y});
+                FingerMove({fingerX, y});
             }
             t.Step();
         }
-        Input().TouchUp(1);
+        FingerUp();
         t.Step();
         return DeadMenuOpen();
     }
@@ -409,6 +417,104 @@ TEST_F(ScriptedSession, ScreensAnimateAwayAndInOnTheRealClock) {
     EXPECT_LT(overGroup->alpha, 0.5f) << "fading in";
     t.Step(30);
     EXPECT_EQ(overGroup->alpha, 1.0f);
+}
+
+// The window with a mouse and no touch screen: the same road, every step through SDL's
+// mouse events as the window delivers them (a window half the game's pixels, as on a
+// high-density screen, y down from the top).
+class MouseSession : public ScriptedSession {
+  protected:
+    engine::SdlInputBackend& Sdl() {
+        if (!sdl) {
+            sdl = &engine::InputSystem::Current()->AddBackend<engine::SdlInputBackend>();
+            sdl->SetWindowSize(engine::Screen::width() / 2, engine::Screen::height() / 2);
+        }
+        return *sdl;
+    }
+    // Game pixels (origin bottom-left) to the window's units.
+    static void At(const engine::Vector2& p, int& x, int& y) {
+        x = static_cast<int>(std::lround(p.x / 2));
+        y = static_cast<int>(std::lround((static_cast<float>(engine::Screen::height()) - p.y) / 2));
+    }
+    void Button(Uint32 type, const engine::Vector2& p) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        At(p, e.button.x, e.button.y);
+        Sdl().HandleEvent(e);
+        last = p;
+    }
+    void FingerDown(const engine::Vector2& p) override { Button(SDL_MOUSEBUTTONDOWN, p); }
+    void FingerMove(const engine::Vector2& p) override {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = SDL_BUTTON_LMASK;
+        At(p, e.motion.x, e.motion.y);
+        Sdl().HandleEvent(e);
+        last = p;
+    }
+    void FingerUp() override { Button(SDL_MOUSEBUTTONUP, last); }
+    // A quick click: press and release in one frame.
+    void PressAt(const engine::Vector2& p) override {
+        FingerDown(p);
+        FingerUp();
+    }
+    // Press on the background, drag 40 pixels to the right over 20 frames, release.
+    void SlideWithTheMouse() {
+        const float y = flow::Bot::BackgroundY();
+        FingerDown({250, y});
+        for (int i = 1; i <= 20; ++i) {
+            t.Step();
+            FingerMove({250.0f + 2.0f * static_cast<float>(i), y});
+        }
+        t.Step();
+        FingerUp();
+        t.Step();
+    }
+    player::PlayerCharacter* Craft() {
+        flow::Game* game = RunScreen();
+        return game && game->Player ? game->Player->get() : nullptr;
+    }
+    engine::SdlInputBackend* sdl = nullptr;
+    engine::Vector2 last{0, 0};
+};
+
+TEST_F(MouseSession, SlideToStartARunAContinueAndBackToTheRun) {
+    engine::SceneManager::LoadScene(scenes::BootScene);
+    t.Step(1200);
+    ASSERT_EQ(Top(), flow::GameState::Loadout);
+
+    SlideWithTheMouse();
+    ASSERT_EQ(Top(), flow::GameState::Game) << "the mouse's slide starts the run";
+    ASSERT_NE(Craft(), nullptr);
+    EXPECT_TRUE(Craft()->IsPlaying());
+    // The craft follows the mouse sideways.
+    t.Step(30);
+    const float before = Craft()->transform().position().x;
+    SlideWithTheMouse();
+    EXPECT_GT(Craft()->transform().position().x, before + 0.1f) << "steered to the right";
+
+    ASSERT_TRUE(CrashIntoACube(60 * 120)) << "no crash";
+    flow::Game* game = RunScreen();
+    ASSERT_TRUE(StepUntil([&] { return Shown(game->deadMenu->secondChanceButton); }, 60 * 4))
+        << "continue was not offered";
+    ASSERT_NO_FATAL_FAILURE(Tap(game->deadMenu->secondChanceButton));
+    ASSERT_TRUE(StepUntil([&] { return !DeadMenuOpen() && game->UsedSecondChance(); }, 60 * 10))
+        << "the click on Continue was not taken";
+    ASSERT_NE(Craft(), nullptr);
+    EXPECT_FALSE(Craft()->IsPlaying()) << "waiting for the slide";
+    t.Step(30);  // the overlay takes a slide once it has been up 0.4 s
+    EXPECT_FALSE(Craft()->IsPlaying()) << "nothing but a slide resumes the run";
+
+    SlideWithTheMouse();
+    EXPECT_EQ(Top(), flow::GameState::Game);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    ASSERT_NE(Craft(), nullptr);
+    EXPECT_TRUE(Craft()->IsPlaying()) << "back in the run";
+    const float z = Craft()->transform().position().z;
+    t.Step(30);
+    EXPECT_GT(Craft()->transform().position().z, z) << "flying on";
 }
 
 }  // namespace
