@@ -51,20 +51,10 @@ class PowerUpTest : public PlayerWorld {
   protected:
     void SetUp() override {
         PlayerWorld::SetUp();
-        savedDamage = assets.PlayerParameters.DamageMultiplier.Value();
-        savedSpeed = assets.PlayerParameters.SpeedMultiplier.Value();
-        // As the loader makes them from the saved levels: a fresh world's 0 would make
-        // every product of boosts 0 too.
-        assets.PlayerParameters.SetDamageMultiplierByLevel(0);
-        assets.PlayerParameters.SetSpeedMultiplierByLevel(0);
         craft = &SpawnCraft();
+        // A product of boosts over 0 would be 0 whatever they stack to.
         ASSERT_GT(Damage(), 0.0f);
         ASSERT_GT(Rate(), 0.0f);
-    }
-    void TearDown() override {
-        assets.PlayerParameters.DamageMultiplier.SetValue(savedDamage);
-        assets.PlayerParameters.SpeedMultiplier.SetValue(savedSpeed);
-        PlayerWorld::TearDown();
     }
 
     template <class T>
@@ -90,8 +80,6 @@ class PowerUpTest : public PlayerWorld {
     }
 
     player::PlayerCharacter* craft = nullptr;
-    float savedDamage = 0;
-    float savedSpeed = 0;
 };
 
 TEST_F(PowerUpTest, TwoDamageBoostsMultiplyAndEndOneByOne) {
