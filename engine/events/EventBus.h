@@ -1,7 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "engine/core/Connection.h"
 
 namespace engine {
 
@@ -14,37 +18,34 @@ class EventListener {
 };
 
 // The process-wide publish/subscribe bus, keyed by the event's type. Raising delivers
-// synchronously to the listeners registered when the raise began; a listener removed
-// during a raise is not called afterwards. Adding a listener twice has no effect.
+// synchronously to the listeners registered when the raise began; a listener whose link
+// ends during a raise is not called afterwards. Listening returns the link: end it (or
+// hold it in a ScopedConnection) to stop listening. Adding a listener that is already
+// listening adds nothing and hands back another link to the same registration.
 class EventBus {
   public:
     template <class E>
-    static void AddListener(EventListener<E>* listener) {
-        auto& r = Registry<E>();
-        if (std::find(r.items.begin(), r.items.end(), listener) != r.items.end())
-            return;
-        r.items.push_back(listener);
-    }
-
-    template <class E>
-    static void RemoveListener(EventListener<E>* listener) {
-        auto& r = Registry<E>();
-        auto it = std::find(r.items.begin(), r.items.end(), listener);
-        if (it == r.items.end())
-            return;
-        *it = nullptr;
-        r.holes = true;
-        r.Compact();
+    static Connection AddListener(EventListener<E>* listener) {
+        const std::shared_ptr<Listeners<E>>& r = Registry<E>();
+        for (const auto& item : r->items) {
+            if (item.listener == listener && item.id != 0)
+                return Connection(r, item.id);
+        }
+        const std::uint32_t id = ++r->lastId;
+        r->items.push_back({id, listener});
+        return Connection(r, id);
     }
 
     template <class E>
     static void Raise(const E& event) {
-        auto& r = Registry<E>();
+        // The registry lives as long as the process: no need to hold it during the raise.
+        Listeners<E>& r = *Registry<E>();
         ++r.raising;
         const std::size_t n = r.items.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (EventListener<E>* l = r.items[i])
-                l->OnEvent(event);
+            const Item<E> item = r.items[i];
+            if (item.id != 0)
+                item.listener->OnEvent(event);
         }
         --r.raising;
         r.Compact();
@@ -52,27 +53,47 @@ class EventBus {
 
     template <class E>
     static std::size_t ListenerCount() {
-        const auto& r = Registry<E>();
+        const auto& items = Registry<E>()->items;
         return static_cast<std::size_t>(
-            std::count_if(r.items.begin(), r.items.end(), [](auto* l) { return l; }));
+            std::count_if(items.begin(), items.end(), [](const auto& i) { return i.id != 0; }));
     }
 
   private:
     template <class E>
-    struct Listeners {
-        std::vector<EventListener<E>*> items;
+    struct Item {
+        std::uint32_t id;
+        EventListener<E>* listener;
+    };
+    template <class E>
+    struct Listeners final : core_detail::LinkList {
+        std::vector<Item<E>> items;
+        std::uint32_t lastId = 0;
         int raising = 0;
         bool holes = false;
+
+        void Unlink(std::uint32_t id) override {
+            for (auto& i : items) {
+                if (i.id == id && id != 0) {
+                    i.id = 0;
+                    holes = true;
+                }
+            }
+            Compact();
+        }
+        bool Linked(std::uint32_t id) const override {
+            return id != 0 && std::any_of(items.begin(), items.end(),
+                                          [id](const Item<E>& i) { return i.id == id; });
+        }
         void Compact() {
             if (raising > 0 || !holes)
                 return;
-            std::erase(items, nullptr);
+            std::erase_if(items, [](const Item<E>& i) { return i.id == 0; });
             holes = false;
         }
     };
     template <class E>
-    static Listeners<E>& Registry() {
-        static Listeners<E> r;
+    static const std::shared_ptr<Listeners<E>>& Registry() {
+        static const std::shared_ptr<Listeners<E>> r = std::make_shared<Listeners<E>>();
         return r;
     }
 };

@@ -20,8 +20,7 @@ void Fader::OnEnable() {
 
 void Fader::OnDisable() {
     --activeCount_;
-    engine::SceneManager::sceneLoaded().Remove(sceneLoadedHandler_);
-    sceneLoadedHandler_ = 0;
+    sceneLoadedHandler_.Disconnect();
 }
 
 void Fader::OnGUI() {

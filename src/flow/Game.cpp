@@ -35,7 +35,8 @@
 namespace tessvane::flow {
 
 void Game::Initialize(track::StagesController* theStagesController,
-                      track::TrackManager* theTrackManager, void* theQualityConfigurer,
+                      track::TrackManager* theTrackManager,
+                      quality::QualityConfigurer* theQualityConfigurer,
                       player::PlayerController* thePlayerController,
                       services::LeaderboardsService* theLeaderboardsService,
                       std::optional<services::RewardedVideo> theSecondChanceRewardedVideo,
@@ -336,15 +337,10 @@ void Game::EndRun() {
             manager->SwitchState(GameState::GameOver);
         return;
     }
-    if (exitHandler)
-        animator->onStateMachineExit.Remove(exitHandler);
-    exitHandler = animator->onStateMachineExit.Add([this] {
-        animator->onStateMachineExit.Remove(exitHandler);
-        exitHandler = {};
+    screenExit.Play(*animator, [this] {
         if (manager)
             manager->SwitchState(GameState::GameOver);
     });
-    animator->SetTrigger("exit");
 }
 
 }  // namespace tessvane::flow

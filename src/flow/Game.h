@@ -9,6 +9,7 @@
 #include "engine/tweening/Tween.h"
 #include "src/audio/SoundManager.h"
 #include "src/flow/Score.h"
+#include "src/flow/ScreenExit.h"
 #include "src/flow/SlowMotionController.h"
 #include "src/flow/State.h"
 #include "src/flow/events/AbstractVariable.h"
@@ -31,6 +32,10 @@ class PlayerVariable;
 }  // namespace tessvane::player
 namespace tessvane::services {
 class LeaderboardsService;
+}
+// The quality tiers come with the settings work; until then the loader hands over none.
+namespace tessvane::quality {
+class QualityConfigurer;
 }
 
 namespace tessvane::flow {
@@ -56,7 +61,8 @@ class Game : public State {
     Score CurrentScore;
 
     void Initialize(track::StagesController* theStagesController,
-                    track::TrackManager* theTrackManager, void* theQualityConfigurer,
+                    track::TrackManager* theTrackManager,
+                    quality::QualityConfigurer* theQualityConfigurer,
                     player::PlayerController* thePlayerController,
                     services::LeaderboardsService* theLeaderboardsService,
                     std::optional<services::RewardedVideo> theSecondChanceRewardedVideo,
@@ -100,7 +106,7 @@ class Game : public State {
 
     track::StagesController* stagesController = nullptr;
     track::TrackManager* trackManager = nullptr;
-    void* qualityConfigurer = nullptr;
+    quality::QualityConfigurer* qualityConfigurer = nullptr;
     player::PlayerController* playerController = nullptr;
     services::LeaderboardsService* leaderboardsService = nullptr;
     std::optional<services::RewardedVideo> secondChanceRewardedVideo;
@@ -124,7 +130,7 @@ class Game : public State {
     engine::rx::Subscription deadMenuActions;
     engine::rx::Subscription secondChanceOffer;
     engine::rx::Subscription followCamera;
-    engine::EventHandlerId exitHandler{};
+    ScreenExit screenExit;
 };
 
 }  // namespace tessvane::flow

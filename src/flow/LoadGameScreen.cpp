@@ -12,11 +12,6 @@ void LoadGameScreen::Awake() {
     progressHandler_ = Loader::OnStartProgress.Add([this](float p) { OnProgress(p); });
 }
 
-void LoadGameScreen::OnDestroy() {
-    Loader::OnLoadFinish.Remove(finishHandler_);
-    Loader::OnStartProgress.Remove(progressHandler_);
-}
-
 void LoadGameScreen::Start() {
     phase_ = Phase::First;
     firstStep_ = 0;

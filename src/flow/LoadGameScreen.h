@@ -19,7 +19,6 @@ class LoadGameScreen final : public engine::Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     enum class Phase { Idle, First, Second, Third, Done };
@@ -30,8 +29,8 @@ class LoadGameScreen final : public engine::Behaviour {
     int firstStep_ = 0;
     float firstPhaseStart_ = 0;
     std::shared_ptr<engine::AsyncOperation> loadOperation_;
-    engine::EventHandlerId progressHandler_ = 0;
-    engine::EventHandlerId finishHandler_ = 0;
+    engine::ScopedConnection progressHandler_;
+    engine::ScopedConnection finishHandler_;
 };
 
 }  // namespace tessvane::flow

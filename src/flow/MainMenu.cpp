@@ -19,14 +19,14 @@
 namespace tessvane::flow {
 
 void MainMenu::OnEnable() {
-    engine::EventBus::AddListener<events::MMGameEvent>(this);
+    gameEvents = engine::EventBus::AddListener<events::MMGameEvent>(this);
     if (statsWidget && playerParameters)
         statsWidget->SetUp(playerParameters->SpeedMultiplier.Value(),
                            playerParameters->DamageMultiplier.Value());
 }
 
 void MainMenu::OnDisable() {
-    engine::EventBus::RemoveListener<events::MMGameEvent>(this);
+    gameEvents.Disconnect();
 }
 
 void MainMenu::Enter(State* from) {
@@ -78,14 +78,7 @@ void MainMenu::Exit(State*) {
         gameObject().SetActive(false);
         return;
     }
-    if (exitHandler)
-        animator->onStateMachineExit.Remove(exitHandler);
-    exitHandler = animator->onStateMachineExit.Add([this] {
-        animator->onStateMachineExit.Remove(exitHandler);
-        exitHandler = {};
-        gameObject().SetActive(false);
-    });
-    animator->SetTrigger("exit");
+    screenExit.Play(*animator, [this] { gameObject().SetActive(false); });
 }
 
 void MainMenu::Update() {

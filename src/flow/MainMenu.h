@@ -6,6 +6,7 @@
 #include "engine/core/Template.h"
 #include "engine/events/EventBus.h"
 #include "src/flow/Instructions.h"
+#include "src/flow/ScreenExit.h"
 #include "src/flow/State.h"
 #include "src/flow/events/GameEventType.h"
 
@@ -57,8 +58,9 @@ class MainMenu : public State, public engine::EventListener<events::MMGameEvent>
 
   private:
     engine::Ref<Instructions> instructions;
-    engine::EventHandlerId upgradesHandler{};
-    engine::EventHandlerId exitHandler{};
+    engine::ScopedConnection upgradesHandler;
+    engine::ScopedConnection gameEvents;
+    ScreenExit screenExit;
 };
 
 }  // namespace tessvane::flow

@@ -12,11 +12,6 @@ void Popup::Start() {
         veilHandler = greyVeil->onClick.Add([this] { Hide(); });
 }
 
-void Popup::OnDestroy() {
-    if (greyVeil && veilHandler)
-        greyVeil->onClick.Remove(veilHandler);
-}
-
 void Popup::Show() {
     // Enabling the panel refreshes its balance and prices.
     if (upgradesWidget)

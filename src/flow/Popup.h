@@ -19,13 +19,12 @@ class Popup final : public engine::Behaviour {
     engine::Ref<progression::UpgradesWidget> upgradesWidget;
 
     void Start() override;
-    void OnDestroy() override;
     void Show();
     bool IsShown() const;
 
   private:
     void Hide();
-    engine::EventHandlerId veilHandler{};
+    engine::ScopedConnection veilHandler;
 };
 
 }  // namespace tessvane::flow

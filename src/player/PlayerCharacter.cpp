@@ -41,11 +41,11 @@ void PlayerCharacter::Start() {
 }
 
 void PlayerCharacter::OnEnable() {
-    engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
+    gameEvents = engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
 }
 
 void PlayerCharacter::OnDisable() {
-    engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
+    gameEvents.Disconnect();
     isPlaying = false;
 }
 

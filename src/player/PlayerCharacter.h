@@ -67,6 +67,7 @@ class PlayerCharacter : public engine::Behaviour,
     engine::Ref<engine::GameObject> destroyedFxObject;
     IPlayableEffect* destroyedFx = nullptr;
     std::unique_ptr<PlayerStatsManager> statsManager_;
+    engine::ScopedConnection gameEvents;
 };
 
 }  // namespace tessvane::player

@@ -14,11 +14,11 @@ void SimpleCameraShake::Start() {
 }
 
 void SimpleCameraShake::OnEnable() {
-    engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
+    gameEvents = engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
 }
 
 void SimpleCameraShake::OnDisable() {
-    engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
+    gameEvents.Disconnect();
 }
 
 void SimpleCameraShake::OnEvent(const flow::events::MMGameEvent& e) {

@@ -29,6 +29,7 @@ class SimpleCameraShake : public engine::Behaviour,
 
   private:
     engine::Tweener shake;
+    engine::ScopedConnection gameEvents;
 };
 
 }  // namespace tessvane::player

@@ -8,12 +8,7 @@ using flow::events::GameEventType;
 using flow::events::GameEventUtil;
 
 void TripleShotController::Awake() {
-    engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
-}
-
-void TripleShotController::OnDestroy() {
-    engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
-    AutoShooter::OnDestroy();
+    gameEvents = engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
 }
 
 void TripleShotController::OnEvent(const flow::events::MMGameEvent& e) {

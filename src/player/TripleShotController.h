@@ -12,8 +12,11 @@ class TripleShotController : public AutoShooter,
                              public engine::EventListener<flow::events::MMGameEvent> {
   public:
     void Awake() override;
-    void OnDestroy() override;
     void OnEvent(const flow::events::MMGameEvent& e) override;
+
+  private:
+    // From creation on, so a boost that starts before the first frame is heard.
+    engine::ScopedConnection gameEvents;
 };
 
 }  // namespace tessvane::player

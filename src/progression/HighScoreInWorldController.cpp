@@ -34,11 +34,11 @@ void HighScoreInWorldController::SetHighScore() {
 }
 
 void HighScoreInWorldController::OnEnable() {
-    engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
+    gameEvents = engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
 }
 
 void HighScoreInWorldController::OnDisable() {
-    engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
+    gameEvents.Disconnect();
 }
 
 void HighScoreInWorldController::OnDestroy() {

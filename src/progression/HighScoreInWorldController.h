@@ -39,6 +39,7 @@ class HighScoreInWorldController final : public engine::Behaviour,
   private:
     engine::Tweener tweenAnimation;
     bool stopLoops = false;
+    engine::ScopedConnection gameEvents;
 };
 
 }  // namespace tessvane::progression

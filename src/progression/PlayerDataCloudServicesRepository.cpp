@@ -21,24 +21,18 @@ std::string_view ToString(engine::CloudChangeReason reason) {
 }
 
 PlayerDataCloudServicesRepository::PlayerDataCloudServicesRepository(DataPersistence& owner)
-    : dataPersistence(owner), self(std::make_shared<PlayerDataCloudServicesRepository*>(this)) {
+    : dataPersistence(owner) {
     engine::CloudKeyValueStore& store = engine::CloudKeyValueStore::Get();
     if (!store.Initialize())
         engine::Log::Warning("CloudServices could not initialise the cloud store");
-    subscribedStore = &store;
-    std::weak_ptr<PlayerDataCloudServicesRepository*> alive = self;
+    // The link ends with the repository; a store that went first has taken it along.
     subscription = store.Changed.Add(
-        [alive](engine::CloudChangeReason reason, const std::vector<std::string>& keys) {
-            if (auto repository = alive.lock())
-                (*repository)->OnKeyValueStoreChanged(reason, &keys);
+        [this](engine::CloudChangeReason reason, const std::vector<std::string>& keys) {
+            OnKeyValueStoreChanged(reason, &keys);
         });
 }
 
-PlayerDataCloudServicesRepository::~PlayerDataCloudServicesRepository() {
-    // Only a store that is still current is known to be alive.
-    if (subscribedStore && &engine::CloudKeyValueStore::Get() == subscribedStore)
-        subscribedStore->Changed.Remove(subscription);
-}
+PlayerDataCloudServicesRepository::~PlayerDataCloudServicesRepository() = default;
 
 bool PlayerDataCloudServicesRepository::Save(const PlayerData& playerData) {
     const std::string json = PlayerDataDTO(playerData).ToJson();

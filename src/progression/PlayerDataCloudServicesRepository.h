@@ -19,9 +19,8 @@ class DataPersistence;
 // (engine::CloudKeyValueStore::Get()), so it follows the player to another device.
 //
 // The subscription to the store's change notification is made on the store that is
-// current at construction and ends with the repository. That store must stay current
-// (or at least alive) while the repository exists; a handler left behind on a store
-// that was swapped out meanwhile does nothing.
+// current at construction and ends with the repository (or with the store, if that goes
+// first).
 class PlayerDataCloudServicesRepository {
   public:
     static constexpr std::string_view PlayerDataKey = kPlayerDataCloudKey;
@@ -47,10 +46,7 @@ class PlayerDataCloudServicesRepository {
 
   private:
     DataPersistence& dataPersistence;
-    engine::CloudKeyValueStore* subscribedStore = nullptr;
-    engine::EventHandlerId subscription = 0;
-    // Lets a handler that outlived its repository tell that it must not run.
-    std::shared_ptr<PlayerDataCloudServicesRepository*> self;
+    engine::ScopedConnection subscription;
 };
 
 std::string_view ToString(engine::CloudChangeReason reason);

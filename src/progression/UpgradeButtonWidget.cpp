@@ -28,11 +28,6 @@ void UpgradeButtonWidget::Start() {
         clickHandler = upgradeButton->onClick.Add([this] { Upgrade(); });
 }
 
-void UpgradeButtonWidget::OnDestroy() {
-    if (upgradeButton && clickHandler)
-        upgradeButton->onClick.Remove(clickHandler);
-}
-
 void UpgradeButtonWidget::SetUp(std::function<void(int)> upgradeCallback,
                                 std::function<int()> calculateNextLevelValueFunction,
                                 std::function<int()> getCurrentLevelFunction) {

@@ -36,7 +36,6 @@ class UpgradeButtonWidget final : public engine::Behaviour {
     engine::Color originalColor = engine::Color::White();
 
     void Start() override;
-    void OnDestroy() override;
 
     void SetUp(std::function<void(int)> upgradeCallback,
                std::function<int()> calculateNextLevelValueFunction,
@@ -54,7 +53,7 @@ class UpgradeButtonWidget final : public engine::Behaviour {
     std::function<void(int)> onUpgrade = [](int) {};
     std::function<int()> calculateNextLevelValue = [] { return 0; };
     std::function<int()> getCurrentLevel = [] { return 0; };
-    engine::EventHandlerId clickHandler{};
+    engine::ScopedConnection clickHandler;
 };
 
 }  // namespace tessvane::progression

@@ -11,8 +11,7 @@ void RemoteConfiguration::Initialize() {
     // "Main" loads once per run: subscribe once per service, not once per start-up.
     const std::shared_ptr<engine::RemoteSettings> old = subscribedTo.lock();
     if (old != rs) {
-        if (old)
-            old->Updated.Remove(subscription);
+        subscription.Disconnect();
         subscription = rs->Updated.Add([] { HandleRemoteUpdate(); });
         subscribedTo = rs;
     }

@@ -24,7 +24,7 @@ class RemoteConfiguration {
     static inline bool backgroundEnabled = false;
     static inline bool backgroundStaticBatchEnabled = false;
     static inline bool backgroundBakeMeshesEnabled = false;
-    static inline engine::EventHandlerId subscription = 0;
+    static inline engine::Connection subscription;
     // Held weakly: a service freed and another made in its place must read as new.
     static inline std::weak_ptr<engine::RemoteSettings> subscribedTo;
 };

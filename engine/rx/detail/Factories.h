@@ -111,15 +111,27 @@ struct EventValue<A> {
 };
 }  // namespace detail
 
+namespace detail {
+// An event handler's link as a subscription.
+class EventLink final : public Disposable {
+  public:
+    explicit EventLink(Connection link) : link_(std::move(link)) {}
+
+  private:
+    void DisposeCore() override { link_.Disconnect(); }
+    Connection link_;
+};
+}  // namespace detail
+
 // Each raise of `event` as a value: Unit for Event<>, the argument for one, a tuple for
-// more. The handler is added on subscribe and removed on dispose; the event must
-// outlive the subscription.
+// more. The handler is added on subscribe and removed on dispose; the event must outlive
+// the observable's subscriptions being made (disposing after the event is gone is safe).
 template <class... Args>
 Observable<typename detail::EventValue<Args...>::type> FromEvent(Event<Args...>& event) {
     using V = typename detail::EventValue<Args...>::type;
     Event<Args...>* ev = &event;
     return MakeObservable<V>([ev](const ObserverPtr<V>& o) {
-        const EventHandlerId id = ev->Add([o](Args... args) {
+        Connection link = ev->Add([o](Args... args) {
             // The handler may be removed (and freed) while it runs; hold the observer.
             ObserverPtr<V> keep = o;
             if constexpr (sizeof...(Args) == 0)
@@ -127,7 +139,7 @@ Observable<typename detail::EventValue<Args...>::type> FromEvent(Event<Args...>&
             else
                 keep->OnNext(V(args...));
         });
-        return Subscription::Create([ev, id] { ev->Remove(id); });
+        return Subscription(std::make_shared<detail::EventLink>(std::move(link)));
     });
 }
 

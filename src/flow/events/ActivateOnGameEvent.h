@@ -15,12 +15,15 @@ class ActivateOnGameEvent final : public engine::Behaviour,
     std::string eventName;
     engine::Ref<engine::GameObject> gameObjectToActivate;
 
-    void OnEnable() override { engine::EventBus::AddListener<MMGameEvent>(this); }
-    void OnDisable() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+    void OnEnable() override { gameEvents = engine::EventBus::AddListener<MMGameEvent>(this); }
+    void OnDisable() override { gameEvents.Disconnect(); }
     void OnEvent(const MMGameEvent& e) override {
         if (e.EventName == eventName && gameObjectToActivate)
             gameObjectToActivate->SetActive(true);
     }
+
+  private:
+    engine::ScopedConnection gameEvents;
 };
 
 }  // namespace tessvane::flow::events

@@ -30,9 +30,12 @@ class ExecuteActionOnGameEvent final : public engine::Behaviour,
         return *this;
     }
 
-    void OnEnable() override { engine::EventBus::AddListener<MMGameEvent>(this); }
-    void OnDisable() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+    void OnEnable() override { gameEvents = engine::EventBus::AddListener<MMGameEvent>(this); }
+    void OnDisable() override { gameEvents.Disconnect(); }
     void OnEvent(const MMGameEvent& e) override;
+
+  private:
+    engine::ScopedConnection gameEvents;
 };
 
 }  // namespace tessvane::flow::events

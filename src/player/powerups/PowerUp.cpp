@@ -96,10 +96,8 @@ void PowerUp::ReturnToPool() {
 
 void PowerUp::OnEnable() {
     // Kept while pooled: a boost that runs after the pick-up must still hear of the death.
-    if (!listening) {
-        engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
-        listening = true;
-    }
+    if (!gameEvents)
+        gameEvents = engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
     Init();
 }
 
@@ -107,9 +105,7 @@ void PowerUp::OnDestroy() {
     // The abilities belong to this object: take them back before it goes.
     StopEffect();
     disposables.Dispose();
-    if (listening)
-        engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this);
-    listening = false;
+    gameEvents.Disconnect();
     if (engine::GameObject* burst = pickupEffectObject.get())
         engine::Destroy(*burst);
 }

@@ -100,7 +100,7 @@ class PowerUp : public track::PlaceablePowerUp,
     IPlayableEffect* pickupEffectInstance_ = nullptr;
     engine::Ref<engine::GameObject> pickupEffectObject;
     std::optional<track::pools::PoolableObjectHelper<track::PlaceablePowerUp>> poolableHelper;
-    bool listening = false;
+    engine::ScopedConnection gameEvents;
     // Taken since it was last placed: flying back into the empty spot gives nothing.
     bool pickedUp = false;
 };

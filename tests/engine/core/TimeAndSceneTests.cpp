@@ -150,10 +150,10 @@ namespace {
 TEST(Events, HandlerRemovingItselfWhileRunningKeepsRunningSafely) {
     engine::Event<int> ev;
     int seen = 0;
-    engine::EventHandlerId id = 0;
+    engine::Connection self;
     std::string captured = "kept alive until the raise ends";
-    id = ev.Add([&, captured](int v) {
-        ev.Remove(id);
+    self = ev.Add([&, captured](int v) {
+        self.Disconnect();
         seen += v + static_cast<int>(captured.size() > 0);  // touches its own captures after Remove
     });
     int others = 0;

@@ -18,10 +18,8 @@ using flow::events::MMGameEvent;
 
 // Every game event, by name, in the order raised.
 struct EventRecorder final : engine::EventListener<MMGameEvent> {
-    explicit EventRecorder(std::vector<std::string>& out) : out(&out) {
-        engine::EventBus::AddListener<MMGameEvent>(this);
-    }
-    ~EventRecorder() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+    explicit EventRecorder(std::vector<std::string>& out) : out(&out) {}
+    engine::ScopedConnection link = engine::EventBus::AddListener<MMGameEvent>(this);
     void OnEvent(const MMGameEvent& e) override { out->push_back(e.EventName); }
     std::vector<std::string>* out;
 };

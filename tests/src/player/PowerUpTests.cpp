@@ -35,8 +35,7 @@ using player::SpeedShotPowerUp;
 // The triple-shot switches raised, in order: +1 start, -1 stop.
 class TripleShotLog final : public engine::EventListener<MMGameEvent> {
   public:
-    TripleShotLog() { engine::EventBus::AddListener<MMGameEvent>(this); }
-    ~TripleShotLog() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+    engine::ScopedConnection link = engine::EventBus::AddListener<MMGameEvent>(this);
     void OnEvent(const MMGameEvent& e) override {
         if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StartTripleShot))
             events.push_back(+1);
@@ -376,8 +375,8 @@ TEST_F(PowerUpTest, TheCraftTakesItByFlyingThroughAndOnlyOnce) {
     int pickUps = 0;
     struct Counter final : engine::EventListener<MMGameEvent> {
         int* n;
-        explicit Counter(int* n) : n(n) { engine::EventBus::AddListener<MMGameEvent>(this); }
-        ~Counter() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+        explicit Counter(int* n) : n(n) {}
+        engine::ScopedConnection link = engine::EventBus::AddListener<MMGameEvent>(this);
         void OnEvent(const MMGameEvent& e) override {
             if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::PickUpPowerUp))
                 ++*n;

@@ -40,8 +40,7 @@ struct DamageBoost final : player::PlayerAbility {
 };
 
 struct EventNames final : engine::EventListener<MMGameEvent> {
-    EventNames() { engine::EventBus::AddListener<MMGameEvent>(this); }
-    ~EventNames() override { engine::EventBus::RemoveListener<MMGameEvent>(this); }
+    engine::ScopedConnection link = engine::EventBus::AddListener<MMGameEvent>(this);
     void OnEvent(const MMGameEvent& e) override { names.push_back(e.EventName); }
     int Count(const std::string& n) const {
         return static_cast<int>(std::count(names.begin(), names.end(), n));

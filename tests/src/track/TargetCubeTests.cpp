@@ -21,8 +21,7 @@ namespace {
 
 class BusRecorder : public engine::EventListener<flow::events::MMGameEvent> {
   public:
-    BusRecorder() { engine::EventBus::AddListener<flow::events::MMGameEvent>(this); }
-    ~BusRecorder() override { engine::EventBus::RemoveListener<flow::events::MMGameEvent>(this); }
+    engine::ScopedConnection link = engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
     void OnEvent(const flow::events::MMGameEvent& e) override { names.push_back(e.EventName); }
     int Count(GameEventType t) const {
         return static_cast<int>(
