@@ -9,6 +9,8 @@
 #include <span>
 #include <type_traits>
 
+#include "engine/core/JsonText.h"
+
 namespace engine {
 
 namespace {
@@ -482,13 +484,12 @@ std::optional<float> NoteFrequency(std::string_view note) {
 RecipeSet ParseRecipes(std::string_view jsonText, std::string_view sourceName) {
     RecipeSet set;
     Reader reader(sourceName, set.errors);
-    json doc;
-    try {
-        doc = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-        reader.Error("", std::string("not valid JSON: ") + e.what());
+    JsonText parsed = ParseJson(jsonText);
+    if (!parsed.ok()) {
+        set.errors.push_back(parsed.Describe(sourceName));
         return set;
     }
+    json doc = std::move(parsed.value);
     if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_object()) {
         reader.Error("/clips", "expected an object of clips by name");
         return set;

@@ -1,6 +1,10 @@
 #include "src/common/Content.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/FileSystem.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Resources.h"
 
 namespace tessvane::common {
@@ -21,10 +25,11 @@ ContentReader ContentReader::Load(const std::string& relativePath) {
 ContentReader ContentReader::FromText(const std::string& fileName, const std::string& text) {
     ContentReader r;
     r.file_ = fileName;
-    try {
-        r.root_ = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        r.errors_.push_back(fileName + ": not valid JSON: " + e.what());
+    engine::JsonText parsed = engine::ParseJson(text);
+    if (parsed.ok()) {
+        r.root_ = std::move(parsed.value);
+    } else {
+        r.errors_.push_back(parsed.Describe(fileName));
         r.root_ = nlohmann::json::object();
     }
     return r;
@@ -72,7 +77,13 @@ float ContentReader::Float(const std::string& pointer, float fallback, std::opti
         Fail(pointer, "must be a number, is " + std::string(v->type_name()));
         return fallback;
     }
-    const float f = v->get<float>();
+    // Checked as a double: a float cannot hold 1e300, and converting it would be undefined.
+    const double d = v->get<double>();
+    if (!(std::abs(d) <= std::numeric_limits<float>::max())) {
+        Fail(pointer, v->dump() + " is beyond the range of a float");
+        return fallback;
+    }
+    const float f = static_cast<float>(d);
     if ((min && f < *min) || (max && f > *max)) {
         Fail(pointer, std::to_string(f) + " is out of range [" +
                           (min ? std::to_string(*min) : "-inf") + ", " +
@@ -91,14 +102,24 @@ int ContentReader::Int(const std::string& pointer, int fallback, std::optional<i
         Fail(pointer, "must be an integer, is " + std::string(v->type_name()));
         return fallback;
     }
-    const long long i = v->get<long long>();
+    // Read as a long long, an unsigned value past its range would wrap into a small one.
+    const bool fits = v->is_number_unsigned()
+                          ? v->get<unsigned long long>() <=
+                                static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                          : v->get<long long>() >= std::numeric_limits<int>::min() &&
+                                v->get<long long>() <= std::numeric_limits<int>::max();
+    if (!fits) {
+        Fail(pointer, v->dump() + " is beyond the range of an integer");
+        return fallback;
+    }
+    const int i = v->get<int>();
     if ((min && i < *min) || (max && i > *max)) {
         Fail(pointer, std::to_string(i) + " is out of range [" +
                           (min ? std::to_string(*min) : "-inf") + ", " +
                           (max ? std::to_string(*max) : "inf") + "]");
         return fallback;
     }
-    return static_cast<int>(i);
+    return i;
 }
 
 bool ContentReader::Bool(const std::string& pointer, bool fallback) {

@@ -40,11 +40,28 @@ void GameAssets::ResetVariables() {
 }
 
 bool GameAssets::Load() {
-    return LoadFromText(common::ContentReader::Load("tuning.json").root().dump());
+    auto r = common::ContentReader::Load("tuning.json");
+    return Read(r);
 }
 
 bool GameAssets::LoadFromText(const std::string& text) {
     auto r = common::ContentReader::FromText("tuning.json", text);
+    return Read(r);
+}
+
+bool GameAssets::Read(common::ContentReader& r) {
+    // A file that cannot be read says so once, not once per value it lacks.
+    if (!r.ok() || !Apply(r)) {
+        lastErrors_ = r.ErrorText();
+        engine::Log::Error("Tuning not loaded, built-in values kept:\n" + lastErrors_);
+        ResetVariables();
+        return false;
+    }
+    lastErrors_.clear();
+    return true;
+}
+
+bool GameAssets::Apply(common::ContentReader& r) {
     const float scroll =
         r.Float("/player/scrollVelocity", ScrollVelocity.initialValue(), 0.1f, 100.0f);
     const float fire = r.Float("/player/baseFireRate", BaseFireRate.initialValue(), 0.1f, 60.0f);
@@ -71,12 +88,8 @@ bool GameAssets::LoadFromText(const std::string& text) {
     camera.craftViewportY = r.Float("/camera/craftViewportY", Camera.craftViewportY, 0.0f, 1.0f);
     camera.shakeDuration = r.Float("/camera/shakeDuration", Camera.shakeDuration, 0.0f, 10.0f);
     camera.shakeMagnitude = r.Float("/camera/shakeMagnitude", Camera.shakeMagnitude, 0.0f, 20.0f);
-    lastErrors_ = r.ErrorText();
-    if (!r.ok()) {
-        engine::Log::Error("Tuning not loaded, built-in values kept:\n" + lastErrors_);
-        ResetVariables();
+    if (!r.ok())
         return false;
-    }
     ScrollVelocity.SetInitialValue(scroll);
     BaseFireRate.SetInitialValue(fire);
     MaxSafeTime.SetInitialValue(safe);

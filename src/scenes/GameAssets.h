@@ -6,6 +6,10 @@
 #include "src/player/PlayerParameters.h"
 #include "src/player/PlayerVariable.h"
 
+namespace tessvane::common {
+class ContentReader;
+}
+
 namespace tessvane::scenes {
 
 // How the craft answers the finger.
@@ -64,6 +68,9 @@ class GameAssets {
     GameAssets();
     void Wire();
     void ResetVariables();
+    bool Read(common::ContentReader& r);
+    // Reads every value; applies them only when all are right.
+    bool Apply(common::ContentReader& r);
     std::string lastErrors_;
 };
 

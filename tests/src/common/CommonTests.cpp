@@ -56,6 +56,26 @@ TEST(ContentReader, ErrorsNameTheFileAndThePath) {
     EXPECT_NE(r.errors()[3].find("/missing: missing"), std::string::npos);
 }
 
+TEST(ContentReader, NumbersBeyondTheirTypeAreRefusedNotWrapped) {
+    auto r = ContentReader::FromText(
+        "tuning.json",
+        R"({"far": 1e300, "under": -1e300, "huge": 18446744073709551615, "big": 3000000000,)"
+        R"( "low": -3000000000, "fine": 12})");
+    EXPECT_EQ(r.Float("/far", 1), 1);
+    EXPECT_EQ(r.Float("/under", 2, -10.0f), 2);
+    EXPECT_EQ(r.Int("/huge", 3, -5, 5), 3) << "not read as -1";
+    EXPECT_EQ(r.Int("/big", 4), 4);
+    EXPECT_EQ(r.Int("/low", 5), 5);
+    EXPECT_EQ(r.Int("/fine", 0), 12);
+    ASSERT_EQ(r.errors().size(), 5u) << r.ErrorText();
+    EXPECT_NE(r.errors()[0].find("tuning.json: /far: 1e+300 is beyond the range of a float"),
+              std::string::npos)
+        << r.errors()[0];
+    EXPECT_NE(r.errors()[2].find("/huge: 18446744073709551615 is beyond the range of an integer"),
+              std::string::npos)
+        << r.errors()[2];
+}
+
 TEST(ContentReader, BrokenJsonIsOneClearError) {
     auto r = ContentReader::FromText("tuning.json", "{ nope");
     ASSERT_FALSE(r.ok());
