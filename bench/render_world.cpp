@@ -229,7 +229,7 @@ struct World {
         std::filesystem::remove_all(data);
         engine::Application::setPersistentDataPath(data);
         engine::FileSystem::Get().CreateDirectories(data);
-        engine::Application::setSystemLanguage("en");
+        engine::Application::setSystemLanguage(engine::SystemLanguage::English);
         engine::Random::InitState(0);
         engine::SimulatedAdNetwork::Options ads;
         ads.viewer = engine::AdViewer::Finished;

@@ -34,7 +34,7 @@ void Prepare(const std::string& dataDir) {
     std::filesystem::remove_all(dataDir);
     engine::Application::setPersistentDataPath(dataDir);
     engine::FileSystem::Get().CreateDirectories(dataDir);
-    engine::Application::setSystemLanguage("en");
+    engine::Application::setSystemLanguage(engine::SystemLanguage::English);
     engine::Random::InitState(0);
 }
 

@@ -41,48 +41,6 @@ ScreenPainter::RadialOrigin ToRadialOrigin(int origin360) {
     return ScreenPainter::RadialOrigin::Bottom;
 }
 
-// Breaks `text` into lines no wider than `width` at spaces (a word wider than the line
-// stays whole on its own line), into `out`.
-void Wrap(const Font& font, std::string_view text, float size, float width, std::string& out) {
-    out.clear();
-    std::size_t lineStart = 0;
-    while (lineStart <= text.size()) {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) {
-            lineEnd = text.size();
-        }
-        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-        std::size_t rowStart = out.size();
-        std::size_t i = 0;
-        while (i < line.size()) {
-            std::size_t wordEnd = line.find(' ', i);
-            if (wordEnd == std::string_view::npos) {
-                wordEnd = line.size();
-            }
-            const std::string_view word = line.substr(i, wordEnd - i);
-            const bool rowEmpty = out.size() == rowStart;
-            if (!rowEmpty) {
-                out.push_back(' ');
-                out.append(word);
-                const std::string_view row(out.data() + rowStart, out.size() - rowStart);
-                if (font.LineWidth(row, size) > width) {
-                    out.resize(out.size() - word.size() - 1);
-                    out.push_back('\n');
-                    rowStart = out.size();
-                    out.append(word);
-                }
-            } else {
-                out.append(word);
-            }
-            i = wordEnd + 1;
-        }
-        if (lineEnd < text.size()) {
-            out.push_back('\n');
-        }
-        lineStart = lineEnd + 1;
-    }
-}
-
 void PaintText(const ui::UiDrawList& list, const ui::UiDrawCommand& c, ScreenPainter& painter,
                std::string& scratch) {
     const Font* font = UiFont(c.bold);
@@ -91,7 +49,7 @@ void PaintText(const ui::UiDrawList& list, const ui::UiDrawCommand& c, ScreenPai
     }
     std::string_view text = list.TextOf(c);
     if (c.wrap && c.rect.width > 0.0f) {
-        Wrap(*font, text, c.fontSize, c.rect.width, scratch);
+        font->Wrap(text, c.fontSize, c.rect.width, scratch);
         text = scratch;
     }
     TextStyle style;

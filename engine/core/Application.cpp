@@ -9,7 +9,7 @@ struct AppState {
     std::string version = "1.0.0";
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     std::string dataPath = ".";
-    std::string language = "en";
+    SystemLanguage language = SystemLanguage::English;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     bool development = TV_DEVELOPMENT;
     bool focused = true;
@@ -44,11 +44,11 @@ void Application::setPersistentDataPath(std::string path) {
         path.pop_back();
     S().dataPath = std::move(path);
 }
-const std::string& Application::systemLanguage() {
+SystemLanguage Application::systemLanguage() {
     return S().language;
 }
-void Application::setSystemLanguage(std::string code) {
-    S().language = std::move(code);
+void Application::setSystemLanguage(SystemLanguage language) {
+    S().language = language;
 }
 NetworkReachability Application::internetReachability() {
     return S().reachability;
@@ -86,18 +86,8 @@ std::string Application::DefaultDataPath() {
     return "./tessvane-data";
 }
 
-std::string Application::DetectSystemLanguage() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (!v || !*v)
-            continue;
-        std::string s(v);
-        if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0)
-            continue;
-        const auto cut = s.find_first_of("_.@");
-        return s.substr(0, cut);
-    }
-    return "en";
+SystemLanguage Application::DetectSystemLanguage() {
+    return SystemLanguageFromEnvironment([](const char* name) { return std::getenv(name); });
 }
 
 int Screen::width() {

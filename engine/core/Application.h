@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/SystemLanguage.h"
+
 namespace engine {
 
 enum class NetworkReachability {
@@ -22,9 +24,9 @@ class Application {
     // Folder of the saved files, without a trailing '/'.
     static const std::string& persistentDataPath();
     static void setPersistentDataPath(std::string path);
-    // ISO code of the system language ("en", "es", ...).
-    static const std::string& systemLanguage();
-    static void setSystemLanguage(std::string code);
+    // The device's language (the runner reads the locale; tests set it).
+    static SystemLanguage systemLanguage();
+    static void setSystemLanguage(SystemLanguage language);
     static NetworkReachability internetReachability();
     static void setInternetReachability(NetworkReachability r);
     static bool isDevelopmentBuild();
@@ -39,8 +41,8 @@ class Application {
 
     // The conventional data folder: $XDG_DATA_HOME/tessvane or ~/.local/share/tessvane.
     static std::string DefaultDataPath();
-    // The system language from LANG / LC_ALL, "en" when unknown.
-    static std::string DetectSystemLanguage();
+    // The language of the locale variables (LC_ALL, LC_MESSAGES, LANG: the first set).
+    static SystemLanguage DetectSystemLanguage();
 };
 
 // Screen size in pixels, set by the runner (the portrait reference size when headless).

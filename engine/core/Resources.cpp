@@ -8,6 +8,10 @@
 namespace engine {
 
 namespace {
+FileSystem*& Packaged() {
+    static FileSystem* files = nullptr;
+    return files;
+}
 std::string& Root() {
     static std::string root = Resources::ContentDir() + "/resources";
     return root;
@@ -31,6 +35,10 @@ std::string Resources::ContentDir() {
     return std::string(TV_SOURCE_DIR) + "/content";
 }
 
+void Resources::SetFileSystem(FileSystem* files) {
+    Packaged() = files;
+}
+
 void Resources::setRoot(std::string root) {
     Root() = std::move(root);
 }
@@ -41,8 +49,10 @@ const std::string& Resources::root() {
 std::optional<std::string> Resources::LoadText(const std::string& path) {
     if (path.find("..") != std::string::npos)
         return std::nullopt;
-    // Packaged files are part of the program, not the player's data: always the real disk.
-    static RealFileSystem packaged;
+    // Packaged files are part of the program, not the player's data: the real disk unless
+    // a test said otherwise.
+    static RealFileSystem disk;
+    const FileSystem& packaged = Packaged() ? *Packaged() : disk;
     for (const char* ext : {".txt", ".json", ".csv", ""}) {
         if (auto text = packaged.ReadText(Root() + "/" + path + ext))
             return text;

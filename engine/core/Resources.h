@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class FileSystem;
+
 // Packaged text resources, by path without extension ("Translator/config").
 class Resources {
   public:
@@ -14,6 +16,9 @@ class Resources {
     static const std::string& root();
     // The content/ folder: next to the executable's install, else the source tree.
     static std::string ContentDir();
+    // Where packaged files are read from (not owned); nullptr restores the real disk.
+    // For tests: the player's data folder is FileSystem::Set's.
+    static void SetFileSystem(FileSystem* files);
 };
 
 }  // namespace engine

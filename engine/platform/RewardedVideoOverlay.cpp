@@ -70,13 +70,14 @@ void RewardedVideoOverlay::Build() {
     auto& backdrop = Child(root, "Backdrop", full).AddComponent<ui::Image>();
     backdrop.color = Color(0.03f, 0.03f, 0.07f, 1);
 
-    Label(root, "Title", {{0, 1}, {1, 1}, {0, -150}, {-40, 60}}, "Rewarded video", 34, true);
+    const RewardedVideoTexts& texts = settings_.texts;
+    Label(root, "Title", {{0, 1}, {1, 1}, {0, -150}, {-40, 60}}, texts.title, 34, true);
     if (settings_.testMode) {
         auto& test = Label(root, "TestMode", {{0, 1}, {1, 1}, {0, -200}, {-40, 36}},
-                           "TEST AD  " + settings_.placementId, 20);
+                           texts.testMode + "  " + settings_.placementId, 20);
         test.color = Color(1, 0.8f, 0.2f, 1);
     }
-    Label(root, "Caption", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {480, 40}}, "Reward in", 26);
+    Label(root, "Caption", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {480, 40}}, texts.caption, 26);
     countdown_ =
         &Label(root, "Countdown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {480, 160}}, "", 140, true);
 

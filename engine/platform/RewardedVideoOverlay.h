@@ -32,6 +32,7 @@ class RewardedVideoOverlay final : public Behaviour {
         bool testMode = false;
         // Presses close by itself after this many seconds (a scripted viewer).
         std::optional<float> autoCloseAfter;
+        RewardedVideoTexts texts;
     };
     // Called once with the result; the overlay then destroys its object.
     using EndFn = std::function<void(ShowResult)>;

@@ -123,6 +123,8 @@ void SimulatedAdNetwork::Show(const std::string& placementId, ResultCallback onR
     settings.placementId = placementId;
     settings.seconds = options_.videoSeconds;
     settings.testMode = testMode_;
+    if (options_.texts)
+        settings.texts = options_.texts();
     if (options_.viewer == AdViewer::Skipped)
         settings.autoCloseAfter = options_.scriptedSkipSeconds;
     // The overlay may outlive this network (tests replace it): it checks `alive` first.

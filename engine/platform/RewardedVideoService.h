@@ -42,6 +42,14 @@ class RewardedVideoService {
     static void Set(std::shared_ptr<RewardedVideoService> service);
 };
 
+// The words on the simulated video's screen; the game gives them in the player's language.
+struct RewardedVideoTexts {
+    std::string title = "Rewarded video";
+    std::string caption = "Reward in";
+    // Before the placement's name, in test mode.
+    std::string testMode = "TEST AD";
+};
+
 // Who watches the simulated videos.
 enum class AdViewer {
     Player,       // the countdown runs until it ends or the player presses close
@@ -73,6 +81,8 @@ class SimulatedAdNetwork final : public RewardedVideoService {
         float scriptedSkipSeconds = 1.0f;
         // Unscaled seconds; the engine's clock when empty.
         std::function<double()> clock;
+        // Asked at each show; the English words when empty.
+        std::function<RewardedVideoTexts()> texts;
     };
 
     SimulatedAdNetwork();

@@ -61,8 +61,13 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-struct Font::Info {
-    stbtt_fontinfo font;
+struct Font::Face {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    stbtt_fontinfo info;
+    float unitsPerEm = 2048.0f;
+
+    bool Has(char32_t cp) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0; }
 };
 
 namespace {
@@ -86,29 +91,115 @@ constexpr std::array<Range, 8> BakedRanges{{
     {0xFFFD, 1},
 }};
 
+bool InBakedRanges(char32_t cp) {
+    for (const auto& r : BakedRanges) {
+        if (cp >= r.first && cp < r.first + static_cast<char32_t>(r.count))
+            return true;
+    }
+    return false;
+}
+
+std::uint32_t U16(const std::vector<std::uint8_t>& f, std::size_t at) {
+    return static_cast<std::uint32_t>(f[at] << 8 | f[at + 1]);
+}
+std::uint32_t U32(const std::vector<std::uint8_t>& f, std::size_t at) {
+    return U16(f, at) << 16 | U16(f, at + 2);
+}
+
 // stb_truetype trusts its input; refuse files whose table directory points outside them,
-// which is what a truncated or damaged file looks like.
-bool TablesInBounds(const std::vector<std::uint8_t>& f) {
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(f[at] << 8 | f[at + 1]);
-    };
-    const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+// which is what a truncated or damaged file looks like. A collection ("ttcf") gives its
+// first font. The offset of the font's table directory, or -1.
+long FirstFontOffset(const std::vector<std::uint8_t>& f) {
     if (f.size() < 12) {
-        return false;
+        return -1;
     }
-    const std::size_t tables = u16(4);
-    if (tables == 0 || f.size() < 12 + tables * 16) {
-        return false;
-    }
-    for (std::size_t t = 0; t < tables; ++t) {
-        const std::size_t entry = 12 + t * 16;
-        const std::uint64_t offset = u32(entry + 8);
-        const std::uint64_t length = u32(entry + 12);
-        if (offset + length > f.size()) {
-            return false;
+    std::size_t start = 0;
+    if (U32(f, 0) == 0x74746366u) {  // "ttcf"
+        if (U32(f, 8) == 0 || f.size() < 16) {
+            return -1;
+        }
+        start = U32(f, 12);
+        if (start + 12 > f.size()) {
+            return -1;
         }
     }
-    return true;
+    const std::size_t tables = U16(f, start + 4);
+    if (tables == 0 || f.size() < start + 12 + tables * 16) {
+        return -1;
+    }
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t entry = start + 12 + t * 16;
+        const std::uint64_t offset = U32(f, entry + 8);
+        const std::uint64_t length = U32(f, entry + 12);
+        if (offset + length > f.size()) {
+            return -1;
+        }
+    }
+    return static_cast<long>(start);
+}
+
+std::shared_ptr<Font::Face> MakeFace(std::vector<std::uint8_t> bytes, const std::string& name) {
+    auto face = std::make_shared<Font::Face>();
+    face->name = name;
+    face->bytes = std::move(bytes);
+    const long offset = FirstFontOffset(face->bytes);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), static_cast<int>(offset))) {
+        Log::Error("Font: not a TrueType font: " + name);
+        return nullptr;
+    }
+    if (face->info.head > 0 &&
+        static_cast<std::size_t>(face->info.head) + 20 <= face->bytes.size()) {
+        const auto upem = U16(face->bytes, static_cast<std::size_t>(face->info.head) + 18);
+        if (upem >= 16 && upem <= 16384) {
+            face->unitsPerEm = static_cast<float>(upem);
+        }
+    }
+    return face;
+}
+
+struct Registry {
+    std::vector<std::string> fallbackPaths{
+        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+    // Loaded on first need; null for a file that could not be read, so it is tried once.
+    std::map<std::string, std::shared_ptr<Font::Face>> fallbackFaces;
+    std::u32string extra;
+    std::vector<std::weak_ptr<Font>> fonts;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+const Font::Face* FallbackFace(std::size_t index) {
+    Registry& r = R();
+    const std::string& path = r.fallbackPaths[index];
+    auto it = r.fallbackFaces.find(path);
+    if (it == r.fallbackFaces.end()) {
+        std::shared_ptr<Font::Face> face;
+        if (auto bytes = FileSystem::Get().ReadAll(path)) {
+            face = MakeFace(std::move(*bytes), path);
+        } else {
+            Log::Warning("Font: no fallback font at " + path);
+        }
+        it = r.fallbackFaces.emplace(path, std::move(face)).first;
+    }
+    return it->second.get();
+}
+
+// The face that draws `cp` for a font whose own face is `own`: 0 for its own, k + 1 for
+// fallback k, -1 for none.
+int FaceFor(const Font::Face& own, char32_t cp) {
+    if (own.Has(cp)) {
+        return 0;
+    }
+    for (std::size_t k = 0; k < R().fallbackPaths.size(); ++k) {
+        const Font::Face* face = FallbackFace(k);
+        if (face && face->Has(cp)) {
+            return static_cast<int>(k) + 1;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -130,111 +221,194 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> bytes, float he
         Log::Error("Font: bake size out of range for " + name);
         return nullptr;
     }
-    std::shared_ptr<Font> font(new Font());
-    font->name = name;
-    font->ttf = std::move(bytes);
-    font->info = std::make_unique<Info>();
-    const int offset =
-        TablesInBounds(font->ttf) ? stbtt_GetFontOffsetForIndex(font->ttf.data(), 0) : -1;
-    if (offset != 0 || !stbtt_InitFont(&font->info->font, font->ttf.data(), offset)) {
-        Log::Error("Font: not a TrueType font: " + name);
+    std::shared_ptr<Face> face = MakeFace(std::move(bytes), name);
+    if (!face) {
         return nullptr;
     }
+    std::shared_ptr<Font> font(new Font());
+    font->name = name;
+    font->face = std::move(face);
     font->pixelHeight = height;
-    font->scale = stbtt_ScaleForPixelHeight(&font->info->font, height);
+    const stbtt_fontinfo& info = font->face->info;
+    font->scale = stbtt_ScaleForPixelHeight(&info, height);
     int asc = 0;
     int desc = 0;
     int gap = 0;
-    stbtt_GetFontVMetrics(&font->info->font, &asc, &desc, &gap);
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     font->ascent = static_cast<float>(asc) * font->scale;
     font->descent = static_cast<float>(desc) * font->scale;
     font->lineGap = static_cast<float>(gap) * font->scale;
-
-    int total = 0;
-    for (const auto& r : BakedRanges) {
-        total += r.count;
-    }
-    std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(total));
-    std::vector<stbtt_pack_range> ranges;
-    int at = 0;
-    for (const auto& r : BakedRanges) {
-        stbtt_pack_range pr{};
-        pr.font_size = height;
-        pr.first_unicode_codepoint_in_range = static_cast<int>(r.first);
-        pr.num_chars = r.count;
-        pr.chardata_for_range = packed.data() + at;
-        ranges.push_back(pr);
-        at += r.count;
-    }
-    const std::array<std::pair<int, int>, 5> sizes{
-        {{512, 512}, {1024, 512}, {1024, 1024}, {2048, 1024}, {2048, 2048}}};
-    std::vector<std::uint8_t> coverage;
-    int aw = 0;
-    int ah = 0;
-    bool done = false;
-    for (const auto& [w, h] : sizes) {
-        coverage.assign(static_cast<std::size_t>(w * h), 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, coverage.data(), w, h, 0, 1, nullptr)) {
-            break;
-        }
-        const int ok = stbtt_PackFontRanges(&pc, font->ttf.data(), 0, ranges.data(),
-                                            static_cast<int>(ranges.size()));
-        stbtt_PackEnd(&pc);
-        if (ok) {
-            aw = w;
-            ah = h;
-            done = true;
-            break;
-        }
-    }
-    if (!done) {
-        Log::Error("Font: glyphs do not fit an atlas at this size: " + name);
+    if (!font->Bake()) {
         return nullptr;
     }
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(aw * ah) * 4);
-    for (std::size_t i = 0; i < coverage.size(); ++i) {
-        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = coverage[i];
-    }
-    font->atlas = std::make_shared<Texture>(aw, ah, std::move(rgba));
+    Register(font);
+    return font;
+}
 
-    font->dense.assign(DenseLimit, -1);
-    at = 0;
+bool Font::Bake() {
+    // What each face bakes: the built-in ranges from this font's own face, the extra code
+    // points from whichever face has them.
+    const std::size_t faces = 1 + R().fallbackPaths.size();
+    std::vector<std::vector<int>> wanted(faces);
     for (const auto& r : BakedRanges) {
-        for (int k = 0; k < r.count; ++k, ++at) {
+        for (int k = 0; k < r.count; ++k) {
             const char32_t cp = r.first + static_cast<char32_t>(k);
             // Code points the font lacks come out as .notdef boxes; leave them out so
             // they fall back to '?'.
-            if (cp != ' ' && stbtt_FindGlyphIndex(&font->info->font, static_cast<int>(cp)) == 0) {
-                continue;
-            }
-            float x = 0.0f;
-            float y = 0.0f;
-            stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(packed.data(), aw, ah, at, &x, &y, &q, 0);
-            Glyph g;
-            g.min = {q.x0, q.y0};
-            g.max = {q.x1, q.y1};
-            g.uvMin = {q.s0, q.t0};
-            g.uvMax = {q.s1, q.t1};
-            g.advance = x;
-            const auto index = static_cast<std::int32_t>(font->glyphs.size());
-            font->glyphs.push_back(g);
-            if (cp < DenseLimit) {
-                font->dense[cp] = index;
-            } else {
-                font->sparse.emplace_back(cp, index);
+            if (cp == ' ' || face->Has(cp)) {
+                wanted[0].push_back(static_cast<int>(cp));
             }
         }
     }
-    std::sort(font->sparse.begin(), font->sparse.end());
-    font->fallback = font->dense['?'] >= 0 ? font->dense['?'] : 0;
-    if (font->glyphs.empty()) {
-        Log::Error("Font: no glyphs baked from " + name);
-        return nullptr;
+    const std::size_t base = wanted[0].size();
+    std::u32string extra;
+    for (const char32_t cp : R().extra) {
+        if (InBakedRanges(cp) && face->Has(cp)) {
+            continue;
+        }
+        const int f = FaceFor(*face, cp);
+        if (f >= 0) {
+            wanted[static_cast<std::size_t>(f)].push_back(static_cast<int>(cp));
+        }
     }
-    return font;
+    // Fallback faces are drawn at this font's em size, so their text sits level with ours.
+    const float emPixels = scale * face->unitsPerEm;
+    std::vector<const Face*> faceOf(faces, nullptr);
+    faceOf[0] = face.get();
+    for (std::size_t f = 1; f < faces; ++f) {
+        faceOf[f] = wanted[f].empty() ? nullptr : FallbackFace(f - 1);
+    }
+
+    const std::array<std::pair<int, int>, 5> sizes{
+        {{512, 512}, {1024, 512}, {1024, 1024}, {2048, 1024}, {2048, 2048}}};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) {
+            // The extras do not fit: keep the built-in ranges at least.
+            Log::Error("Font: the extra glyphs do not fit an atlas at this size: " + name);
+            wanted[0].resize(base);
+            for (std::size_t f = 1; f < faces; ++f) {
+                wanted[f].clear();
+            }
+        }
+        std::vector<std::vector<stbtt_packedchar>> packed(faces);
+        std::vector<stbtt_pack_range> ranges(faces);
+        for (std::size_t f = 0; f < faces; ++f) {
+            packed[f].assign(wanted[f].size(), stbtt_packedchar{});
+            stbtt_pack_range& pr = ranges[f];
+            pr = stbtt_pack_range{};
+            pr.font_size = f == 0 ? pixelHeight : STBTT_POINT_SIZE(emPixels);
+            pr.array_of_unicode_codepoints = wanted[f].data();
+            pr.num_chars = static_cast<int>(wanted[f].size());
+            pr.chardata_for_range = packed[f].data();
+        }
+        std::vector<std::uint8_t> coverage;
+        int aw = 0;
+        int ah = 0;
+        for (const auto& [w, h] : sizes) {
+            coverage.assign(static_cast<std::size_t>(w * h), 0);
+            stbtt_pack_context pc;
+            if (!stbtt_PackBegin(&pc, coverage.data(), w, h, 0, 1, nullptr)) {
+                break;
+            }
+            bool ok = true;
+            for (std::size_t f = 0; f < faces && ok; ++f) {
+                if (!wanted[f].empty() && faceOf[f]) {
+                    // Font index 0: the face's bytes hold the font it was made from.
+                    ok = stbtt_PackFontRanges(&pc, faceOf[f]->bytes.data(), 0, &ranges[f], 1) != 0;
+                }
+            }
+            stbtt_PackEnd(&pc);
+            if (ok) {
+                aw = w;
+                ah = h;
+                break;
+            }
+        }
+        if (aw == 0) {
+            continue;
+        }
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(aw * ah) * 4);
+        for (std::size_t i = 0; i < coverage.size(); ++i) {
+            rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+            rgba[i * 4 + 3] = coverage[i];
+        }
+        atlas = std::make_shared<Texture>(aw, ah, std::move(rgba));
+        glyphs.clear();
+        dense.assign(DenseLimit, -1);
+        sparse.clear();
+        for (std::size_t f = 0; f < faces; ++f) {
+            for (std::size_t k = 0; k < wanted[f].size(); ++k) {
+                const auto cp = static_cast<char32_t>(wanted[f][k]);
+                float x = 0.0f;
+                float y = 0.0f;
+                stbtt_aligned_quad q;
+                stbtt_GetPackedQuad(packed[f].data(), aw, ah, static_cast<int>(k), &x, &y, &q, 0);
+                Glyph g;
+                g.min = {q.x0, q.y0};
+                g.max = {q.x1, q.y1};
+                g.uvMin = {q.s0, q.t0};
+                g.uvMax = {q.s1, q.t1};
+                g.advance = x;
+                g.fallback = f != 0;
+                const auto index = static_cast<std::int32_t>(glyphs.size());
+                glyphs.push_back(g);
+                if (cp < DenseLimit) {
+                    dense[cp] = index;
+                } else {
+                    sparse.emplace_back(cp, index);
+                }
+            }
+        }
+        std::sort(sparse.begin(), sparse.end());
+        fallback = dense['?'] >= 0 ? dense['?'] : 0;
+        if (glyphs.empty()) {
+            Log::Error("Font: no glyphs baked from " + name);
+            return false;
+        }
+        return true;
+    }
+    Log::Error("Font: glyphs do not fit an atlas at this size: " + name);
+    return false;
+}
+
+void Font::Register(const std::shared_ptr<Font>& font) {
+    auto& fonts = R().fonts;
+    fonts.erase(std::remove_if(fonts.begin(), fonts.end(),
+                               [](const std::weak_ptr<Font>& f) { return f.expired(); }),
+                fonts.end());
+    fonts.push_back(font);
+}
+
+void Font::SetFallbackFaces(std::vector<std::string> paths) {
+    R().fallbackPaths = std::move(paths);
+}
+
+const std::vector<std::string>& Font::FallbackFaces() {
+    return R().fallbackPaths;
+}
+
+void Font::SetExtraCodepoints(std::u32string codepoints) {
+    std::sort(codepoints.begin(), codepoints.end());
+    codepoints.erase(std::unique(codepoints.begin(), codepoints.end()), codepoints.end());
+    if (codepoints.size() > MaxExtraCodepoints) {
+        Log::Error("Font: " + std::to_string(codepoints.size()) + " extra characters asked for; " +
+                   std::to_string(MaxExtraCodepoints) + " baked");
+        codepoints.resize(MaxExtraCodepoints);
+    }
+    Registry& r = R();
+    if (codepoints == r.extra) {
+        return;
+    }
+    r.extra = std::move(codepoints);
+    for (const auto& weak : r.fonts) {
+        if (auto font = weak.lock()) {
+            font->Bake();
+        }
+    }
+}
+
+const std::u32string& Font::ExtraCodepoints() {
+    return R().extra;
 }
 
 std::shared_ptr<Font> Font::Get(const std::string& path, float pixelHeight) {
@@ -263,6 +437,10 @@ bool Font::HasGlyph(char32_t cp) const {
     return it != sparse.end() && it->first == cp;
 }
 
+bool Font::CanDraw(char32_t cp) const {
+    return HasGlyph(cp) || FaceFor(*face, cp) >= 0;
+}
+
 const Font::Glyph& Font::GetGlyph(char32_t cp) const {
     if (cp < DenseLimit) {
         const auto i = dense[cp];
@@ -276,7 +454,10 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) const {
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info->font, static_cast<int>(left),
+    if (GetGlyph(left).fallback || GetGlyph(right).fallback) {
+        return 0.0f;
+    }
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(left),
                                                             static_cast<int>(right))) *
            scale;
 }
@@ -300,6 +481,131 @@ float Font::LineWidth(std::string_view line, float size) const {
         previous = cp;
     }
     return x * k;
+}
+
+namespace {
+
+// Han, kana and the CJK punctuation and full-width forms: a line may break on either
+// side of one. Hangul is written with spaces between words and breaks there.
+bool BreaksAround(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3000 && c <= 0x30FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Closing punctuation, small kana and the long-vowel mark never start a line.
+bool NoBreakBefore(char32_t c) {
+    switch (c) {
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF09:
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
+        case 0x30FC:
+        case 0x30FB:
+        case 0x3041:
+        case 0x3043:
+        case 0x3045:
+        case 0x3047:
+        case 0x3049:
+        case 0x3063:
+        case 0x3083:
+        case 0x3085:
+        case 0x3087:
+        case 0x30A1:
+        case 0x30A3:
+        case 0x30A5:
+        case 0x30A7:
+        case 0x30A9:
+        case 0x30C3:
+        case 0x30E3:
+        case 0x30E5:
+        case 0x30E7:
+        case ')':
+        case ']':
+        case '}':
+        case '!':
+        case '?':
+        case '.':
+        case ',':
+        case ':':
+        case ';':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Opening brackets never end one.
+bool NoBreakAfter(char32_t c) {
+    return c == 0x300C || c == 0x300E || c == 0x3010 || c == 0xFF08 || c == '(' || c == '[';
+}
+
+}  // namespace
+
+void Font::Wrap(std::string_view text, float size, float width, std::string& out) const {
+    out.clear();
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) {
+            lineEnd = text.size();
+        }
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        std::size_t rowStart = out.size();
+        std::size_t i = 0;
+        bool spaceBefore = false;
+        while (i < line.size()) {
+            if (line[i] == ' ') {
+                spaceBefore = true;
+                ++i;
+                continue;
+            }
+            // One unbreakable piece: up to a space or a break between two characters.
+            std::size_t end = i;
+            char32_t previous = 0;
+            while (end < line.size() && line[end] != ' ') {
+                std::size_t next = end;
+                const char32_t cp = DecodeUtf8(line, next);
+                if (end > i && (BreaksAround(previous) || BreaksAround(cp)) && !NoBreakBefore(cp) &&
+                    !NoBreakAfter(previous)) {
+                    break;
+                }
+                previous = cp;
+                end = next;
+            }
+            const std::string_view piece = line.substr(i, end - i);
+            const bool rowEmpty = out.size() == rowStart;
+            if (!rowEmpty) {
+                const std::size_t before = out.size();
+                if (spaceBefore) {
+                    out.push_back(' ');
+                }
+                out.append(piece);
+                const std::string_view row(out.data() + rowStart, out.size() - rowStart);
+                if (LineWidth(row, size) > width) {
+                    out.resize(before);
+                    out.push_back('\n');
+                    rowStart = out.size();
+                    out.append(piece);
+                }
+            } else {
+                out.append(piece);
+            }
+            spaceBefore = false;
+            i = end;
+        }
+        if (lineEnd < text.size()) {
+            out.push_back('\n');
+        }
+        lineStart = lineEnd + 1;
+    }
 }
 
 glm::vec2 Font::Measure(std::string_view text, float size, float lineSpacing) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,9 +30,14 @@ struct TextStyle {
     float lineSpacing = 1.0f;
 };
 
-// A TrueType font baked once, at one pixel size, into a glyph atlas (white with coverage
-// in alpha, so text shares the sprite shader). Latin, Greek and Cyrillic are baked; other
-// code points draw as '?'.
+// A TrueType font (or the first font of a collection) baked at one pixel size into a
+// glyph atlas (white with coverage in alpha, so text shares the sprite shader). Latin,
+// Greek and Cyrillic are always baked, and so are the extra code points the game asks
+// for (its translations' characters); those the font lacks come from the first fallback
+// face that has them, scaled to the same em. Anything else draws as '?'.
+//
+// Baking happens when a font is made and when the extra code points change, never while
+// text is laid out, so drawing allocates nothing.
 class Font {
   public:
     struct Glyph {
@@ -41,7 +47,12 @@ class Font {
         glm::vec2 uvMin{0.0f};
         glm::vec2 uvMax{0.0f};
         float advance = 0.0f;
+        // From a fallback face: no kerning with its neighbours.
+        bool fallback = false;
     };
+
+    // At most this many extra code points are baked.
+    static constexpr std::size_t MaxExtraCodepoints = 2048;
 
     // Null (logged) when the file is missing or not a font.
     static std::shared_ptr<Font> Load(const std::string& path, float pixelHeight = 48.0f);
@@ -52,6 +63,16 @@ class Font {
     // DejaVu Sans (regular or bold) from the system fonts.
     static std::shared_ptr<Font> Default(bool bold = false);
 
+    // Font files searched in order for what a font's own face lacks; each is read the
+    // first time a code point needs it. By default Droid Sans Fallback (CJK) from the
+    // system fonts.
+    static void SetFallbackFaces(std::vector<std::string> paths);
+    static const std::vector<std::string>& FallbackFaces();
+    // The code points every font bakes beyond its built-in ranges (beyond
+    // MaxExtraCodepoints they are dropped, logged). Fonts already made bake again.
+    static void SetExtraCodepoints(std::u32string codepoints);
+    static const std::u32string& ExtraCodepoints();
+
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -61,11 +82,20 @@ class Font {
     float Descent() const { return descent; }
     float LineHeight() const { return ascent - descent + lineGap; }
     const Glyph& GetGlyph(char32_t codepoint) const;
+    // Baked: drawn as itself rather than as '?'.
     bool HasGlyph(char32_t codepoint) const;
+    // Would be baked if asked for: this font's face or a fallback face has it.
+    bool CanDraw(char32_t codepoint) const;
     // Extra advance between a pair, in baked pixels.
     float Kerning(char32_t left, char32_t right) const;
     const Texture& Atlas() const { return *atlas; }
     const std::shared_ptr<Texture>& AtlasPtr() const { return atlas; }
+
+    // `text` broken into lines no wider than `width` at `size`, into `out` (cleared first;
+    // its storage is reused). Lines break at spaces, which are dropped there, and between
+    // Chinese or Japanese characters (not before closing punctuation or small kana, not
+    // after an opening bracket); a word wider than the line stays whole on its own line.
+    void Wrap(std::string_view text, float size, float width, std::string& out) const;
 
     // Width of the widest line and height of all lines, at `size`.
     glm::vec2 Measure(std::string_view text, float size, float lineSpacing = 1.0f) const;
@@ -76,14 +106,17 @@ class Font {
     template <typename Emit>
     void Layout(std::string_view text, const TextStyle& style, Emit&& emit) const;
 
+    struct Face;
+
   private:
     Font() = default;
     float FirstBaseline(std::string_view text, const TextStyle& style) const;
+    // Fills the atlas and the glyph tables; false when nothing could be baked.
+    bool Bake();
+    static void Register(const std::shared_ptr<Font>& font);
 
     std::string name;
-    std::vector<std::uint8_t> ttf;
-    struct Info;
-    std::unique_ptr<Info> info;
+    std::shared_ptr<Face> face;
     float pixelHeight = 0.0f;
     float scale = 0.0f;
     float ascent = 0.0f;

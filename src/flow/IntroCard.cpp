@@ -1,6 +1,9 @@
 #include "src/flow/IntroCard.h"
 
 #include "src/flow/Fader.h"
+#include "src/localization/ApplicationLanguage.h"
+#include "src/localization/LocalizedRichText.h"
+#include "src/localization/TranslatorProvider.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -13,6 +16,9 @@
 namespace tessvane::flow {
 
 void IntroCard::Awake() {
+    // The first text on screen: the translator is made here rather than at the loader.
+    localization::TranslatorProvider::InitializeTranslator(
+        localization::ApplicationLanguage::GetCurrent());
     engine::Transform& root = transform();
 
     engine::GameObject& cameraObject = engine::GameObject::Create("IntroCamera", root);
@@ -30,7 +36,7 @@ void IntroCard::Awake() {
     engine::GameObject& title = engine::GameObject::Create("Title", root);
     title.transform().setLocalPosition({0, 0.45f, 0});
     auto& text = title.AddComponent<engine::TextMesh>();
-    text.text = "TESSVANE";
+    title.AddComponent<localization::LocalizedRichText>().Id = "game_title";
     text.size = 0.9f;
     text.color = {0.8f, 1.6f, 2.6f, 1};
 

@@ -17,10 +17,12 @@
 #include "src/flow/Bot.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/Navigator.h"
+#include "src/localization/ApplicationLanguage.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerSettings.h"
 #include "src/scenes/SceneNames.h"
+#include "src/services/AdsFactory.h"
 
 namespace tessvane::flow {
 
@@ -70,6 +72,13 @@ nlohmann::json Summary(const engine::Runner& runner, const Bot* bot) {
     return j;
 }
 
+std::string KnownLanguages() {
+    std::string list;
+    for (const std::string& code : localization::ApplicationLanguage::KnownCodes())
+        list += (list.empty() ? "" : ", ") + code;
+    return list;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -112,8 +121,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return {std::nullopt, a + " needs a value"};
             if (a == "--data-dir")
                 o.dataDir = v;
-            if (a == "--lang")
+            if (a == "--lang") {
+                if (!localization::ApplicationLanguage::LanguageOf(v))
+                    return {std::nullopt, "--lang: unknown language code: " + v +
+                                              " (known: " + KnownLanguages() + ")"};
                 o.lang = v;
+            }
             if (a == "--screenshot")
                 o.screenshot = v;
             if (a == "--remote-settings")
@@ -135,7 +148,7 @@ void PrintUsage(std::ostream& out) {
            "  --frames N          stop after N frames\n"
            "  --seed N            seed for the random numbers (same seed, same game)\n"
            "  --data-dir DIR      where progress and settings are saved\n"
-           "  --lang CODE         language instead of the system's (en, es, ...)\n"
+           "  --lang CODE         language instead of the system's (en, es, fr, ja, zh_CN, ...)\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --remote-settings F a JSON file of remote switches, read again when it changes\n"
            "  --ads OUTCOME       how rewarded videos end: finished (headless default),\n"
@@ -154,8 +167,10 @@ int Launch(const CommandLine& o) {
     engine::Application::setPersistentDataPath(
         o.dataDir.empty() ? engine::Application::DefaultDataPath() : o.dataDir);
     engine::FileSystem::Get().CreateDirectories(engine::Application::persistentDataPath());
-    engine::Application::setSystemLanguage(
-        o.lang.empty() ? engine::Application::DetectSystemLanguage() : o.lang);
+    // --lang stands in for the device's language, so the game reads it the one way.
+    const auto asked = localization::ApplicationLanguage::LanguageOf(o.lang);
+    engine::Application::setSystemLanguage(asked ? *asked
+                                                 : engine::Application::DetectSystemLanguage());
     LaunchOptions::seed = o.seed.value_or(0);
     engine::Random::InitState(LaunchOptions::seed);
 
@@ -166,6 +181,7 @@ int Launch(const CommandLine& o) {
 
     // Headless runs have nobody to watch the videos: they end as scripted.
     engine::SimulatedAdNetwork::Options ads;
+    ads.texts = &services::AdsFactory::VideoTexts;
     if (auto viewer = engine::ParseAdViewer(o.ads))
         ads.viewer = *viewer;
     else if (o.headless)

@@ -10,6 +10,8 @@
 #include "src/flow/GameOver.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/MainMenu.h"
+#include "src/localization/ApplicationLanguage.h"
+#include "src/localization/TranslatorProvider.h"
 #include "src/player/PlayerController.h"
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
@@ -51,6 +53,8 @@ void Loader::Start() {
     OnStartProgress.Raise(0.0f);
     OnStartProgress.Raise(0.3f);
     engine::Log::SetEnabled(ApplicationEnvironment::IsDevelopment());
+    localization::TranslatorProvider::InitializeTranslator(
+        localization::ApplicationLanguage::GetCurrent());
     OnStartProgress.Raise(0.3f);
     services::RemoteConfiguration::Initialize();
     engine::Time::setTargetFrameRate(60);

@@ -11,6 +11,7 @@
 #include "src/flow/Navigator.h"
 #include "src/flow/Popup.h"
 #include "src/flow/events/GameEventUtil.h"
+#include "src/localization/TranslatorProvider.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerParameters.h"
 #include "src/player/PlayerVariable.h"
@@ -42,7 +43,8 @@ void MainMenu::Enter(State* from) {
         if (auto* overlayInstructions = overlay.GetComponent<Instructions>()) {
             overlayInstructions->ExecuteOnTouch(
                 [] { events::GameEventUtil::Raise(events::GameEventType::StartPlaying); });
-            overlayInstructions->SetLabel("Slide to Start");
+            overlayInstructions->SetLabel(
+                localization::TranslatorProvider::Translate("slide_to_start"));
             instructions = overlayInstructions;
         }
     }

@@ -74,8 +74,7 @@ void UpgradeButtonWidget::Upgrade() {
 void UpgradeButtonWidget::UpdateLevelText() {
     if (!levelText)
         return;
-    levelText->text =
-        std::string(UpgradesWidget::Translate(LvlId)) + " " + std::to_string(getCurrentLevel());
+    levelText->text = UpgradesWidget::Translate(LvlId) + " " + std::to_string(getCurrentLevel());
 }
 
 void UpgradeButtonWidget::UpdateValueText(int nextLevelValue) {

@@ -7,6 +7,7 @@
 #include "engine/rx/Routine.h"
 #include "engine/ui/Text.h"
 #include "src/flow/ScoreCounter.h"
+#include "src/localization/TranslatorProvider.h"
 #include "src/player/PlayerParameters.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/ScoreUtil.h"
@@ -24,12 +25,8 @@ const PlayerData* Records() {
 
 }  // namespace
 
-std::string_view UpgradesWidget::Translate(std::string_view key) {
-    if (key == PtsId)
-        return "pts";
-    if (key == UpgradeButtonWidget::LvlId)
-        return "Lv";
-    return key;
+std::string UpgradesWidget::Translate(std::string_view key) {
+    return localization::TranslatorProvider::Translate(key);
 }
 
 int UpgradesWidget::Balance() {

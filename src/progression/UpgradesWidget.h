@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/Engine.h"
@@ -56,8 +57,8 @@ class UpgradesWidget final : public engine::Behaviour {
 
     // The spendable balance (0 without saved records).
     static int Balance();
-    // Stand-in for the translation tables until they exist.
-    static std::string_view Translate(std::string_view key);
+    // The translation of `key` (PtsId, UpgradeButtonWidget::LvlId).
+    static std::string Translate(std::string_view key);
 
   private:
     engine::Routine WaitUntilOneIsOutOfReach();

@@ -43,10 +43,10 @@ ui::Image& FullImage(GameObject& go, Color color) {
     return image;
 }
 
-ui::Text& Label(GameObject& parent, const std::string& text, float fontSize) {
+ui::Text& Label(GameObject& parent, const std::string& key, float fontSize) {
     GameObject& go = Child("Label", parent);
     FullScreen(go);
-    return Shadowed(TextOn(go, text, fontSize, true));
+    return Shadowed(Translated(TextOn(go, "", fontSize, true), key));
 }
 
 struct BuiltItem {
@@ -57,7 +57,7 @@ struct BuiltItem {
 // An offer centred at `y` below the middle of the screen: a coloured plate that is the
 // button, and its label.
 BuiltItem Item(GameObject& menu, const std::string& name, float y, Vector2 size, Color plate,
-               const std::string& text, float fontSize) {
+               const std::string& key, float fontSize) {
     GameObject& root = Child(name, menu);
     Rect(root, {0.5f, 0.5f}, {0.5f, 0.5f}, size, {0, y});
     auto& animator = root.AddComponent<engine::Animator>();
@@ -70,7 +70,7 @@ BuiltItem Item(GameObject& menu, const std::string& name, float y, Vector2 size,
 
     GameObject& content = Child("Content", root);
     Rect(content, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Label(content, text, fontSize);
+    Label(content, key, fontSize);
 
     auto& item = root.AddComponent<flow::DeadMenuItem>();
     item.background = &background;
@@ -109,10 +109,10 @@ void BuildDeadMenu(GameObject& root) {
     menu.timer = &timer;
 
     // One column under the ring: the two offers as large plates, skip as a quiet one.
-    const BuiltItem second = Item(root, "SecondChanceItem", 40, {400, 96}, kAccent, "Continue", 34);
+    const BuiltItem second = Item(root, "SecondChanceItem", 40, {400, 96}, kAccent, "continue", 34);
     const BuiltItem twice =
-        Item(root, "DoubleScoreItem", -80, {400, 96}, kSecondary, "Double score", 34);
-    const BuiltItem skip = Item(root, "SkipItem", -200, {240, 68}, kQuiet, "Skip", 28);
+        Item(root, "DoubleScoreItem", -80, {400, 96}, kSecondary, "double_score", 34);
+    const BuiltItem skip = Item(root, "SkipItem", -200, {240, 68}, kQuiet, "skip", 28);
     menu.secondChanceItem = second.item;
     menu.secondChanceButton = second.button;
     menu.doubleScoreItem = twice.item;

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
+#include "src/localization/LocalizedRichText.h"
 #include "src/player/ParticlesFx.h"
 #include "src/player/powerups/DamagePowerUp.h"
 #include "src/player/powerups/MultiShotPowerUp.h"
@@ -29,6 +30,7 @@ constexpr float kMultiShotSeconds = 8.0f;
 
 struct Look {
     glm::vec4 color;
+    // Translation key of the label.
     const char* label;
 };
 
@@ -87,7 +89,7 @@ void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look
 
     engine::GameObject& label = engine::GameObject::Create("Label", root.transform());
     auto& text = label.AddComponent<engine::TextMesh>();
-    text.text = look.label;
+    label.AddComponent<localization::LocalizedRichText>().Id = look.label;
     text.size = 0.5f;
     text.color = engine::Color(look.color.r, look.color.g, look.color.b, 1);
     text.billboard = true;
@@ -102,9 +104,9 @@ void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look
     powerUp.powerUpFX = PowerUpAuraTemplate(kind);
 }
 
-const Look kDamageLook{{1.0f, 0.3f, 0.2f, 1}, "DAMAGE"};
-const Look kSpeedLook{{0.3f, 0.9f, 1.0f, 1}, "SPEED"};
-const Look kMultiLook{{0.8f, 0.4f, 1.0f, 1}, "MULTI-SHOT"};
+const Look kDamageLook{{1.0f, 0.3f, 0.2f, 1}, "powerup_damage"};
+const Look kSpeedLook{{0.3f, 0.9f, 1.0f, 1}, "powerup_speed"};
+const Look kMultiLook{{0.8f, 0.4f, 1.0f, 1}, "powerup_multishot"};
 
 }  // namespace
 

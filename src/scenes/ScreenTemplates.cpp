@@ -18,6 +18,7 @@
 #include "src/flow/MainMenu.h"
 #include "src/flow/Popup.h"
 #include "src/flow/ScoreWidget.h"
+#include "src/localization/TranslatorProvider.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/ScoreUtil.h"
 #include "src/progression/StatsWidget.h"
@@ -60,7 +61,8 @@ class BestScoreLabel final : public engine::Behaviour {
         const auto* persistence = progression::DataPersistence::Instance();
         const int best = persistence ? persistence->Data().HighScore : 0;
         if (label)
-            label->text = "Best " + progression::ScoreUtil::FormatNumber(best);
+            label->text = localization::TranslatorProvider::TranslateByPosition(
+                "best_score", {progression::ScoreUtil::FormatNumber(best)});
     }
 };
 
@@ -80,6 +82,12 @@ ui::Text& Label(GameObject& parent, const std::string& name, const std::string& 
     GameObject& go = Child(name, parent);
     FullScreen(go);
     return TextOn(go, text, fontSize, false, alignment);
+}
+
+// A text filling its parent that shows the translation of `key`.
+ui::Text& TranslatedLabel(GameObject& parent, const std::string& name, const std::string& key,
+                          float fontSize) {
+    return Translated(Label(parent, name, "", fontSize), key);
 }
 
 // A text in a strip `height` tall across its parent, centred `y` below the parent's top.
@@ -118,7 +126,7 @@ BuiltButton PlateButton(GameObject& parent, const std::string& name, Vector2 anc
 
 // The level at the top, the upgrade's name, the price of the next level at the foot.
 progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::string& name,
-                                                const std::string& title, float x) {
+                                                const std::string& titleKey, float x) {
     const Vector2 size{206, 170};
     BuiltButton b = PlateButton(parent, name, {0.5f, 0.5f}, size, {x, -36}, kAccent);
     auto& widget = b.root->AddComponent<progression::UpgradeButtonWidget>();
@@ -132,7 +140,7 @@ progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::s
     // Out of reach: a muted slate that still carries white text.
     widget.disabledColor = Color{0.27f, 0.31f, 0.44f, 1.0f};
     widget.levelText = &Shadowed(Line(*b.root, "Level", "", 22, false, 30, 36));
-    Shadowed(Line(*b.root, "Title", title, 30, true, 80, 44));
+    Shadowed(Translated(Line(*b.root, "Title", "", 30, true, 80, 44), titleKey));
     widget.upgradeValueText = &Shadowed(Line(*b.root, "Price", "", 28, true, 134, 40));
     return widget;
 }
@@ -150,17 +158,17 @@ progression::UpgradesWidget& Upgrades(GameObject& parent, float y) {
     widget.playerParameters = &assets.PlayerParameters;
     widget.gameParameters = &assets.GameParameters;
     widget.accumulatedScoreText = &Line(go, "Balance", "", 36, true, 52, 60);
-    widget.shotPowerUpgradeButton = &UpgradeButton(go, "ShotPower", "Power", -115);
-    widget.shotSpeedUpgradeButton = &UpgradeButton(go, "ShotSpeed", "Speed", 115);
+    widget.shotPowerUpgradeButton = &UpgradeButton(go, "ShotPower", "power", -115);
+    widget.shotSpeedUpgradeButton = &UpgradeButton(go, "ShotSpeed", "speed", 115);
     return widget;
 }
 
 // One figure of the stats panel: its name over its value, in a half of the panel.
-ui::Text& Stat(GameObject& panel, const std::string& name, const std::string& title,
+ui::Text& Stat(GameObject& panel, const std::string& name, const std::string& titleKey,
                float anchorX) {
     GameObject& cell = Child(name, panel);
     Rect(cell, {anchorX, 0}, {anchorX + 0.5f, 1}, {0, 0}, {0, 0});
-    Line(cell, "Name", title, 19, false, 24, 28).color = kDim;
+    Translated(Line(cell, "Name", "", 19, false, 24, 28), titleKey).color = kDim;
     return Line(cell, "Value", "", 32, true, 58, 40);
 }
 
@@ -174,7 +182,7 @@ const engine::Template& InstructionsTemplate() {
             // Above the craft, never over it.
             GameObject& label = Child("Label", root);
             Rect(label, {0, 0}, {1, 0}, {0, 70}, {0, 330});
-            auto& text = Shadowed(TextOn(label, "Slide to Start", 40, true));
+            auto& text = Shadowed(Translated(TextOn(label, "", 40, true), "slide_to_start"));
             instructions.instructionsLabel = &text;
         }};
     return t;
@@ -197,7 +205,8 @@ const engine::Template& MainMenuScreenTemplate() {
 
             GameObject& title = Child("Title", root);
             Rect(title, {0.5f, 1}, {0.5f, 1}, {500, 90}, {0, -140});
-            Shadowed(TextOn(title, "TESSVANE", 68, true)).outlineDistance = {2, -2};
+            Shadowed(Translated(TextOn(title, "", 68, true), "game_title")).outlineDistance = {2,
+                                                                                               -2};
             GameObject& rule = Child("Rule", root);
             Rect(rule, {0.5f, 1}, {0.5f, 1}, {96, 5}, {0, -196});
             Plate(rule, {96, 5}, kAccent);
@@ -221,14 +230,14 @@ const engine::Template& MainMenuScreenTemplate() {
             dividerImage.raycastTarget = false;
             auto& statsWidget = stats.AddComponent<progression::StatsWidget>();
             statsWidget.playerParameters = &assets.PlayerParameters;
-            statsWidget.shootingPowerText = &Stat(stats, "Power", "Power", 0);
-            statsWidget.shootingSpeedText = &Stat(stats, "Speed", "Speed", 0.5f);
+            statsWidget.shootingPowerText = &Stat(stats, "Power", "power", 0);
+            statsWidget.shootingSpeedText = &Stat(stats, "Speed", "speed", 0.5f);
             menu.stats = &statsRect;
             menu.statsWidget = &statsWidget;
 
             BuiltButton upgrades =
                 PlateButton(root, "UpgradesButton", {0.5f, 0}, {280, 76}, {0, 88}, kAccent);
-            Shadowed(Label(*upgrades.root, "Label", "Upgrades", 30)).bold = true;
+            Shadowed(TranslatedLabel(*upgrades.root, "Label", "upgrades", 30)).bold = true;
             menu.upgradesButton = upgrades.button;
 
             GameObject& popupRoot = Child("UpgradesPopup", root);
@@ -295,7 +304,8 @@ const engine::Template& GameOverScreenTemplate() {
 
             GameObject& title = Child("Title", root);
             Rect(title, {0.5f, 1}, {0.5f, 1}, {500, 90}, {0, -130});
-            Shadowed(TextOn(title, "Game Over", 60, true)).outlineDistance = {2, -2};
+            Shadowed(Translated(TextOn(title, "", 60, true), "game_over")).outlineDistance = {2,
+                                                                                              -2};
 
             // The run's points, counting down into the balance below.
             GameObject& added = Child("AddedScore", root);
@@ -308,7 +318,7 @@ const engine::Template& GameOverScreenTemplate() {
 
             BuiltButton again =
                 PlateButton(root, "PlayAgain", {0.5f, 0}, {320, 96}, {0, 124}, kAccent);
-            Shadowed(Label(*again.root, "Label", "Play again", 36)).bold = true;
+            Shadowed(TranslatedLabel(*again.root, "Label", "play_again", 36)).bold = true;
             over.playAgainButton = again.button;
         }};
     return t;

@@ -1,5 +1,7 @@
 #include "src/scenes/UiLayout.h"
 
+#include "src/localization/LocalizedText.h"
+
 namespace tessvane::scenes::ui_layout {
 
 engine::ui::RectTransform& Rect(engine::GameObject& go, engine::Vector2 anchorMin,
@@ -25,6 +27,11 @@ engine::GameObject& Child(const std::string& name, engine::GameObject& parent) {
 engine::ui::Text& Shadowed(engine::ui::Text& text) {
     text.outline = true;
     text.outlineColor = kTextShadow;
+    return text;
+}
+
+engine::ui::Text& Translated(engine::ui::Text& text, const std::string& key) {
+    text.gameObject().AddComponent<localization::LocalizedText>().Id = key;
     return text;
 }
 

@@ -25,6 +25,8 @@ engine::ui::RectTransform& FullScreen(engine::GameObject& go);
 engine::GameObject& Child(const std::string& name, engine::GameObject& parent);
 // A soft dark outline keeps white readable on bright plates.
 engine::ui::Text& Shadowed(engine::ui::Text& text);
+// Has the text show the translation of `key` once it starts.
+engine::ui::Text& Translated(engine::ui::Text& text, const std::string& key);
 // A text on the object that taps pass through.
 engine::ui::Text& TextOn(engine::GameObject& go, const std::string& text, float fontSize, bool bold,
                          engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);

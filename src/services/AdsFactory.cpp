@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "src/flow/ApplicationEnvironment.h"
+#include "src/localization/TranslatorProvider.h"
 #include "src/services/NetworkAdsService.h"
 
 namespace tessvane::services {
@@ -34,6 +35,14 @@ RewardedVideo AdsFactory::SecondChanceRewardedVideo() {
 
 RewardedVideo AdsFactory::DoubleScoreRewardedVideo() {
     return RewardedVideo(std::string(DoubleScorePlacement), AdsService());
+}
+
+engine::RewardedVideoTexts AdsFactory::VideoTexts() {
+    engine::RewardedVideoTexts texts;
+    texts.title = localization::TranslatorProvider::Translate("rewarded_video_title");
+    texts.caption = localization::TranslatorProvider::Translate("rewarded_video_caption");
+    texts.testMode = localization::TranslatorProvider::Translate("rewarded_video_test");
+    return texts;
 }
 
 }  // namespace tessvane::services

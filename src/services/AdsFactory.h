@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/platform/RewardedVideoService.h"
 #include "src/services/AdsService.h"
 #include "src/services/RewardedVideo.h"
 
@@ -28,6 +29,8 @@ class AdsFactory {
     static std::shared_ptr<services::AdsService> AdsService();
     // Replaces the shared service (tests); null makes the next use build a new one.
     static void SetAdsService(std::shared_ptr<services::AdsService> service);
+    // The simulated network's screen in the player's language.
+    static engine::RewardedVideoTexts VideoTexts();
 };
 
 }  // namespace tessvane::services

@@ -34,6 +34,10 @@ TEST(CommandLine, BadInputIsAClearError) {
         {{"--frames", "0"}, "--frames: not a valid number: 0"},
         {{"--seed", "-1"}, "--seed: not a valid number: -1"},
         {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--lang", "zh"},
+         "--lang: unknown language code: zh (known: af, ar, be, bg, cs, da, de, el, en, es, et, "
+         "fi, fo, fr, he, hu, id, is, it, ja, ko, lt, lv, nl, no, pl, pt, ro, ru, sh, sk, sl, sv, "
+         "th, tr, uk, vi, zh_CN, zh_TW)"},
     };
     for (const auto& [args, message] : cases) {
         const auto r = ParseCommandLine(args);

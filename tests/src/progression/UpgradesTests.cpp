@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "src/localization/TranslatorProvider.h"
 #include "src/player/PlayerParameters.h"
 #include "src/progression/StatsWidget.h"
 #include "src/progression/UpgradeButtonWidget.h"
@@ -138,6 +139,8 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
     void SetUp() override {
         PersistenceTest::SetUp();
         rx::Install(t->engine());
+        // The labels' words come from the English table.
+        tessvane::localization::TranslatorProvider::ChangeConfiguredLanguage("en");
         persistence = &Create();
     }
     UpgradeButtonWidget& Button(const std::string& name) {
