@@ -90,7 +90,7 @@ void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look
     engine::GameObject& label = engine::GameObject::Create("Label", root.transform());
     auto& text = label.AddComponent<engine::TextMesh>();
     label.AddComponent<localization::LocalizedRichText>().Id = look.label;
-    text.size = 0.5f;
+    text.size = kPowerUpLabelSize;
     text.color = engine::Color(look.color.r, look.color.g, look.color.b, 1);
     text.billboard = true;
     label.SetActive(false);

@@ -6,6 +6,11 @@
 
 namespace tessvane::scenes {
 
+// The widest a power-up's label may be, in world units at its size on the track: three
+// lanes, so it never hides more than the lanes around the pick-up.
+inline constexpr float kPowerUpLabelMaxWidth = 4.5f;
+inline constexpr float kPowerUpLabelSize = 0.5f;
+
 // The three power-ups as the track places them, their aura and their pick-up burst.
 const engine::Template& DamagePowerUpTemplate();
 const engine::Template& SpeedShotPowerUpTemplate();
