@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -18,7 +19,9 @@ class AudioBackend {
 };
 
 // The SDL device, or the null backend when `headless` or when no device can be opened
-// (that failure is logged). The mixer must outlive the backend.
-std::unique_ptr<AudioBackend> CreateAudioBackend(AudioMixer& mixer, bool headless);
+// (why it could not goes to `problem`; telling the player is the program's business).
+// The mixer must outlive the backend.
+std::unique_ptr<AudioBackend> CreateAudioBackend(AudioMixer& mixer, bool headless,
+                                                 std::string* problem = nullptr);
 
 }  // namespace engine

@@ -11,7 +11,7 @@ AudioSystem* g_current = nullptr;
 AudioSystem::AudioSystem(bool headless, int sampleRate, int voiceCount)
     : mixer_(sampleRate, voiceCount),
       library_(mixer_.SampleRate()),
-      backend_(CreateAudioBackend(mixer_, headless)) {}
+      backend_(CreateAudioBackend(mixer_, headless, &deviceProblem_)) {}
 
 AudioSystem::~AudioSystem() {
     if (g_current == this)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioLibrary.h"
@@ -23,6 +24,9 @@ class AudioSystem {
     AudioMixer& Mixer() { return mixer_; }
     AudioLibrary& Library() { return library_; }
     AudioBackend& Backend() { return *backend_; }
+    // Why the device asked for is silent (no sound card, no server); empty when headless
+    // or when it plays.
+    const std::string& deviceProblem() const { return deviceProblem_; }
 
     // Real seconds since the last frame; drives the null backend's clock.
     void Update(double unscaledSeconds) { backend_->Update(unscaledSeconds); }
@@ -34,6 +38,7 @@ class AudioSystem {
   private:
     AudioMixer mixer_;
     AudioLibrary library_;
+    std::string deviceProblem_;
     std::unique_ptr<AudioBackend> backend_;  // declared last: stops pulling first
 };
 

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include <string>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -17,12 +20,40 @@ void SDLCALL Pull(void* userdata, Uint8* stream, int length) {
     static_cast<AudioMixer*>(userdata)->Render(reinterpret_cast<float*>(stream), frames);
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+void QuietAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints a screenful of its own configuration errors where there is no sound card,
+// before SDL can tell us what failed. SDL loads the same library, so its handler is ours.
+void QuietAlsa() {
+    static const bool done = [] {
+        // Kept loaded for good: the handler must outlive every use of the library.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&QuietAlsaLine);
+        return true;
+    }();
+    (void)done;
+}
+#else
+void QuietAlsa() {}
+#endif
+
+void Tell(std::string* problem, std::string text) {
+    if (problem)
+        *problem = std::move(text);
+}
+
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(AudioMixer& mixer) {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(AudioMixer& mixer, std::string* problem) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("audio: SDL audio is unavailable (") + SDL_GetError() +
-                     "); playing silently");
+        Tell(problem, std::string("SDL audio is unavailable (") + SDL_GetError() + ")");
         return nullptr;
     }
     SDL_AudioSpec wanted{};
@@ -36,8 +67,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(AudioMixer& mixer) {
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        Log::Warning(std::string("audio: cannot open an output device (") + SDL_GetError() +
-                     "); playing silently");
+        Tell(problem, std::string("cannot open an output device (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -50,9 +80,10 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::unique_ptr<AudioBackend> CreateAudioBackend(AudioMixer& mixer, bool headless) {
+std::unique_ptr<AudioBackend> CreateAudioBackend(AudioMixer& mixer, bool headless,
+                                                 std::string* problem) {
     if (!headless) {
-        if (auto sdl = SdlAudioBackend::Open(mixer))
+        if (auto sdl = SdlAudioBackend::Open(mixer, problem))
             return sdl;
     }
     return std::make_unique<NullAudioBackend>(&mixer);

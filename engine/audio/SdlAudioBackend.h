@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -14,8 +15,8 @@ class SdlAudioBackend final : public AudioBackend {
     // Block size asked of SDL: about 10 ms at 48 kHz.
     static constexpr int kBufferFrames = 512;
 
-    // Opens and starts the device, or logs why it could not and returns nothing.
-    static std::unique_ptr<SdlAudioBackend> Open(AudioMixer& mixer);
+    // Opens and starts the device, or returns nothing and says why in `problem`.
+    static std::unique_ptr<SdlAudioBackend> Open(AudioMixer& mixer, std::string* problem = nullptr);
     // Closes the device (waiting out a running callback) before the mixer can go away.
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;

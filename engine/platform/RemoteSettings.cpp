@@ -1,15 +1,30 @@
 #include "engine/platform/RemoteSettings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
+// A value as a problem line shows it: short, whatever the file holds.
+std::string Shown(const nlohmann::json& value) {
+    if (value.is_structured())
+        return std::string("an ") + value.type_name();
+    std::string text = value.dump();
+    if (text.size() > 40)
+        text = text.substr(0, 40) + "...";
+    return text;
+}
+
 std::shared_ptr<RemoteSettings>& Current() {
     static std::shared_ptr<RemoteSettings> s;
     return s;
@@ -33,6 +48,8 @@ void RemoteSettings::Set(std::shared_ptr<RemoteSettings> settings) {
 
 struct JsonFileRemoteSettings::Values {
     nlohmann::json json = nlohmann::json::object();
+    std::vector<std::string> problems;
+    std::size_t reported = 0;  // problems already logged
 };
 
 JsonFileRemoteSettings::JsonFileRemoteSettings(std::string path)
@@ -41,26 +58,62 @@ JsonFileRemoteSettings::JsonFileRemoteSettings(std::string path)
     Reload();
 }
 
+void JsonFileRemoteSettings::Note(std::string problem) const {
+    auto& problems = values_->problems;
+    if (std::find(problems.begin(), problems.end(), problem) == problems.end())
+        problems.push_back(std::move(problem));
+}
+
 void JsonFileRemoteSettings::Reload() {
     values_->json = nlohmann::json::object();
-    auto text = FileSystem::Get().ReadText(path_);
-    if (!text)
-        return;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) {
-        Log::Warning("Remote settings file is not a JSON object; using defaults: " + path_);
+    values_->problems.clear();
+    values_->reported = 0;
+    const FileSystem& files = FileSystem::Get();
+    auto text = files.ReadText(path_);
+    if (!text) {
+        Note(path_ + (files.Exists(path_) ? ": cannot be read" : ": no such file"));
         return;
     }
-    values_->json = std::move(j);
+    JsonText parsed = ParseJson(*text);
+    if (!parsed.ok()) {
+        Note(parsed.Describe(path_));
+        return;
+    }
+    if (!parsed.value.is_object()) {
+        Note(path_ + ": must be a JSON object of settings, is " + Shown(parsed.value));
+        return;
+    }
+    values_->json = std::move(parsed.value);
 }
 
 void JsonFileRemoteSettings::Poll() {
     const auto t = FileSystem::Get().ModifiedTime(path_);
-    if (t == seenTime_)
-        return;
-    seenTime_ = t;
-    Reload();
-    Updated.Raise();
+    if (t != seenTime_) {
+        seenTime_ = t;
+        Reload();
+        Updated.Raise();
+    }
+    // After the readers of the refresh: what they found wrong is said once.
+    auto& v = *values_;
+    for (; v.reported < v.problems.size(); ++v.reported)
+        Log::Warning("Remote settings: " + v.problems[v.reported] + "; the default is used");
+}
+
+const nlohmann::json* JsonFileRemoteSettings::Find(const std::string& key,
+                                                   bool (*fits)(const nlohmann::json&),
+                                                   const char* expected) const {
+    auto it = values_->json.find(key);
+    if (it == values_->json.end())
+        return nullptr;
+    if (!fits(*it)) {
+        Note(path_ + ": " + key + ": " + expected + ", is " + Shown(*it));
+        return nullptr;
+    }
+    return &*it;
+}
+
+const std::vector<std::string>& JsonFileRemoteSettings::problems() const {
+    return values_->problems;
 }
 
 bool JsonFileRemoteSettings::HasKey(const std::string& key) const {
@@ -68,20 +121,37 @@ bool JsonFileRemoteSettings::HasKey(const std::string& key) const {
 }
 
 bool JsonFileRemoteSettings::GetBool(const std::string& key, bool d) const {
-    auto it = values_->json.find(key);
-    return it != values_->json.end() && it->is_boolean() ? it->get<bool>() : d;
+    const auto* v = Find(
+        key, [](const nlohmann::json& j) { return j.is_boolean(); }, "must be true or false");
+    return v ? v->get<bool>() : d;
 }
 int JsonFileRemoteSettings::GetInt(const std::string& key, int d) const {
-    auto it = values_->json.find(key);
-    return it != values_->json.end() && it->is_number_integer() ? it->get<int>() : d;
+    const auto* v = Find(
+        key,
+        [](const nlohmann::json& j) {
+            if (j.is_number_unsigned())
+                return j.get<std::uint64_t>() <=
+                       static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+            return j.is_number_integer() &&
+                   j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                   j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        },
+        "must be a whole number that fits an int");
+    return v ? v->get<int>() : d;
 }
 float JsonFileRemoteSettings::GetFloat(const std::string& key, float d) const {
-    auto it = values_->json.find(key);
-    return it != values_->json.end() && it->is_number() ? it->get<float>() : d;
+    const auto* v = Find(
+        key,
+        [](const nlohmann::json& j) {
+            return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+        },
+        "must be a number that fits a float");
+    return v ? v->get<float>() : d;
 }
 std::string JsonFileRemoteSettings::GetString(const std::string& key, const std::string& d) const {
-    auto it = values_->json.find(key);
-    return it != values_->json.end() && it->is_string() ? it->get<std::string>() : d;
+    const auto* v = Find(
+        key, [](const nlohmann::json& j) { return j.is_string(); }, "must be a text");
+    return v ? v->get<std::string>() : d;
 }
 
 bool FakeRemoteSettings::GetBool(const std::string& key, bool d) const {

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Event.h"
 
@@ -32,7 +35,8 @@ class RemoteSettings {
 };
 
 // A flat JSON object in a file (--remote-settings); a changed file is read again and
-// raises Updated. A missing or broken file means "no values": every read takes its default.
+// raises Updated. A missing or broken file means "no values": every read takes its default,
+// and so does a value of another type than the read asks for.
 class JsonFileRemoteSettings final : public RemoteSettings {
   public:
     explicit JsonFileRemoteSettings(std::string path);
@@ -41,10 +45,18 @@ class JsonFileRemoteSettings final : public RemoteSettings {
     float GetFloat(const std::string& key, float defaultValue) const override;
     std::string GetString(const std::string& key, const std::string& defaultValue) const override;
     bool HasKey(const std::string& key) const override;
+    // Reads the file again when it changed; then logs, once each, the problems found since.
     void Poll() override;
+
+    // What is wrong with the file as last read, and with the values read from it so far
+    // (a key read with the wrong type): one line each, naming the file.
+    const std::vector<std::string>& problems() const;
 
   private:
     void Reload();
+    void Note(std::string problem) const;
+    const nlohmann::json* Find(const std::string& key, bool (*fits)(const nlohmann::json&),
+                               const char* expected) const;
     std::string path_;
     std::optional<std::int64_t> seenTime_;
     struct Values;

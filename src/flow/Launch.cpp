@@ -1,12 +1,17 @@
 #include "src/flow/Launch.h"
 
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Runner.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -23,6 +28,7 @@
 #include "src/progression/PlayerSettings.h"
 #include "src/scenes/SceneNames.h"
 #include "src/services/AdsFactory.h"
+#include "src/services/RemoteConfiguration.h"
 
 namespace tessvane::flow {
 
@@ -77,6 +83,32 @@ std::string KnownLanguages() {
     for (const std::string& code : localization::ApplicationLanguage::KnownCodes())
         list += (list.empty() ? "" : ", ") + code;
     return list;
+}
+
+// Files the command line names that the game could not use, one line each.
+std::vector<std::string> FilesProblems(const CommandLine& o,
+                                       const engine::JsonFileRemoteSettings* remote) {
+    std::vector<std::string> problems;
+    if (remote) {
+        for (const std::string& p : remote->problems())
+            problems.push_back("--remote-settings: " + p);
+    }
+    if (!o.screenshot.empty()) {
+        const std::string folder = std::filesystem::path(o.screenshot).parent_path().string();
+        if (!folder.empty() && !engine::FileSystem::Get().Exists(folder))
+            problems.push_back("--screenshot: no folder " + folder);
+    }
+    return problems;
+}
+
+// A long bot session shows how far it is (development builds: it is a log line).
+void TellRun(const Bot::RunRecord& r, std::size_t number, int runsToPlay) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", r.seconds);
+    engine::Log::Info("run " + std::to_string(number) +
+                      (runsToPlay > 0 ? "/" + std::to_string(runsToPlay) : std::string()) + ": " +
+                      std::to_string(r.points) + " points x" + std::to_string(r.multiplier) +
+                      ", stage " + std::to_string(r.stage) + ", " + seconds + " s");
 }
 
 }  // namespace
@@ -163,6 +195,18 @@ int Launch(const CommandLine& o) {
     engine::Application::setDevelopmentBuild(TV_DEVELOPMENT && !o.production);
     // Production builds write nothing at all, from the first line on.
     engine::Log::SetEnabled(engine::Application::isDevelopmentBuild());
+    std::shared_ptr<engine::JsonFileRemoteSettings> remote;
+    if (!o.remoteSettings.empty()) {
+        remote = std::make_shared<engine::JsonFileRemoteSettings>(o.remoteSettings);
+        engine::RemoteSettings::Set(remote);
+        // Read now as the game reads it, so a wrong value stops the launch, not just a switch.
+        services::RemoteConfiguration::HandleRemoteUpdate();
+    }
+    if (const auto problems = FilesProblems(o, remote.get()); !problems.empty()) {
+        for (const std::string& problem : problems)
+            std::cerr << "tessvane: " << problem << "\n";
+        return 2;
+    }
     engine::Application::setVersion("1.0.0");
     engine::Application::setPersistentDataPath(
         o.dataDir.empty() ? engine::Application::DefaultDataPath() : o.dataDir);
@@ -173,11 +217,6 @@ int Launch(const CommandLine& o) {
                                                  : engine::Application::DetectSystemLanguage());
     LaunchOptions::seed = o.seed.value_or(0);
     engine::Random::InitState(LaunchOptions::seed);
-
-    if (!o.remoteSettings.empty()) {
-        engine::RemoteSettings::Set(
-            std::make_shared<engine::JsonFileRemoteSettings>(o.remoteSettings));
-    }
 
     // Headless runs have nobody to watch the videos: they end as scripted.
     engine::SimulatedAdNetwork::Options ads;
@@ -196,6 +235,9 @@ int Launch(const CommandLine& o) {
         config.frames = 60 * 60 * 60;
     config.screenshot = o.screenshot;
     engine::Runner runner(config);
+    if (const engine::AudioSystem* audio = engine::AudioSystem::Current();
+        audio && !audio->deviceProblem().empty())
+        std::cerr << "tessvane: sound is off: " << audio->deviceProblem() << "\n";
 
     scenes::RegisterScenes();
     engine::SceneManager::LoadScene(scenes::BootScene);
@@ -203,7 +245,12 @@ int Launch(const CommandLine& o) {
     std::unique_ptr<Bot> bot;
     if (o.autoplay) {
         bot = std::make_unique<Bot>(o.runs, LaunchOptions::seed);
-        runner.afterFrame = [&bot] { return bot->Step(); };
+        runner.afterFrame = [&bot, &o, told = std::size_t{0}]() mutable {
+            const bool more = bot->Step();
+            for (; told < bot->Runs().size(); ++told)
+                TellRun(bot->Runs()[told], told + 1, o.runs);
+            return more;
+        };
     }
 
     const int code = runner.Run();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
@@ -71,23 +75,71 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-TEST(CreateAudioBackend, FallsBackToSilenceWhenNoDeviceOpens) {
+// Whatever reaches the process's standard error while it lives, libraries' own lines
+// included.
+class StderrCapture {
+  public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        dup2(fileno(file_), 2);
+    }
+    std::string Stop() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, 2);
+            close(saved_);
+            saved_ = -1;
+        }
+        std::string text;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+    ~StderrCapture() {
+        Stop();
+        std::fclose(file_);
+    }
+
+  private:
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+TEST(CreateAudioBackend, FallsBackToSilenceWhenNoDeviceOpensAndSaysWhy) {
     // A driver SDL does not have fails the same way a machine without sound does, and
     // no real device is touched.
     ScopedEnv driver("SDL_AUDIODRIVER", "tessvane_no_such_driver");
-    std::vector<std::string> warnings;
-    Log::SetSink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::Warning)
-            warnings.emplace_back(line);
-    });
+    int lines = 0;
+    Log::SetSink([&](LogLevel, std::string_view) { ++lines; });
     AudioMixer mixer;
-    EXPECT_FALSE(SdlAudioBackend::Open(mixer));
-    const auto backend = CreateAudioBackend(mixer, false);
+    std::string why;
+    EXPECT_FALSE(SdlAudioBackend::Open(mixer, &why));
+    EXPECT_NE(why.find("SDL audio is unavailable"), std::string::npos) << why;
+    std::string problem;
+    const auto backend = CreateAudioBackend(mixer, false, &problem);
     Log::SetSink({});
     ASSERT_TRUE(backend);
     EXPECT_STREQ(backend->Name(), "null");
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_NE(warnings[0].find("playing silently"), std::string::npos) << warnings[0];
+    EXPECT_EQ(problem, why);
+    EXPECT_EQ(lines, 0) << "the program says it, once";
+    AudioSystem system(false);
+    EXPECT_EQ(system.deviceProblem(), why);
+}
+
+TEST(CreateAudioBackend, NoSoundCardLeavesNoLibraryNoiseOnStandardError) {
+    // ALSA with a card no machine has: ALSA's own configuration errors come first.
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    ScopedEnv device("AUDIODEV", "hw:97,0");
+    AudioMixer mixer;
+    std::string problem;
+    StderrCapture err;
+    const auto backend = CreateAudioBackend(mixer, false, &problem);
+    const std::string written = err.Stop();
+    EXPECT_STREQ(backend->Name(), "null");
+    EXPECT_FALSE(problem.empty());
+    EXPECT_EQ(written, "");
 }
 
 TEST(CreateAudioBackend, HeadlessNeverTriesTheDevice) {
@@ -95,10 +147,13 @@ TEST(CreateAudioBackend, HeadlessNeverTriesTheDevice) {
     int warnings = 0;
     Log::SetSink([&](LogLevel, std::string_view) { ++warnings; });
     AudioMixer mixer;
-    const auto backend = CreateAudioBackend(mixer, true);
+    std::string problem;
+    const auto backend = CreateAudioBackend(mixer, true, &problem);
     Log::SetSink({});
     EXPECT_STREQ(backend->Name(), "null");
     EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(problem, "") << "silence was asked for";
+    EXPECT_EQ(AudioSystem(true).deviceProblem(), "");
 }
 
 TEST(AudioListener, VolumeFollowsToWhicheverMixerIsCurrent) {

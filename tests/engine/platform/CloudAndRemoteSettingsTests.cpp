@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
 #include "engine/platform/CloudKeyValueStore.h"
 #include "engine/platform/RemoteSettings.h"
 
@@ -85,6 +89,75 @@ TEST_F(PlatformFiles, RemoteSettingsDefaultsAndRefresh) {
     rs.Poll();
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(rs.GetBool("background_enabled", false));
+}
+
+struct RemoteProblem {
+    const char* text;  // nullptr: no file at all
+    const char* problem;
+};
+
+TEST_F(PlatformFiles, RemoteSettingsSayWhatIsWrongAndKeepTheDefaults) {
+    const std::vector<RemoteProblem> cases = {
+        {nullptr, "/d/remote.json: no such file"},
+        {"{nope", "/d/remote.json: not valid JSON: parse error at line 1"},
+        {R"({"b": 1e400})", "/d/remote.json: /b: not valid JSON: number overflow"},
+        {"[true]", "/d/remote.json: must be a JSON object of settings, is an array"},
+        {R"({"b": "yes"})", "/d/remote.json: b: must be true or false, is \"yes\""},
+        {R"({"b": {"deep": [1]}})", "b: must be true or false, is an object"},
+        {R"({"n": 5000000000})", "n: must be a whole number that fits an int, is 5000000000"},
+        {R"({"n": 18446744073709551615})", "n: must be a whole number that fits an int"},
+        {R"({"n": 1.5})", "n: must be a whole number that fits an int, is 1.5"},
+        {R"({"f": 1e300})", "f: must be a number that fits a float"},
+        {R"({"s": 3})", "s: must be a text, is 3"},
+    };
+    for (const RemoteProblem& c : cases) {
+        fs.Remove("/d/remote.json");
+        if (c.text)
+            fs.WriteTextAtomic("/d/remote.json", c.text);
+        JsonFileRemoteSettings rs("/d/remote.json");
+        for (int i = 0; i < 2; ++i) {  // a second read says nothing new
+            EXPECT_TRUE(rs.GetBool("b", true));
+            EXPECT_EQ(rs.GetInt("n", 7), 7);
+            EXPECT_FLOAT_EQ(rs.GetFloat("f", 0.5f), 0.5f);
+            EXPECT_EQ(rs.GetString("s", "d"), "d");
+        }
+        ASSERT_EQ(rs.problems().size(), 1u) << (c.text ? c.text : "no file");
+        EXPECT_NE(rs.problems()[0].find(c.problem), std::string::npos) << rs.problems()[0];
+    }
+}
+
+TEST_F(PlatformFiles, RemoteSettingsChangedWrongWhilePlayingAreToldOncePerChange) {
+    Log::SetEnabled(true);
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warning)
+            warnings.emplace_back(line);
+    });
+    fs.WriteTextAtomic("/d/remote.json", R"({"b": false})");
+    JsonFileRemoteSettings rs("/d/remote.json");
+    const Connection reader = rs.Updated.Add([&] { (void)rs.GetBool("b", true); });
+    EXPECT_FALSE(rs.GetBool("b", true));
+    rs.Poll();
+    EXPECT_TRUE(rs.problems().empty());
+
+    fs.WriteTextAtomic("/d/remote.json", R"({"b": "no"})");
+    for (int frame = 0; frame < 3; ++frame)
+        rs.Poll();
+    EXPECT_TRUE(rs.GetBool("b", true));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("/d/remote.json: b: must be true or false"), std::string::npos)
+        << warnings[0];
+
+    fs.WriteTextAtomic("/d/remote.json", R"({"b": false})");
+    rs.Poll();
+    EXPECT_FALSE(rs.GetBool("b", true));
+    EXPECT_TRUE(rs.problems().empty()) << "a mended file has none";
+    fs.Remove("/d/remote.json");
+    rs.Poll();
+    rs.Poll();
+    Log::SetSink({});
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[1].find("/d/remote.json: no such file"), std::string::npos) << warnings[1];
 }
 
 }  // namespace
