@@ -1,5 +1,9 @@
 #include "src/player/PlayerParameters.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerVariable.h"
 
@@ -10,7 +14,10 @@ void PlayerParameters::SetDamageMultiplierByLevel(int shootingPowerLevel) {
 }
 
 int PlayerParameters::GetDamageMultiplierForLevel(int level) {
-    return 2 * level + 2 * (level / 3) + 1;
+    // A level from a save can be anything: the figure stops at the ends of int.
+    const std::int64_t m = 2 * std::int64_t{level} + 2 * std::int64_t{level / 3} + 1;
+    return static_cast<int>(std::clamp<std::int64_t>(m, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 void PlayerParameters::SetSpeedMultiplierByLevel(int shootingSpeedLevel) {

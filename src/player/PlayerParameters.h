@@ -22,7 +22,7 @@ class PlayerParameters {
     flow::events::FloatVariable* baseFireRate = nullptr;
 
     void SetDamageMultiplierByLevel(int shootingPowerLevel);
-    // 2L + 2(L div 3) + 1: every third level adds more.
+    // 2L + 2(L div 3) + 1: every third level adds more. Saturates at the ends of int.
     static int GetDamageMultiplierForLevel(int shootingPowerLevel);
     void SetSpeedMultiplierByLevel(int shootingSpeedLevel);
     // baseFireRate x (1 + 0.1 L), unbounded here.

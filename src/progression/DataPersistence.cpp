@@ -1,11 +1,14 @@
 #include "src/progression/DataPersistence.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "src/player/PlayerParameters.h"
+#include "src/progression/UpgradePrices.h"
 
 namespace tessvane::progression {
 
@@ -66,16 +69,24 @@ void DataPersistence::Initialize() {
     ChangeVersionIfAppWasUpdated();
 }
 
+PlayerData DataPersistence::Playable(const PlayerData& outside) const {
+    const player::GameParameters none;
+    return UpgradePrices::Clamped(outside, gameParameters ? *gameParameters : none);
+}
+
 void DataPersistence::LoadPlayerData() {
     // An unreadable file has been moved aside and logged by the loader; the cloud copy
     // or the defaults take its place.
-    const PlayerData local = playerDataLoader->LoadFile();
-    const std::optional<PlayerData> cloud = playerDataCloudServicesRepository->Load();
+    const PlayerData local = Playable(playerDataLoader->LoadFile());
+    std::optional<PlayerData> cloud = playerDataCloudServicesRepository->Load();
+    if (cloud)
+        cloud = Playable(*cloud);
     data = MergeLocalAndCloud(local, cloud);
 }
 
 void DataPersistence::LoadPlayerSettings() {
     settings = playerSettingsLoader->LoadFile();
+    settings.DeathsSinceLastUpgrade = std::max(settings.DeathsSinceLastUpgrade, 0);
 }
 
 void DataPersistence::ChangeVersionIfAppWasUpdated() {
@@ -128,24 +139,26 @@ void DataPersistence::UpdateHighScore(int lastScore) {
         data.HighScore = lastScore;
 }
 
-void DataPersistence::IncreasePowerLevel(int powerLevelPowerValue) {
+bool DataPersistence::IncreasePowerLevel(int powerLevelPowerValue) {
     if (!SpendPoints(powerLevelPowerValue))
-        return;
+        return false;
     data.ShotPowerLevel = SaturatingAdd(data.ShotPowerLevel, 1);
     SavePlayerData();
+    return true;
 }
 
-void DataPersistence::IncreaseSpeedLevel(int nextLevelShotSpeedValue) {
+bool DataPersistence::IncreaseSpeedLevel(int nextLevelShotSpeedValue) {
     if (!SpendPoints(nextLevelShotSpeedValue))
-        return;
+        return false;
     data.ShotSpeedLevel = SaturatingAdd(data.ShotSpeedLevel, 1);
     SavePlayerData();
+    return true;
 }
 
 bool DataPersistence::SpendPoints(int points) {
     std::lock_guard<std::mutex> guard(spendLock);
-    // A negative price would pay the player for buying.
-    if (points < 0 || data.AccumulatedScore < points)
+    // A negative price would pay the player for buying; the top level has no next one.
+    if (points < 0 || points == UpgradePrices::OutOfReach || data.AccumulatedScore < points)
         return false;
     data.AccumulatedScore -= points;
     return true;
@@ -172,7 +185,7 @@ void DataPersistence::ForceNoHdrQuality() {
 }
 
 void DataPersistence::SetAccumulatedScore(int score) {
-    data.AccumulatedScore = score;
+    data.AccumulatedScore = std::max(score, 0);
     SavePlayerData();
 }
 

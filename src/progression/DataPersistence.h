@@ -11,6 +11,10 @@
 #include "src/progression/PlayerDataCloudServicesRepository.h"
 #include "src/progression/PlayerSettings.h"
 
+namespace tessvane::player {
+class GameParameters;
+}
+
 namespace tessvane::progression {
 
 // The one owner of what the game remembers between launches: the progress (`Data`,
@@ -32,6 +36,9 @@ namespace tessvane::progression {
 //   ResetData                                  progress (+ cloud), then settings
 // "+ cloud" only in production builds; the cloud is read in every build.
 //
+// Both copies are outside input: each is clamped on load to what play can make (no
+// negative counter, no level above the top one, see UpgradePrices) before it is used.
+//
 // A failed write is logged by the loader and leaves the record in memory as it is; the
 // record is written whole again with its next change, and `IsPlayerDataSaved` /
 // `ArePlayerSettingsSaved` tell whether the file holds the current values meanwhile.
@@ -43,6 +50,10 @@ class DataPersistence final : public engine::Behaviour {
     // The live instance, or null (e.g. when "Main" is loaded on its own).
     static DataPersistence* Instance();
 
+    // The tuning the upgrade prices come from, set before the object is activated (null:
+    // prices without tuning, the linear base only).
+    const player::GameParameters* gameParameters = nullptr;
+
     const PlayerSettings& Settings() const { return settings; }
     const PlayerData& Data() const { return data; }
 
@@ -53,10 +64,10 @@ class DataPersistence final : public engine::Behaviour {
     void AccumulateScore(int scoreToAccumulate);
     // A run ended with `lastScore` points (the run controller).
     void RegisterPlayerDeath(int lastScore);
-    // Buys the next level at the given price when the balance covers it; otherwise
-    // changes and writes nothing.
-    void IncreasePowerLevel(int powerLevelPowerValue);
-    void IncreaseSpeedLevel(int nextLevelShotSpeedValue);
+    // Buys the next level at the given price when the balance covers it and returns true;
+    // otherwise (an out-of-reach or negative price too) changes and writes nothing.
+    bool IncreasePowerLevel(int powerLevelPowerValue);
+    bool IncreaseSpeedLevel(int nextLevelShotSpeedValue);
     void ResetDeathsSinceLastUpgrade();
     // Sets the switch to `status` (not a flip).
     void ToggleSound(bool status);
@@ -73,6 +84,8 @@ class DataPersistence final : public engine::Behaviour {
     friend class PlayerDataCloudServicesRepository;
 
     void Initialize();
+    // The record clamped to what play can make.
+    PlayerData Playable(const PlayerData& outside) const;
     void LoadPlayerData();
     void LoadPlayerSettings();
     void ChangeVersionIfAppWasUpdated();

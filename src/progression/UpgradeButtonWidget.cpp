@@ -9,6 +9,7 @@
 #include "src/audio/SoundManager.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/ScoreUtil.h"
+#include "src/progression/UpgradePrices.h"
 #include "src/progression/UpgradesWidget.h"
 
 namespace tessvane::progression {
@@ -28,7 +29,7 @@ void UpgradeButtonWidget::Start() {
         clickHandler = upgradeButton->onClick.Add([this] { Upgrade(); });
 }
 
-void UpgradeButtonWidget::SetUp(std::function<void(int)> upgradeCallback,
+void UpgradeButtonWidget::SetUp(std::function<bool(int)> upgradeCallback,
                                 std::function<int()> calculateNextLevelValueFunction,
                                 std::function<int()> getCurrentLevelFunction) {
     onUpgrade = std::move(upgradeCallback);
@@ -41,8 +42,12 @@ void UpgradeButtonWidget::SetUp(std::function<void(int)> upgradeCallback,
         ScoreUtil::InitScore(*upgradeValueText, price);
 }
 
+bool UpgradeButtonWidget::CanAfford(int balance, int price) {
+    return price >= 0 && price != UpgradePrices::OutOfReach && balance >= price;
+}
+
 bool UpgradeButtonWidget::CanAffordUpgrade(int nextLevelValue) const {
-    return UpgradesWidget::Balance() >= nextLevelValue;
+    return CanAfford(UpgradesWidget::Balance(), nextLevelValue);
 }
 
 void UpgradeButtonWidget::SetButtonEffects(int nextLevelValue) {
@@ -60,11 +65,11 @@ void UpgradeButtonWidget::SetButtonEffects(int nextLevelValue) {
 
 void UpgradeButtonWidget::Upgrade() {
     const int price = calculateNextLevelValue();
-    if (!CanAffordUpgrade(price)) {
+    if (!CanAffordUpgrade(price) || !onUpgrade(price)) {
         audio::SoundManager::PlayEffect(notEnoughToUpgradeSound);
+        SetButtonEffects(price);
         return;
     }
-    onUpgrade(price);
     audio::SoundManager::PlayEffect(upgradeSuccessfulSound);
     const int next = calculateNextLevelValue();
     UpdateLevelText();

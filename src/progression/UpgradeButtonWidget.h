@@ -37,20 +37,24 @@ class UpgradeButtonWidget final : public engine::Behaviour {
 
     void Start() override;
 
-    void SetUp(std::function<void(int)> upgradeCallback,
+    // `upgradeCallback` buys at the price it is given and says whether it did.
+    void SetUp(std::function<bool(int)> upgradeCallback,
                std::function<int()> calculateNextLevelValueFunction,
                std::function<int()> getCurrentLevelFunction);
     void SetButtonEffects(int nextLevelValue);
     bool CanAffordUpgrade(int nextLevelValue) const;
+    // An out-of-reach (or negative) price is never affordable.
+    static bool CanAfford(int balance, int price);
 
-    // What a click does; public so the bot and tests can press without a pointer.
+    // What a click does; public so the bot and tests can press without a pointer. The
+    // success sound plays only for a purchase that happened.
     void Upgrade();
 
   private:
     void UpdateLevelText();
     void UpdateValueText(int nextLevelValue);
 
-    std::function<void(int)> onUpgrade = [](int) {};
+    std::function<bool(int)> onUpgrade = [](int) { return false; };
     std::function<int()> calculateNextLevelValue = [] { return 0; };
     std::function<int()> getCurrentLevel = [] { return 0; };
     engine::ScopedConnection clickHandler;

@@ -45,53 +45,33 @@ int UpgradesWidget::GetCurrentShotSpeedLevel() {
 }
 
 float UpgradesWidget::AdditionalSecondsCoefficientForPower(int level) {
-    if (level < 3)
-        return 0.0f;
-    float c = static_cast<float>(level / 3) * 0.1f;
-    c += static_cast<float>(level / 4) * 0.2f;
-    c += static_cast<float>(level / 10) * 0.8f;
-    if (level >= 50)
-        c += static_cast<float>(level / 2);
-    return c + 1.0f;
+    return UpgradePrices::AdditionalSecondsCoefficient(Upgrade::ShotPower, level);
 }
 
 float UpgradesWidget::AdditionalSecondsCoefficientForSpeed(int level) {
-    if (level < 3)
-        return 0.0f;
-    float c = static_cast<float>(level / 3) * 0.1f;
-    c += static_cast<float>(level / 5) * 0.3f;
-    c += static_cast<float>(level / 10);
-    if (level >= 30)
-        c += static_cast<float>(level / 2);
-    return c + 1.0f;
+    return UpgradePrices::AdditionalSecondsCoefficient(Upgrade::ShotSpeed, level);
 }
 
 int UpgradesWidget::GetUpgradeLevelValue(const player::GameParameters& gameParameters, int level,
                                          float additionalSecondsCoefficient) {
-    const float dps = gameParameters.CalculateDamagePerSecond(level, level);
-    const float seconds = additionalSecondsCoefficient * 60.0f;
-    const float damage = dps * PowerUpsDamageAdjustment;
-    const float product = seconds * damage;
-    return static_cast<int>(std::floor(product)) + 50 * level + 50;
+    return UpgradePrices::Price(gameParameters, level, additionalSecondsCoefficient);
 }
 
 int UpgradesWidget::GetNextShotPowerLevelValue() const {
-    const int level = GetCurrentShotPowerLevel();
     const player::GameParameters fallback;
-    return GetUpgradeLevelValue(gameParameters ? *gameParameters : fallback, level,
-                                AdditionalSecondsCoefficientForPower(level));
+    return UpgradePrices::Price(gameParameters ? *gameParameters : fallback, Upgrade::ShotPower,
+                                GetCurrentShotPowerLevel());
 }
 
 int UpgradesWidget::GetNextShotSpeedLevelValue() const {
-    const int level = GetCurrentShotSpeedLevel();
     const player::GameParameters fallback;
-    return GetUpgradeLevelValue(gameParameters ? *gameParameters : fallback, level,
-                                AdditionalSecondsCoefficientForSpeed(level));
+    return UpgradePrices::Price(gameParameters ? *gameParameters : fallback, Upgrade::ShotSpeed,
+                                GetCurrentShotSpeedLevel());
 }
 
 bool UpgradesWidget::CanAffordAllUpgrades() const {
-    const int balance = Balance();
-    return balance >= GetNextShotPowerLevelValue() && balance >= GetNextShotSpeedLevelValue();
+    return UpgradeButtonWidget::CanAfford(Balance(), GetNextShotPowerLevelValue()) &&
+           UpgradeButtonWidget::CanAfford(Balance(), GetNextShotSpeedLevelValue());
 }
 
 void UpgradesWidget::OnEnable() {
@@ -99,14 +79,16 @@ void UpgradesWidget::OnEnable() {
         ScoreUtil::InitScore(*accumulatedScoreText, Balance());
     UpdateAccumulatedScore(0.5f);
     if (shotPowerUpgradeButton) {
-        shotPowerUpgradeButton->SetUp([this](int price) { OnUpgradeShotPowerSuccess(price); },
-                                      [this] { return GetNextShotPowerLevelValue(); },
-                                      [] { return GetCurrentShotPowerLevel(); });
+        shotPowerUpgradeButton->SetUp(
+            [this](int price) { return OnUpgradeShotPowerSuccess(price); },
+            [this] { return GetNextShotPowerLevelValue(); },
+            [] { return GetCurrentShotPowerLevel(); });
     }
     if (shotSpeedUpgradeButton) {
-        shotSpeedUpgradeButton->SetUp([this](int price) { OnUpgradeShotSpeedSuccess(price); },
-                                      [this] { return GetNextShotSpeedLevelValue(); },
-                                      [] { return GetCurrentShotSpeedLevel(); });
+        shotSpeedUpgradeButton->SetUp(
+            [this](int price) { return OnUpgradeShotSpeedSuccess(price); },
+            [this] { return GetNextShotSpeedLevelValue(); },
+            [] { return GetCurrentShotSpeedLevel(); });
     }
 }
 
@@ -131,30 +113,30 @@ engine::Routine UpgradesWidget::WaitUntilOneIsOutOfReach() {
     engine::Log::Info("CannotUpgradeAtLeastOne:True");
 }
 
-void UpgradesWidget::OnUpgradeShotPowerSuccess(int nextShotPowerLevelValue) {
+bool UpgradesWidget::OnUpgradeShotPowerSuccess(int nextShotPowerLevelValue) {
     DataPersistence* persistence = DataPersistence::Instance();
-    if (!persistence)
-        return;
-    persistence->IncreasePowerLevel(nextShotPowerLevelValue);
+    if (!persistence || !persistence->IncreasePowerLevel(nextShotPowerLevelValue))
+        return false;
     UpdateAccumulatedScore(0.5f);
     if (playerParameters)
         playerParameters->SetDamageMultiplierByLevel(GetCurrentShotPowerLevel());
     services::Metrics::UpgradeShotPowerLevel(GetCurrentShotPowerLevel(), GetCurrentShotSpeedLevel(),
                                              persistence->Settings().DeathsSinceLastUpgrade);
     persistence->ResetDeathsSinceLastUpgrade();
+    return true;
 }
 
-void UpgradesWidget::OnUpgradeShotSpeedSuccess(int nextShotSpeedLevelValue) {
+bool UpgradesWidget::OnUpgradeShotSpeedSuccess(int nextShotSpeedLevelValue) {
     DataPersistence* persistence = DataPersistence::Instance();
-    if (!persistence)
-        return;
-    persistence->IncreaseSpeedLevel(nextShotSpeedLevelValue);
+    if (!persistence || !persistence->IncreaseSpeedLevel(nextShotSpeedLevelValue))
+        return false;
     UpdateAccumulatedScore(0.5f);
     if (playerParameters)
         playerParameters->SetSpeedMultiplierByLevel(GetCurrentShotSpeedLevel());
     services::Metrics::UpgradeShotSpeedLevel(GetCurrentShotPowerLevel(), GetCurrentShotSpeedLevel(),
                                              persistence->Settings().DeathsSinceLastUpgrade);
     persistence->ResetDeathsSinceLastUpgrade();
+    return true;
 }
 
 }  // namespace tessvane::progression

@@ -8,6 +8,7 @@
 #include "engine/rx/Observable.h"
 #include "engine/rx/Routine.h"
 #include "engine/rx/Unit.h"
+#include "src/progression/UpgradePrices.h"
 
 namespace engine::ui {
 class Text;
@@ -25,7 +26,7 @@ class UpgradeButtonWidget;
 // main menu's pop-up. Holds nothing itself: every figure is recomputed from the records.
 class UpgradesWidget final : public engine::Behaviour {
   public:
-    static constexpr float PowerUpsDamageAdjustment = 1.5f;
+    static constexpr float PowerUpsDamageAdjustment = UpgradePrices::PowerUpsDamageAdjustment;
     static constexpr std::string_view PtsId = "points_short";
 
     engine::Ref<engine::ui::Text> accumulatedScoreText;
@@ -42,14 +43,17 @@ class UpgradesWidget final : public engine::Behaviour {
 
     static int GetCurrentShotPowerLevel();
     static int GetCurrentShotSpeedLevel();
+    // UpgradePrices::OutOfReach at the top level.
     int GetNextShotPowerLevelValue() const;
     int GetNextShotSpeedLevelValue() const;
     bool CanAffordAllUpgrades() const;
-    void OnUpgradeShotPowerSuccess(int nextShotPowerLevelValue);
-    void OnUpgradeShotSpeedSuccess(int nextShotSpeedLevelValue);
+    // Buy at that price: false, with nothing spent, changed or reported, when the
+    // purchase did not happen.
+    bool OnUpgradeShotPowerSuccess(int nextShotPowerLevelValue);
+    bool OnUpgradeShotSpeedSuccess(int nextShotSpeedLevelValue);
 
-    // The price of the level after `level`: minutes of the damage the craft will deal
-    // there, weighted by a coefficient that climbs with the level, plus a linear base.
+    // The price of the level after `level` (see UpgradePrices): never negative, and
+    // UpgradePrices::OutOfReach where it would not fit an int.
     static int GetUpgradeLevelValue(const player::GameParameters& gameParameters, int level,
                                     float additionalSecondsCoefficient);
     static float AdditionalSecondsCoefficientForPower(int level);

@@ -9,6 +9,7 @@
 #include "src/flow/Navigator.h"
 #include "src/player/PlayerController.h"
 #include "src/progression/DataPersistence.h"
+#include "src/scenes/GameAssets.h"
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/ScreenTemplates.h"
@@ -19,8 +20,13 @@ namespace tessvane::scenes {
 namespace {
 
 void BuildBoot(engine::Scene&) {
-    // First: everything after it reads the saved progress and settings.
-    engine::GameObject::Create("DataPersistence").AddComponent<progression::DataPersistence>();
+    // First: everything after it reads the saved progress and settings. It wakes once it
+    // knows the tuning, which bounds the levels a save may hold.
+    engine::GameObject& records = engine::GameObject::Create("DataPersistence");
+    records.SetActive(false);
+    records.AddComponent<progression::DataPersistence>().gameParameters =
+        &GameAssets::Get().GameParameters;
+    records.SetActive(true);
     // Process-wide like the saved data: made once, kept across every load.
     if (!audio::SoundManager::Instance) {
         audio::SoundManager& sound = audio::SoundManager::Create();

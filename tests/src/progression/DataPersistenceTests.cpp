@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/progression/UpgradePrices.h"
 #include "tests/src/progression/PersistenceFixture.h"
 
 namespace tessvane::progression {
@@ -97,6 +98,57 @@ INSTANTIATE_TEST_SUITE_P(
                       StartUpCase{"CloudArrayIsNoCopy", PlayerData(300, 1, 1, 900, 4), "[1,2,3]",
                                   PlayerData(300, 1, 1, 900, 4)},
                       StartUpCase{"CloudTextIsNoCopy", std::nullopt, "\"500\"", PlayerData()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Both copies are outside input: clamped to what play can make before they are used.
+struct ClampCase {
+    const char* name;
+    std::optional<PlayerData> local;
+    std::optional<std::string> cloudText;
+    int deathsSinceLastUpgrade;
+    // From the two top levels.
+    std::function<PlayerData(int, int)> expected;
+
+    friend void PrintTo(const ClampCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClampOnLoad : public PersistenceTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(ClampOnLoad, NoNegativeCounterAndNoLevelAboveTheTop) {
+    const ClampCase& c = GetParam();
+    testing::Tuning tuning(5.0f);
+    if (c.local)
+        PutProgressFile(*c.local);
+    if (c.cloudText)
+        cloud->values[kCloudKey] = *c.cloudText;
+    PlayerSettings settings;
+    settings.DeathsSinceLastUpgrade = c.deathsSinceLastUpgrade;
+    PutSettingsFile(settings);
+
+    DataPersistence& dp = Create(&tuning.game);
+
+    const int topPower = UpgradePrices::TopLevel(tuning.game, Upgrade::ShotPower);
+    const int topSpeed = UpgradePrices::TopLevel(tuning.game, Upgrade::ShotSpeed);
+    EXPECT_EQ(dp.Data(), c.expected(topPower, topSpeed));
+    EXPECT_GE(dp.Settings().DeathsSinceLastUpgrade, 0);
+    EXPECT_EQ(dp.Settings().DeathsSinceLastUpgrade, std::max(c.deathsSinceLastUpgrade, 0));
+    // What is loaded is what a save writes back and a restart reads.
+    dp.AccumulateScore(0);
+    EXPECT_EQ(ProgressFile(), dp.Data());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataPersistence, ClampOnLoad,
+    ::testing::Values(
+        ClampCase{"NegativesCountAsZero", PlayerData(-5, -1, -2, -900, -3), std::nullopt, -4,
+                  [](int, int) { return PlayerData(); }},
+        ClampCase{"LevelsAboveTheTopComeInAtIt", PlayerData(100, INT_MAX, 2000000, 5, 1),
+                  std::nullopt, 2,
+                  [](int power, int speed) { return PlayerData(100, power, speed, 5, 1); }},
+        ClampCase{"TheCloudCopyIsClampedToo", std::nullopt,
+                  R"({"AccumulatedScore":-7,"ShotPowerLevel":2147483647,"ShotSpeedLevel":-1,)"
+                  R"("HighScore":-2147483648,"DeathsCount":3})",
+                  0, [](int power, int) { return PlayerData(0, power, 0, 0, 3); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct VersionCase {

@@ -13,6 +13,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/FileSystem.h"
 #include "engine/platform/CloudKeyValueStore.h"
+#include "src/flow/events/AbstractVariable.h"
+#include "src/player/PlayerParameters.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/PlayerDataDTO.h"
 #include "src/progression/SaveFormat.h"
@@ -24,6 +26,19 @@ inline const std::string kFolder = "/data";
 inline const std::string kProgressFile = "/data/playerData.dat";
 inline const std::string kSettingsFile = "/data/playerSettings.dat";
 inline const std::string kRunningVersion = "2.0.0";
+
+// The two tuning assets with a given base fire rate (5 is the shipped one).
+struct Tuning {
+    explicit Tuning(float fireRate) : baseFireRate(fireRate) {
+        player.baseFireRate = &baseFireRate;
+        game.playerParameters = &player;
+    }
+    Tuning(const Tuning&) = delete;
+    Tuning& operator=(const Tuning&) = delete;
+    flow::events::FloatVariable baseFireRate;
+    player::PlayerParameters player;
+    player::GameParameters game;
+};
 
 // Memory files that note each write as "progress" or "settings", and before it every
 // cloud write made since the previous one as "cloud".
@@ -94,8 +109,14 @@ class PersistenceTest : public ::testing::Test {
         engine::Application::setDevelopmentBuild(!production);
     }
 
-    DataPersistence& Create() {
-        return engine::GameObject::Create("DataPersistence").AddComponent<DataPersistence>();
+    // As the boot scene makes it: woken once it knows the tuning (none: the linear prices).
+    DataPersistence& Create(const player::GameParameters* tuning = nullptr) {
+        engine::GameObject& go = engine::GameObject::Create("DataPersistence");
+        go.SetActive(false);
+        DataPersistence& p = go.AddComponent<DataPersistence>();
+        p.gameParameters = tuning;
+        go.SetActive(true);
+        return p;
     }
 
     void PutProgressFile(const PlayerData& d) {

@@ -1,40 +1,41 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/rx/Rx.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "src/audio/SoundManager.h"
 #include "src/localization/TranslatorProvider.h"
 #include "src/player/PlayerParameters.h"
 #include "src/progression/StatsWidget.h"
 #include "src/progression/UpgradeButtonWidget.h"
 #include "src/progression/UpgradesWidget.h"
+#include "src/services/Metrics.h"
 #include "tests/src/progression/PersistenceFixture.h"
 
 using namespace engine;
 using tessvane::flow::events::FloatVariable;
 using tessvane::player::GameParameters;
 using tessvane::player::PlayerParameters;
+using tessvane::progression::PlayerData;
+using tessvane::progression::PlayerSettings;
 using tessvane::progression::StatsWidget;
+using tessvane::progression::Upgrade;
 using tessvane::progression::UpgradeButtonWidget;
+using tessvane::progression::UpgradePrices;
 using tessvane::progression::UpgradesWidget;
 
 namespace {
 
-struct Tuning {
-    explicit Tuning(float fireRate) : baseFireRate(fireRate) {
-        player.baseFireRate = &baseFireRate;
-        game.playerParameters = &player;
-    }
-    FloatVariable baseFireRate;
-    PlayerParameters player;
-    GameParameters game;
-};
+using tessvane::progression::testing::Tuning;
 
 // The same price worked in double precision: the shipped single-precision figure may
 // only differ from it where the floor lands on a rounding edge.
@@ -126,6 +127,42 @@ TEST(UpgradePrices, TheThresholdLevelsJump) {
     EXPECT_GT(powerStepAt, 3 * powerStepBefore);
 }
 
+// Levels from a save or the cloud can be anything: no figure may wrap (the sanitizer
+// build stops at the first signed overflow) and no price may be negative.
+TEST(UpgradePrices, AnyLevelGivesARangeSafePrice) {
+    Tuning tuning(5.0f);  // the shipped base fire rate
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    for (Upgrade upgrade : {Upgrade::ShotPower, Upgrade::ShotSpeed}) {
+        const bool power = upgrade == Upgrade::ShotPower;
+        SCOPED_TRACE(power ? "power" : "speed");
+        const int top = UpgradePrices::TopLevel(tuning.game, upgrade);
+        // The top is where prices stop fitting an int, a few hundred levels up.
+        EXPECT_GT(top, 100);
+        EXPECT_LT(top, 2000);
+        const int below = UpgradePrices::Price(tuning.game, upgrade, top - 1);
+        EXPECT_GT(below, UpgradePrices::Price(tuning.game, upgrade, top - 2));
+        EXPECT_LT(below, UpgradePrices::OutOfReach);
+        EXPECT_NEAR(below, ReferencePrice(top - 1, power, 5.0), 1e-6 * below);
+        EXPECT_GT(ReferencePrice(top, power, 5.0), kMax);
+        for (int level : {top, top + 1, UpgradePrices::MaxLevel, 1 << 30, kMax})
+            EXPECT_EQ(UpgradePrices::Price(tuning.game, upgrade, level), UpgradePrices::OutOfReach)
+                << level;
+        for (int level : {kMin, -1000000, -2, -1}) {
+            EXPECT_EQ(UpgradePrices::Price(tuning.game, upgrade, level), 0) << level;
+        }
+    }
+    // The Part's own entry point, with the coefficient of any level.
+    for (int level : {kMax, 1 << 30, 1000000, kMin}) {
+        const int p = UpgradesWidget::GetUpgradeLevelValue(
+            tuning.game, level, UpgradesWidget::AdditionalSecondsCoefficientForPower(level));
+        EXPECT_TRUE(p == 0 || p == UpgradePrices::OutOfReach) << level << ": " << p;
+    }
+    EXPECT_EQ(PlayerParameters::GetDamageMultiplierForLevel(kMax), kMax);
+    EXPECT_EQ(PlayerParameters::GetDamageMultiplierForLevel(kMin), kMin);
+    EXPECT_EQ(PlayerParameters::GetDamageMultiplierForLevel(10), 27);
+}
+
 TEST(Stats, TwoDecimalsAtMostWithoutTrailingZeros) {
     const std::pair<float, const char*> cases[] = {
         {1.3f, "1.3"}, {12.0f, "12"}, {2.75f, "2.75"}, {0.0f, "0"}, {1.005f, "1"}, {2.999f, "3"},
@@ -138,16 +175,38 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
   protected:
     void SetUp() override {
         PersistenceTest::SetUp();
+        engine::AudioSystem::SetCurrent(&audio);
         rx::Install(t->engine());
         // The labels' words come from the English table.
         tessvane::localization::TranslatorProvider::ChangeConfiguredLanguage("en");
-        persistence = &Create();
+        tessvane::audio::SoundManager::Create();
+        t->Step();
+    }
+    void TearDown() override {
+        tessvane::services::Metrics::Reset();
+        PersistenceTest::TearDown();
+        engine::AudioSystem::SetCurrent(nullptr);
+    }
+    void Start(const PlayerData& saved = {}, int deathsSinceLastUpgrade = 0) {
+        PutProgressFile(saved);
+        PlayerSettings settings;
+        settings.DeathsSinceLastUpgrade = deathsSinceLastUpgrade;
+        PutSettingsFile(settings);
+        persistence = &Create(&tuning.game);
+        tessvane::services::Metrics::Initialize(persistence, "2.0.0", true);
+    }
+    int UpgradeEvents() const {
+        int n = 0;
+        for (const auto& e : tessvane::services::Metrics::SentEvents())
+            n += e.key == "player_upgrade";
+        return n;
     }
     UpgradeButtonWidget& Button(const std::string& name) {
         GameObject& go = GameObject::Create(name);
         go.SetActive(false);
         auto& button = go.AddComponent<ui::Button>();
         auto& widget = go.AddComponent<UpgradeButtonWidget>();
+        widget.upgradeSuccessfulSound = success;  // nothing plays for "not enough"
         widget.upgradeButton = &button;
         widget.buttonImage = &go.AddComponent<ui::Image>();
         widget.levelText = &GameObject::Create("level").AddComponent<ui::Text>();
@@ -167,11 +226,14 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
         go.SetActive(true);
         return panel;
     }
+    engine::AudioSystem audio{true};  // outlives the engine and its sources
+    AudioClipPtr success = AudioClip::FromMono("Upgrade", 48000, std::vector<float>(4800, 0.5f));
     Tuning tuning{2.0f};
     tessvane::progression::DataPersistence* persistence = nullptr;
 };
 
 TEST_F(UpgradesPanel, ExactBalanceBuysLeavingZeroAndTheOtherButtonDims) {
+    Start();
     persistence->SetAccumulatedScore(50);
     UpgradesWidget& panel = Panel();
     t->Step(60);
@@ -198,6 +260,7 @@ TEST_F(UpgradesPanel, ExactBalanceBuysLeavingZeroAndTheOtherButtonDims) {
 }
 
 TEST_F(UpgradesPanel, CannotUpgradeAtLeastOneFiresOnceWhenOneIsOutOfReach) {
+    Start();
     persistence->SetAccumulatedScore(100);
     UpgradesWidget& panel = Panel();
     int fired = 0;
@@ -214,6 +277,39 @@ TEST_F(UpgradesPanel, CannotUpgradeAtLeastOneFiresOnceWhenOneIsOutOfReach) {
     persistence->SetAccumulatedScore(0);
     t->Step(10);
     EXPECT_EQ(fired, 1);
+}
+
+// A save with every number at its limit: the levels come in at the top, whose next
+// level no balance buys; pressing it changes, reports and plays nothing, while the
+// other upgrade still buys as usual.
+TEST_F(UpgradesPanel, AtTheTopLevelTheButtonNeitherBuysNorReportsNorCelebrates) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Start(PlayerData(kMax, kMax, 3, kMax, kMax), 4);
+    const int top = UpgradePrices::TopLevel(tuning.game, Upgrade::ShotPower);
+    ASSERT_EQ(persistence->Data().ShotPowerLevel, top);
+    UpgradesWidget& panel = Panel();
+    t->Step(60);
+    UpgradeButtonWidget& power = *panel.shotPowerUpgradeButton;
+    EXPECT_EQ(power.levelText->text, "Lv " + std::to_string(top));
+    EXPECT_EQ(power.upgradeValueText->text.find('-'), std::string::npos)
+        << power.upgradeValueText->text;
+    EXPECT_FALSE(power.upgradeButton->interactable);
+    EXPECT_TRUE(panel.shotSpeedUpgradeButton->upgradeButton->interactable);
+
+    power.Upgrade();
+    t->Step();
+    EXPECT_EQ(persistence->Data().ShotPowerLevel, top);
+    EXPECT_EQ(persistence->Data().AccumulatedScore, kMax);
+    EXPECT_EQ(persistence->Settings().DeathsSinceLastUpgrade, 4);
+    EXPECT_EQ(UpgradeEvents(), 0);
+    EXPECT_EQ(audio.Mixer().ActiveVoiceCount(), 0);
+
+    panel.shotSpeedUpgradeButton->Upgrade();
+    EXPECT_EQ(persistence->Data().ShotSpeedLevel, 4);
+    EXPECT_LT(persistence->Data().AccumulatedScore, kMax);
+    EXPECT_EQ(persistence->Settings().DeathsSinceLastUpgrade, 0);
+    EXPECT_EQ(UpgradeEvents(), 1);
+    EXPECT_EQ(audio.Mixer().ActiveVoiceCount(), 1);
 }
 
 }  // namespace
