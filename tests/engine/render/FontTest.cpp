@@ -122,6 +122,37 @@ TEST_F(FontTest, MiddleAnchorCentresTheBlockVertically) {
     EXPECT_NEAR(top + bottom, 0.0f, 2.0f);
 }
 
+TEST_F(FontTest, ExtraCodepointsComeFromTheFallbackFacesAtTheSameEm) {
+    ASSERT_FALSE(font->HasGlyph(U'\u3042'));
+    Font::SetExtraCodepoints(U"\u3042\uAC00\U00013000A");
+    // Hiragana from Droid Sans Fallback, Hangul from NanumGothic, a hieroglyph from nothing.
+    EXPECT_TRUE(font->HasGlyph(U'\u3042'));
+    EXPECT_TRUE(font->HasGlyph(U'\uAC00'));
+    EXPECT_FALSE(font->HasGlyph(U'\U00013000'));
+    EXPECT_FALSE(font->CanDraw(U'\U00013000'));
+    const Font::Glyph& a = font->GetGlyph(U'\u3042');
+    EXPECT_TRUE(a.fallback);
+    EXPECT_FALSE(font->GetGlyph(U'A').fallback);
+    // A full-width character is about one em wide.
+    EXPECT_NEAR(a.advance, font->PixelHeight() * 0.85f, font->PixelHeight() * 0.25f);
+    EXPECT_FLOAT_EQ(font->Kerning(U'A', U'\u3042'), 0.0f);
+    Font::SetExtraCodepoints({});
+    EXPECT_FALSE(font->HasGlyph(U'\u3042'));
+}
+
+TEST_F(FontTest, WrapsAtSpacesAndBetweenJapaneseCharacters) {
+    Font::SetExtraCodepoints(U"\u30B9\u30E9\u30A4\u30C9\u3067\u30BF\u30FC\u30C8\u3002");
+    std::string out;
+    font->Wrap("one two three", 10, font->Measure("one two", 10).x + 0.1f, out);
+    EXPECT_EQ(out, "one two\nthree");
+    // No spaces: it breaks between characters, never before the full stop or the long mark.
+    const std::string text = "\u30B9\u30E9\u30A4\u30C9\u3067\u30B9\u30BF\u30FC\u30C8\u3002";
+    font->Wrap(text, 10, font->Measure("\u30B9\u30E9\u30A4\u30C9\u3067\u30B9\u30BF", 10).x + 0.1f,
+               out);
+    EXPECT_EQ(out, "\u30B9\u30E9\u30A4\u30C9\u3067\u30B9\n\u30BF\u30FC\u30C8\u3002");
+    Font::SetExtraCodepoints({});
+}
+
 TEST(FontLoading, BadInputGivesNullNotACrash) {
     MemoryFileSystem memory;
     memory.files["/garbage.ttf"] = {1, 2, 3, 4, 5, 6, 7, 8};

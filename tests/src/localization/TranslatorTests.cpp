@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Font.h"
 #include "src/localization/ApplicationLanguage.h"
 #include "src/localization/CsvTranslationDataParser.h"
 #include "src/localization/LanguageNotFoundException.h"
@@ -155,6 +156,22 @@ TEST_F(TranslatorFiles, MissingOrBrokenTablesAreClearErrors) {
     EXPECT_TRUE(t.HasError("larger than 256 KiB"));
     Put("secret.txt", "k;secret");
     EXPECT_EQ(TranslatorLoader::ReadFile("../../secret"), "k;en");
+}
+
+TEST_F(TranslatorFiles, ATableTheFontsCannotDrawGivesWayToEnglish) {
+    Put("Translator/Languages/en.txt", "k;Play");
+    Put("Translator/Languages/ja.txt", "k;\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4");
+    Put("Translator/Languages/ko.txt", "k;\xF0\x93\x80\x80");  // U+13000, in no font here
+    TranslatorProvider::InitializeTranslator("ko");
+    EXPECT_EQ(TranslatorProvider::Language(), "en");
+    EXPECT_EQ(TranslatorProvider::Translate("k"), "Play");
+    int lines = 0;
+    for (const std::string& line : t.logs)
+        lines += line.find("the fonts cannot draw the \"ko\" table (U+13000)") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    TranslatorProvider::ChangeConfiguredLanguage("ja");
+    EXPECT_EQ(TranslatorProvider::Language(), "ja");
+    EXPECT_TRUE(engine::Font::Default()->HasGlyph(U'\u30D7')) << "baked for the table";
 }
 
 TEST_F(TranslatorFiles, TheConfigurationNamesTheFolderAndTheFallback) {
