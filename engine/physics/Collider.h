@@ -7,14 +7,12 @@
 #include "engine/core/Ray.h"
 #include "engine/physics/AABB.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SlotRef.h"
 
 namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
-namespace physics_detail {
-struct ColliderSlot;
-}
 
 // A physics shape on a GameObject. Its world pose follows the object's Transform (or its
 // Rigidbody's simulation).
@@ -64,7 +62,7 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
-    physics_detail::ColliderSlot* slot_ = nullptr;
+    physics_detail::SlotRef slot_;
     PhysicsWorld* world_ = nullptr;
     bool isTrigger_ = false;
 };

@@ -15,6 +15,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ray.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/AABB.h"
+#include "engine/physics/SlotPool.h"
 
 namespace engine {
 class BoxCollider;
@@ -30,6 +32,9 @@ enum SlotKind : int { kColliderSlot = 1, kBodySlot = 2 };
 struct BodySlot;
 
 struct ColliderSlot {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 1;
+    bool live = false;
     Collider* collider = nullptr;
     BoxCollider* box = nullptr;
     Ref<Collider> ref;
@@ -60,6 +65,9 @@ struct ColliderSlot {
 };
 
 struct BodySlot {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 1;
+    bool live = false;
     Rigidbody* rb = nullptr;
     Ref<Rigidbody> ref;
     std::unique_ptr<btCompoundShape> compound;
@@ -102,6 +110,11 @@ class FilteredDispatcher : public btCollisionDispatcher {
     }
 };
 
+struct Slots {
+    SlotPool<ColliderSlot> colliders;
+    SlotPool<BodySlot> bodies;
+};
+
 struct BulletWorld {
     btDefaultCollisionConfiguration config;
     FilteredDispatcher dispatcher{&config};
@@ -110,6 +123,22 @@ struct BulletWorld {
     OverlapFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
+
+inline int ClampLayer(int layer) {
+    return layer < 0 || layer > 31 ? 0 : layer;
+}
+
+inline int LayerBit(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
+
+inline AABB WorldAabb(const ColliderSlot& s) {
+    const glm::mat3 r = glm::mat3_cast(s.rotation);
+    Vector3 e(0);
+    for (int col = 0; col < 3; ++col)
+        e += glm::abs(r[col]) * s.half[col];
+    return AABB(s.center, e);
+}
 
 inline btVector3 ToBt(const Vector3& v) {
     return {v.x, v.y, v.z};

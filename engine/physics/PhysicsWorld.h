@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/AABB.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SlotRef.h"
 
 class btCollisionObject;
 
@@ -24,6 +25,7 @@ namespace physics_detail {
 struct ColliderSlot;
 struct BodySlot;
 struct BulletWorld;
+struct Slots;
 }  // namespace physics_detail
 
 // The physics simulation of one engine (Bullet, single precision), run once per fixed step
@@ -38,6 +40,12 @@ struct BulletWorld;
 // colliders cost nothing; their last contacts stand.
 // A collider switched off (disabled, deactivated, pooled) stays in the Bullet world with an
 // empty collision filter; it is only removed when destroyed.
+// Colliders and bodies hold their slot by index and generation (SlotRef), so a reference
+// kept past a destruction reads as gone even once the slot serves another collider.
+//
+// Sources by job: PhysicsWorld.cpp (life, layers, the step), PhysicsWorldSlots.cpp (slots,
+// placing, filters), PhysicsWorldSync.cpp (Transforms in and out), PhysicsWorldTriggers.cpp
+// (trigger pairs and their callbacks), PhysicsWorldQueries.cpp (ray casts).
 class PhysicsWorld : public EngineSystem {
   public:
     PhysicsWorld();
@@ -75,6 +83,13 @@ class PhysicsWorld : public EngineSystem {
     std::size_t triggerPairCount() const { return current_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
     int stepCount() const { return stepCount_; }
+    // The slot a collider is simulated in (none before it was first enabled), and the
+    // collider a slot reference names now: null once that collider is gone, even when
+    // its slot has been given to another.
+    physics_detail::SlotRef SlotOf(const Collider& c) const;
+    Collider* ColliderAt(physics_detail::SlotRef ref) const;
+    // Collider slots made so far, live and recycled.
+    std::size_t colliderSlotCount() const;
 
   private:
     friend class Collider;
@@ -108,6 +123,8 @@ class PhysicsWorld : public EngineSystem {
     void OnBodyDestroyed(Rigidbody& rb);
     void OnBodyChanged(Rigidbody& rb);
 
+    ColliderSlot* Find(const Collider& c) const;
+    BodySlot* Find(const Rigidbody& rb) const;
     ColliderSlot& SlotFor(Collider& c);
     BodySlot& SlotFor(Rigidbody& rb);
     void FreeSlot(ColliderSlot* s);
@@ -150,6 +167,7 @@ class PhysicsWorld : public EngineSystem {
                        QueryTriggerInteraction triggers, F&& onHit);
 
     std::unique_ptr<physics_detail::BulletWorld> bt_;
+    std::unique_ptr<physics_detail::Slots> slots_;
     Vector3 gravity_{0, -9.81f, 0};
     std::array<int, 32> matrix_;
 

@@ -11,9 +11,6 @@ using physics_detail::FromBt;
 using physics_detail::ToBt;
 
 namespace {
-btRigidBody* BodyOf(physics_detail::BodySlot* slot) {
-    return slot ? slot->body.get() : nullptr;
-}
 Vector3 LinearFactor(unsigned c) {
     return {(c & kFreezePositionX) ? 0.0f : 1.0f, (c & kFreezePositionY) ? 0.0f : 1.0f,
             (c & kFreezePositionZ) ? 0.0f : 1.0f};
@@ -23,6 +20,11 @@ Vector3 AngularFactor(unsigned c) {
             (c & kFreezeRotationZ) ? 0.0f : 1.0f};
 }
 }  // namespace
+
+btRigidBody* Rigidbody::Body() const {
+    physics_detail::BodySlot* slot = world_ ? world_->Find(*this) : nullptr;
+    return slot ? slot->body.get() : nullptr;
+}
 
 Rigidbody::~Rigidbody() {
     if (world_)
@@ -71,7 +73,7 @@ void Rigidbody::setAngularDrag(float drag) {
 
 void Rigidbody::setConstraints(unsigned constraints) {
     constraints_ = constraints;
-    if (btRigidBody* b = BodyOf(slot_)) {
+    if (btRigidBody* b = Body()) {
         b->setLinearVelocity(b->getLinearVelocity() * ToBt(LinearFactor(constraints)));
         b->setAngularVelocity(b->getAngularVelocity() * ToBt(AngularFactor(constraints)));
     }
@@ -80,7 +82,7 @@ void Rigidbody::setConstraints(unsigned constraints) {
 }
 
 Vector3 Rigidbody::velocity() const {
-    if (const btRigidBody* b = BodyOf(slot_))
+    if (const btRigidBody* b = Body())
         return FromBt(b->getLinearVelocity());
     return storedVelocity_;
 }
@@ -89,14 +91,14 @@ void Rigidbody::setVelocity(const Vector3& v) {
     if (isKinematic_)
         return;
     storedVelocity_ = v * LinearFactor(constraints_);
-    if (btRigidBody* b = BodyOf(slot_)) {
+    if (btRigidBody* b = Body()) {
         b->setLinearVelocity(ToBt(storedVelocity_));
         b->activate(true);
     }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    if (const btRigidBody* b = BodyOf(slot_))
+    if (const btRigidBody* b = Body())
         return FromBt(b->getAngularVelocity());
     return storedAngularVelocity_;
 }
@@ -105,7 +107,7 @@ void Rigidbody::setAngularVelocity(const Vector3& w) {
     if (isKinematic_)
         return;
     storedAngularVelocity_ = w * AngularFactor(constraints_);
-    if (btRigidBody* b = BodyOf(slot_)) {
+    if (btRigidBody* b = Body()) {
         b->setAngularVelocity(ToBt(storedAngularVelocity_));
         b->activate(true);
     }
@@ -131,13 +133,13 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 Vector3 Rigidbody::position() const {
-    if (const btRigidBody* b = BodyOf(slot_))
+    if (const btRigidBody* b = Body())
         return FromBt(b->getWorldTransform().getOrigin());
     return transform().position();
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (const btRigidBody* b = BodyOf(slot_))
+    if (const btRigidBody* b = Body())
         return FromBt(b->getWorldTransform().getRotation());
     return transform().rotation();
 }
@@ -153,12 +155,12 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
 }
 
 bool Rigidbody::IsSleeping() const {
-    const btRigidBody* b = BodyOf(slot_);
+    const btRigidBody* b = Body();
     return b && b->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = BodyOf(slot_))
+    if (btRigidBody* b = Body())
         b->activate(true);
 }
 

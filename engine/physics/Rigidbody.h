@@ -2,13 +2,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/SlotRef.h"
+
+class btRigidBody;
 
 namespace engine {
 
 class PhysicsWorld;
-namespace physics_detail {
-struct BodySlot;
-}
 
 enum class ForceMode {
     Force,           // mass * distance / time^2, over the step
@@ -81,7 +81,9 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
-    physics_detail::BodySlot* slot_ = nullptr;
+    // Its Bullet body, once the world has made one.
+    btRigidBody* Body() const;
+    physics_detail::SlotRef slot_;
     PhysicsWorld* world_ = nullptr;
 
     bool isKinematic_ = false;
