@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(nrbf_reader save_files cloud_json remote_settings tuning track_content audio_recipes)
+all_targets=(nrbf_reader save_files cloud_json remote_settings tuning track_content audio_recipes
+    command_line)
 seconds=20
 jobs=4
 build=1
@@ -55,6 +56,7 @@ dicts_of() {
         save_files) echo "nrbf saves json parts" ;;
         cloud_json) echo "json saves" ;;
         remote_settings) echo "json parts" ;;
+        command_line) echo "options" ;;
         *) echo "json" ;;
     esac
 }
