@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_targets=(nrbf_reader save_files cloud_json remote_settings tuning track_content audio_recipes
-    command_line)
+    command_line translation_tables placeholders translator_config)
 seconds=20
 jobs=4
 build=1
@@ -57,6 +57,7 @@ dicts_of() {
         cloud_json) echo "json saves" ;;
         remote_settings) echo "json parts" ;;
         command_line) echo "options" ;;
+        translation_tables | placeholders) echo "translation parts" ;;
         *) echo "json" ;;
     esac
 }
@@ -82,6 +83,8 @@ for t in "${targets[@]}"; do
         for d in $(dicts_of "$t"); do cat "fuzz/dict/$d.dict"; done
         grep -aoh '"[A-Za-z_][A-Za-z0-9_]*"' "$seeds"/* 2>/dev/null | sort -u || true
     } >"$dict"
+    marker="$out/logs/$t.started"
+    touch "$marker"
     start=$(date +%s)
     status=0
     # The cap covers loading the corpus as well as the fuzzing itself.
@@ -92,13 +95,13 @@ for t in "${targets[@]}"; do
     took=$(( $(date +%s) - start ))
     runs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     if [ "$status" -eq 0 ]; then
-        summary+=("$(printf '%-16s ok      %4ss  %10s runs' "$t" "$took" "$runs")")
+        summary+=("$(printf '%-20s ok      %4ss  %10s runs' "$t" "$took" "$runs")")
     else
         failed+=("$t")
-        summary+=("$(printf '%-16s FAILED  %4ss  (exit %s)' "$t" "$took" "$status")")
+        summary+=("$(printf '%-20s FAILED  %4ss  (exit %s)' "$t" "$took" "$status")")
         echo "---- fuzz_$t failed (exit $status); the end of $log:" >&2
         tail -n 40 "$log" >&2
-        ls -1t "$crashes" 2>/dev/null | head -n 3 | sed "s|^|saved input: $crashes/|" >&2
+        find "$crashes" -type f -newer "$marker" | sed "s|^|saved input: |" >&2
     fi
 done
 printf '%s\n' "${summary[@]}"
