@@ -85,6 +85,9 @@ MeshPtr Quad(float width = 1.0f, float height = 1.0f);
 MeshPtr Craft();
 // A background block: a unit box whose top edges are chamfered, base at y = -0.5.
 MeshPtr BackgroundBlock();
+// A flat-shaded prism: the convex polygon `top` and its copy moved by `offset`, joined by
+// one quad per edge. Not centred: it lies where its points are.
+MeshPtr Prism(std::span<const glm::vec3> top, glm::vec3 offset);
 
 struct CombineInstance {
     const Mesh* mesh = nullptr;

@@ -235,6 +235,16 @@ MeshPtr BackgroundBlock() {
     return mesh;
 }
 
+MeshPtr Prism(std::span<const glm::vec3> top, glm::vec3 offset) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Prism";
+    if (top.size() >= 3) {
+        FlatBuilder b(*mesh);
+        b.Prism(top, offset, glm::vec4(1.0f));
+    }
+    return mesh;
+}
+
 MeshPtr CombineMeshes(std::span<const CombineInstance> parts) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = "Combined";

@@ -110,7 +110,9 @@ track::PlayerBounds PlayerController::CurrentBounds(const PlayerCharacter& chara
     float leftBound = -engine::Physics::Infinity;
     float rightBound = engine::Physics::Infinity;
     if (currentSegment) {
-        const track::Box box = currentSegment->GetBoundsCalculator().GetBounds();
+        // Where the floor narrows, the lanes at the craft's depth.
+        const track::Box box =
+            currentSegment->GetBoundsCalculator().GetBoundsAt(character.transform().position().z);
         leftBound = box.min().x;
         rightBound = box.max().x;
     }
@@ -130,17 +132,8 @@ track::PlayerBounds PlayerController::CurrentBounds(const PlayerCharacter& chara
 
 float PlayerController::CalculateXInsideBounds(const PlayerCharacter& character,
                                                float deltaX) const {
-    const track::PlayerBounds bounds = CurrentBounds(character);
-    const float halfWidth = character.Bounds().extents.x;
-    const float lower = bounds.LeftBound + 1.1f * halfWidth;
-    const float upper = bounds.RightBound - 1.1f * halfWidth;
-    const float x = character.transform().position().x - deltaX;
-    // The lower limit first: in a gap narrower than the craft it wins.
-    if (x < lower)
-        return lower;
-    if (x > upper)
-        return upper;
-    return x;
+    return CurrentBounds(character).Clamp(character.transform().position().x - deltaX,
+                                          character.Bounds().extents.x);
 }
 
 void PlayerController::Tilt(engine::Transform& model, engine::Vector3 lastPosition,

@@ -274,7 +274,12 @@ engine::Color ReadColor(ContentReader& r, const std::string& ptr, engine::Color 
 struct SegmentsRead {
     std::map<std::string, const track::TrackSegmentTemplate*> byName;
     std::set<std::string> codes;
+    std::map<const track::TrackSegmentTemplate*, const SegmentDesign*> designs;
 };
+
+int EntryLanes(const SegmentDesign& d) {
+    return std::max(d.entryLanes, d.lanes);
+}
 
 void ReadSegments(ContentReader& r, TrackAssets::Content& c, const Spawners& spawners,
                   SegmentsRead& out) {
@@ -296,6 +301,14 @@ void ReadSegments(ContentReader& r, TrackAssets::Content& c, const Spawners& spa
         design->code = r.Has(ptr + "/code") ? r.String(ptr + "/code") : std::string();
         design->lanes = r.Int(ptr + "/lanes", 4, 1, kMaxLanes);
         design->length = r.Float(ptr + "/length", 36, 9, 200);
+        // A floor that narrows along its length instead of at its start.
+        if (r.Has(ptr + "/entryLanes")) {
+            design->entryLanes =
+                r.Int(ptr + "/entryLanes", design->lanes, design->lanes + 1, kMaxLanes);
+            design->taperLength = r.Float(ptr + "/taperLength", design->length, 1, design->length);
+        } else if (r.Has(ptr + "/taperLength")) {
+            r.Fail(ptr + "/taperLength", "tapers nothing: the segment has no entryLanes");
+        }
         design->floorColor = ReadColor(r, ptr + "/floorColor", design->floorColor);
         const bool hasMiddle = r.Has(ptr + "/middle") && r.ArraySize(ptr + "/middle") > 0;
 
@@ -352,6 +365,7 @@ void ReadSegments(ContentReader& r, TrackAssets::Content& c, const Spawners& spa
         }
         auto segment = std::make_unique<track::TrackSegmentTemplate>();
         out.byName[design->name] = segment.get();
+        out.designs[segment.get()] = design.get();
         if (!design->code.empty())
             out.codes.insert(design->code);
         c.designs.push_back(std::move(design));
@@ -368,6 +382,71 @@ const track::TrackSegmentTemplate* ResolveSegment(ContentReader& r, const std::s
         return nullptr;
     }
     return it->second;
+}
+
+// Lanes of the segments coded `code`: the fewest and the most.
+std::pair<int, int> LanesOfCode(const SegmentsRead& segments, const std::string& code) {
+    std::pair<int, int> range{kMaxLanes + 1, 0};
+    for (const auto& [t, d] : segments.designs) {
+        if (d->code != code)
+            continue;
+        range.first = std::min(range.first, d->lanes);
+        range.second = std::max(range.second, d->lanes);
+    }
+    return range;
+}
+
+// A union must start as wide as anything it follows and end no wider than what follows
+// it: a craft at the edge of the wider floor would otherwise be over nothing.
+void CheckUnionFloor(ContentReader& r, const std::string& ptr, const std::string& code,
+                     const SegmentDesign& u, const SegmentsRead& segments) {
+    for (std::size_t cut = 1; cut < code.size(); ++cut) {
+        const std::string before = code.substr(0, cut);
+        const std::string after = code.substr(cut);
+        if (!segments.codes.contains(before) || !segments.codes.contains(after))
+            continue;
+        const int widestBefore = LanesOfCode(segments, before).second;
+        const int narrowestAfter = LanesOfCode(segments, after).first;
+        if (widestBefore > EntryLanes(u))
+            r.Fail(ptr, "'" + u.name + "' follows '" + before + "' segments of " +
+                            std::to_string(widestBefore) + " lanes but starts " +
+                            std::to_string(EntryLanes(u)) +
+                            " lanes wide: give it entryLanes to narrow along");
+        if (u.lanes > narrowestAfter)
+            r.Fail(ptr, "'" + u.name + "' ends " + std::to_string(u.lanes) +
+                            " lanes wide but leads to '" + after + "' segments of " +
+                            std::to_string(narrowestAfter) + " lanes");
+    }
+}
+
+// Stages only go up within a run: a segment of one stage may be followed by one of the
+// same or any later stage. Where that narrows the floor, a union must lie between them.
+void CheckNarrowings(ContentReader& r, const TrackAssets::Content& c,
+                     const SegmentsRead& segments) {
+    std::set<std::string> unions;
+    for (const auto& u : c.provider.unionsConfigurations)
+        unions.insert(u.UnionCode);
+    std::set<std::pair<const SegmentDesign*, const SegmentDesign*>> reported;
+    for (std::size_t s = 0; s < c.stages.size(); ++s) {
+        for (std::size_t later = s; later < c.stages.size(); ++later) {
+            if (!c.stages[s] || !c.stages[later])
+                continue;
+            for (const auto& first : c.stages[s]->possibleSegments) {
+                for (const auto& next : c.stages[later]->possibleSegments) {
+                    const SegmentDesign* a = segments.designs.at(first.TrackSegmentPrefab);
+                    const SegmentDesign* b = segments.designs.at(next.TrackSegmentPrefab);
+                    if (a->lanes <= EntryLanes(*b) ||
+                        (!a->code.empty() && unions.contains(a->code + b->code)) ||
+                        !reported.insert({a, b}).second)
+                        continue;
+                    r.Fail("/stages/" + std::to_string(later),
+                           "'" + b->name + "' (" + std::to_string(EntryLanes(*b)) +
+                               " lanes) may follow '" + a->name + "' (" + std::to_string(a->lanes) +
+                               " lanes) with no union between them to narrow the floor");
+                }
+            }
+        }
+    }
 }
 
 void ReadStages(ContentReader& r, TrackAssets::Content& c, const SegmentsRead& segments) {
@@ -416,10 +495,13 @@ void ReadStages(ContentReader& r, TrackAssets::Content& c, const SegmentsRead& s
                                     segments.codes.contains(code.substr(cut)));
             if (!splits)
                 r.Fail(ptr + "/code", "'" + code + "' is not two segment codes back to back");
-            if (const auto* t = ResolveSegment(r, ptr + "/segment", segments))
+            if (const auto* t = ResolveSegment(r, ptr + "/segment", segments)) {
                 c.provider.unionsConfigurations.push_back({code, t});
+                CheckUnionFloor(r, ptr + "/segment", code, *segments.designs.at(t), segments);
+            }
         }
     }
+    CheckNarrowings(r, c, segments);
 }
 
 void ReadCube(ContentReader& r, CubeLooks& looks) {

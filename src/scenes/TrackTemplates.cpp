@@ -1,6 +1,9 @@
 #include "src/scenes/TrackTemplates.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -20,6 +23,7 @@
 #include "src/scenes/TrackAssets.h"
 #include "src/track/BackgroundBlock.h"
 #include "src/track/BackgroundGenerator.h"
+#include "src/track/FloorLeadIn.h"
 #include "src/track/MaterialAnimators.h"
 #include "src/track/MoverBetweenLimits.h"
 #include "src/track/TargetCube.h"
@@ -99,6 +103,53 @@ engine::BoxCollider& AddBox(engine::GameObject& go, engine::Vector3 center, engi
     box.setSize(size);
     box.setIsTrigger(trigger);
     return box;
+}
+
+// A thin strip on the floor from `from` to `to` (x, z in the segment's space).
+void AddMark(engine::GameObject& root, engine::Vector2 from, engine::Vector2 to, float width,
+             const engine::Color& color) {
+    const engine::Vector2 d = to - from;
+    const float length = glm::length(d);
+    if (length <= 0)
+        return;
+    engine::GameObject& line = engine::GameObject::Create("LaneMark", root.transform());
+    const engine::Vector2 mid = (from + to) * 0.5f;
+    line.transform().setLocalPosition({mid.x, 0.005f, mid.y});
+    line.transform().setLocalRotation(
+        engine::math::Euler(0, std::atan2(d.x, d.y) * engine::math::Rad2Deg, 0));
+    line.transform().setLocalScale({width, 0.01f, length});
+    auto& r = line.AddComponent<engine::MeshRenderer>();
+    r.setMesh(UnitBox());
+    r.setSharedMaterial(WorldMaterial());
+    r.setColor(color);
+}
+
+// The floor of a narrowing segment, centred as the unit box is but in track units across
+// and along: `entryLanes` wide at its start, in to `lanes` over the taper, then straight.
+engine::MeshPtr TaperedFloor(const SegmentDesign& design) {
+    const float lane = track::TrackSegment::LaneWidth;
+    const float entry = static_cast<float>(design.entryLanes) * lane * 0.5f;
+    const float exit = static_cast<float>(design.lanes) * lane * 0.5f;
+    const float start = -design.length * 0.5f;
+    const float narrowFrom = start + std::min(design.taperLength, design.length);
+    const glm::vec3 down(0, -1, 0);
+    const glm::vec3 taper[] = {{-entry, 0.5f, start},
+                               {entry, 0.5f, start},
+                               {exit, 0.5f, narrowFrom},
+                               {-exit, 0.5f, narrowFrom}};
+    const glm::vec3 straight[] = {{-exit, 0.5f, narrowFrom},
+                                  {exit, 0.5f, narrowFrom},
+                                  {exit, 0.5f, -start},
+                                  {-exit, 0.5f, -start}};
+    std::vector<engine::MeshPtr> parts{engine::meshes::Prism(taper, down)};
+    if (narrowFrom < -start)
+        parts.push_back(engine::meshes::Prism(straight, down));
+    std::vector<engine::meshes::CombineInstance> combine;
+    for (const engine::MeshPtr& part : parts)
+        combine.push_back({part.get(), glm::mat4(1.0f)});
+    engine::MeshPtr mesh = engine::meshes::CombineMeshes(combine);
+    mesh->name = "TaperedFloor";
+    return mesh;
 }
 
 }  // namespace
@@ -186,8 +237,11 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
 }
 
 engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
+    const bool tapers = design.entryLanes > design.lanes && design.taperLength > 0;
+    // Shared by every instance of the template.
+    const engine::MeshPtr taperedFloor = tapers ? TaperedFloor(design) : nullptr;
     return engine::Template{
-        "Segment" + design.name, [design](engine::GameObject& root) {
+        "Segment" + design.name, [design, taperedFloor](engine::GameObject& root) {
             const float width = static_cast<float>(design.lanes) * track::TrackSegment::LaneWidth;
             engine::GameObject& path = engine::GameObject::Create("Path", root.transform());
             engine::GameObject::Create("Start", path.transform())
@@ -197,32 +251,45 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
                 .transform()
                 .setLocalPosition({0, 0, design.length});
 
-            // A unit box stretched over the segment; its height is set when the segment wakes.
+            // A box one unit high over the segment; its height is set when the segment wakes.
             engine::GameObject& floor =
                 engine::GameObject::Create("ModelContainer", root.transform());
             floor.setLayer(Layer("Ground"));
             floor.transform().setLocalPosition({0, -0.5f, design.length * 0.5f});
-            floor.transform().setLocalScale({width, 1.0f, design.length});
             auto& floorRenderer = floor.AddComponent<engine::MeshRenderer>();
-            floorRenderer.setMesh(UnitBox());
             floorRenderer.setSharedMaterial(WorldMaterial());
             floorRenderer.setColor(design.floorColor);
-            AddBox(floor, {0, 0, 0}, {1, 1, 1}, false);
+            if (taperedFloor) {
+                // Its mesh is in track units; the ground is as wide as the widest end, and
+                // the lead-in keeps the craft over the part that shows.
+                const float entryWidth =
+                    static_cast<float>(design.entryLanes) * track::TrackSegment::LaneWidth;
+                floorRenderer.setMesh(taperedFloor);
+                AddBox(floor, {0, 0, 0}, {entryWidth, 1, design.length}, false);
+            } else {
+                floor.transform().setLocalScale({width, 1.0f, design.length});
+                floorRenderer.setMesh(UnitBox());
+                AddBox(floor, {0, 0, 0}, {1, 1, 1}, false);
+            }
 
-            // Lane marks between lanes and at both edges.
+            // Lane marks between lanes and at both edges; a tapered floor's edges run in
+            // along the taper first.
             const engine::Color mark{design.floorColor.r + 0.12f, design.floorColor.g + 0.12f,
                                      design.floorColor.b + 0.16f, 1};
+            const float taper = taperedFloor ? std::min(design.taperLength, design.length) : 0.0f;
+            const float entryHalf = static_cast<float>(std::max(design.entryLanes, design.lanes)) *
+                                    track::TrackSegment::LaneWidth * 0.5f;
             for (int i = 0; i <= design.lanes; ++i) {
-                engine::GameObject& line = engine::GameObject::Create("LaneMark", root.transform());
                 const float x =
                     -width * 0.5f + static_cast<float>(i) * track::TrackSegment::LaneWidth;
                 const bool edge = i == 0 || i == design.lanes;
-                line.transform().setLocalPosition({x, 0.005f, design.length * 0.5f});
-                line.transform().setLocalScale({edge ? 0.12f : 0.05f, 0.01f, design.length});
-                auto& r = line.AddComponent<engine::MeshRenderer>();
-                r.setMesh(UnitBox());
-                r.setSharedMaterial(WorldMaterial());
-                r.setColor(mark);
+                if (!edge) {
+                    AddMark(root, {x, 0}, {x, design.length}, 0.05f, mark);
+                    continue;
+                }
+                if (taper > 0)
+                    AddMark(root, {x < 0 ? -entryHalf : entryHalf, 0}, {x, taper}, 0.12f, mark);
+                AddMark(root, {x, taper}, {x, design.length}, 0.12f, mark);
             }
 
             engine::GameObject& scenery =
@@ -233,6 +300,13 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
             auto& segment = root.AddComponent<track::TrackSegment>();
             segment.segmentCode = design.code;
             segment.lanesCount = design.lanes;
+            if (taperedFloor) {
+                segment.entryLanesCount = design.entryLanes;
+                segment.taperLength = design.taperLength;
+                auto& leadIn = root.AddComponent<track::FloorLeadIn>();
+                leadIn.player = &GameAssets::Get().Player;
+                leadIn.segment = &segment;
+            }
             segment.pathParent = &path.transform();
             segment.possiblePowerUps = design.powerUps;
             segment.firstObstacleSpawner = design.firstObstacle;

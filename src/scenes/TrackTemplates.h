@@ -27,6 +27,10 @@ struct SegmentDesign {
     std::string name;
     std::string code;
     int lanes = 6;
+    // A floor that narrows: `entryLanes` wide where it starts, `lanes` wide once
+    // `taperLength` along. 0: as wide as its lanes all along.
+    int entryLanes = 0;
+    float taperLength = 0;
     float length = 36;
     engine::Color floorColor{0.16f, 0.18f, 0.26f, 1};
     track::ObstacleSpawner* firstObstacle = nullptr;
@@ -44,6 +48,7 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks);
 // The burst a cube leaves when destroyed.
 const engine::Template& CubeDestroyEffectTemplate();
 // A segment: the path from z 0 to `length`, the floor on the "Ground" layer, lane marks.
+// A narrowing floor tapers, its edges marked along the taper, and leads the craft in.
 engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design);
 
 // The track of "Main": the track manager on the shared provider and craft, and what the

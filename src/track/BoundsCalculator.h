@@ -18,6 +18,11 @@ class BoundsCalculator {
   public:
     virtual ~BoundsCalculator() = default;
     virtual Box GetBounds() const = 0;
+    // The part of it at world depth `z`: narrower than the whole where it tapers.
+    virtual Box GetBoundsAt(float z) const {
+        (void)z;
+        return GetBounds();
+    }
 };
 
 }  // namespace tessvane::track

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +37,10 @@ class TrackSegment : public engine::Behaviour,
     // Set by the template.
     std::string segmentCode;
     int lanesCount = 6;
+    // A floor that narrows: this many lanes wide at the start, `lanesCount` once
+    // `taperLength` along. 0: as wide as its lanes all along.
+    int entryLanesCount = 0;
+    float taperLength = 0;
     engine::Transform* pathParent = nullptr;
     std::vector<const engine::Template*> possiblePowerUps;
     ObstacleSpawner* firstObstacleSpawner = nullptr;
@@ -68,6 +73,10 @@ class TrackSegment : public engine::Behaviour,
     PathPoint GetPointAtInWorldUnit(float wt) const { return GetPointAt(wt / WorldLength()); }
 
     int GetLanesCount() const { return lanesCount; }
+    int GetEntryLanesCount() const {
+        return taperLength > 0 ? std::max(entryLanesCount, lanesCount) : lanesCount;
+    }
+    float GetTaperLength() const { return taperLength; }
     const std::string& GetCode() const { return segmentCode; }
     std::span<const engine::Template* const> PossiblePowerUps() const { return possiblePowerUps; }
     engine::Vector3 GetStartPosition() const;

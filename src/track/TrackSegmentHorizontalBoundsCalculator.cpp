@@ -8,14 +8,26 @@ namespace {
 Box Compute(const TrackSegment& s) {
     Box b;
     b.center = {s.GetStartPosition().x, 0, 0};
-    b.extents = {TrackSegmentHorizontalBoundsCalculator::HalfWidth(s.GetLanesCount()), 0, 0};
+    b.extents = {TrackSegmentHorizontalBoundsCalculator::HalfWidth(s.GetEntryLanesCount()), 0, 0};
     return b;
 }
 }  // namespace
 
 TrackSegmentHorizontalBoundsCalculator::TrackSegmentHorizontalBoundsCalculator(
     const TrackSegment& theSegment)
-    : segment(theSegment), bounds(Compute(theSegment)) {}
+    : segment(theSegment),
+      bounds(Compute(theSegment)),
+      exitHalfWidth(HalfWidth(theSegment.GetLanesCount())) {}
+
+Box TrackSegmentHorizontalBoundsCalculator::GetBoundsAt(float z) const {
+    const float taper = segment.GetTaperLength();
+    if (bounds.extents.x == exitHalfWidth || taper <= 0)
+        return bounds;
+    const float along = engine::math::Clamp01((z - segment.GetStartPosition().z) / taper);
+    Box b = bounds;
+    b.extents.x = bounds.extents.x + (exitHalfWidth - bounds.extents.x) * along;
+    return b;
+}
 
 float TrackSegmentHorizontalBoundsCalculator::HalfWidth(int lanesCount) {
     // Equals lanesCount x LaneWidth / 2, written as whole lanes plus the middle one.

@@ -7,10 +7,14 @@ namespace tessvane::track {
 class TrackSegment;
 
 // The width of a segment's lanes around its path start, fixed when the segment is made.
+// A segment that starts wider than its lanes (a floor that narrows) is that wide at its
+// start and narrows linearly to its lanes over its taper.
 class TrackSegmentHorizontalBoundsCalculator final : public BoundsCalculator {
   public:
     explicit TrackSegmentHorizontalBoundsCalculator(const TrackSegment& segment);
+    // The widest: the whole drivable area.
     Box GetBounds() const override { return bounds; }
+    Box GetBoundsAt(float z) const override;
 
     // Half the width of `lanesCount` lanes.
     static float HalfWidth(int lanesCount);
@@ -18,6 +22,7 @@ class TrackSegmentHorizontalBoundsCalculator final : public BoundsCalculator {
   private:
     const TrackSegment& segment;
     const Box bounds;
+    const float exitHalfWidth;
 };
 
 }  // namespace tessvane::track

@@ -53,16 +53,24 @@ TEST_P(MeshBuilders, TrianglesWindCounterClockwiseAlongTheirNormals) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, MeshBuilders,
-    ::testing::Values(BuilderCase{"Cube", [] { return meshes::Cube(); }, 12, 12, true},
-                      BuilderCase{"Box",
-                                  [] {
-                                      return meshes::Box({2, 1, 3});
-                                  },
-                                  12, 12, true},
-                      BuilderCase{"Plane", [] { return meshes::Plane(2, 4, 3, 2); }, 12, 12, false},
-                      BuilderCase{"Quad", [] { return meshes::Quad(); }, 2, 2, false},
-                      BuilderCase{"Craft", [] { return meshes::Craft(); }, 50, 200, false},
-                      BuilderCase{"Block", [] { return meshes::BackgroundBlock(); }, 20, 20, true}),
+    ::testing::Values(
+        BuilderCase{"Cube", [] { return meshes::Cube(); }, 12, 12, true},
+        BuilderCase{"Box",
+                    [] {
+                        return meshes::Box({2, 1, 3});
+                    },
+                    12, 12, true},
+        BuilderCase{"Plane", [] { return meshes::Plane(2, 4, 3, 2); }, 12, 12, false},
+        BuilderCase{"Quad", [] { return meshes::Quad(); }, 2, 2, false},
+        BuilderCase{"Craft", [] { return meshes::Craft(); }, 50, 200, false},
+        BuilderCase{"Block", [] { return meshes::BackgroundBlock(); }, 20, 20, true},
+        BuilderCase{"Prism",
+                    [] {
+                        // A trapezoid, wide at the back, one unit deep.
+                        const glm::vec3 top[] = {{-2, 0, 0}, {2, 0, 0}, {1, 0, 3}, {-1, 0, 3}};
+                        return meshes::Prism(top, {0, -1, 0});
+                    },
+                    12, 12, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshCube, IsTheUnitCubeCentredWithAxisNormals) {

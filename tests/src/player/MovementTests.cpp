@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
@@ -13,7 +14,9 @@
 #include "src/player/CustomGravity.h"
 #include "src/player/InputController.h"
 #include "src/player/PlayerController.h"
+#include "src/scenes/TrackAssets.h"
 #include "src/scenes/TrackTemplates.h"
+#include "src/track/PlayerBounds.h"
 #include "src/track/TrackSegment.h"
 #include "tests/src/player/PlayerTestSupport.h"
 
@@ -68,6 +71,24 @@ class MovementTest : public PlayerWorld {
         return z > 180 ? z - 360 : z;
     }
     float HalfWidthMargin() const { return 1.1f * craft->Bounds().extents.x; }
+    float Z() const { return craft->transform().position().z; }
+    // A fresh craft at (x, 0, z), ready to play, as a respawn gives.
+    void PlayerCharacterAt(float x, float z) {
+        craft = &SpawnCraft();
+        controller->Reset();
+        craft->transform().setPosition({x, 0, z});
+    }
+    // A segment of the shipped track from `startZ`, bare.
+    track::TrackSegment& Shipped(const std::string& name, float startZ) {
+        const track::TrackSegmentTemplate* t = scenes::TrackAssets::Get().FindSegment(name);
+        EXPECT_NE(t, nullptr) << name;
+        engine::GameObject& go = engine::Instantiate(t->prefab);
+        go.transform().setPosition({0, 0, startZ});
+        return *go.GetComponent<track::TrackSegment>();
+    }
+    static float HalfWidthOf(const track::TrackSegment& s) {
+        return s.GetBoundsCalculator().GetBounds().extents.x;
+    }
 
     player::PlayerCharacter* craft = nullptr;
     player::PlayerController* controller = nullptr;
@@ -257,6 +278,75 @@ TEST_F(MovementTest, NarrowerGroundDolliesTheCameraBackAlongItsView) {
     // Reset looks for the ground again at the next step.
     controller->Reset();
     EXPECT_EQ(controller->NextCheckPositionZ(), 0);
+}
+
+// Each narrowing transition of the shipped track, entered at either extreme of the wider
+// floor, the finger still or pushing outward all the way: the floor leads the craft in,
+// it never hangs over nothing, and the narrower floor after it holds it.
+TEST_F(MovementTest, ANarrowingTransitionLeadsTheCraftInFromEitherEdge) {
+    struct Case {
+        const char* wide;
+        const char* transition;
+        const char* narrow;
+    };
+    const float hw = craft->Bounds().extents.x;
+    for (const Case& c : {Case{"Wide5Short", "Narrow5To4", "Narrow4Short"},
+                          Case{"Full6Short", "Narrow6To5", "Wide5Short"}}) {
+        for (float side : {-1.0f, 1.0f}) {
+            for (bool pushing : {false, true}) {
+                SCOPED_TRACE(std::string(c.transition) + (side < 0 ? " left" : " right") +
+                             (pushing ? ", pushing outward" : ", finger still"));
+                track::TrackSegment& wide = Shipped(c.wide, -20);
+                track::TrackSegment& transition = Shipped(c.transition, wide.GetEndPosition().z);
+                track::TrackSegment& narrow = Shipped(c.narrow, transition.GetEndPosition().z);
+                ASSERT_LT(transition.GetLanesCount(), wide.GetLanesCount());
+                PlayerCharacterAt(0, 0);
+                Play();
+                // As far out as the wider floor allows.
+                const float edge = track::PlayerBounds(-HalfWidthOf(wide), HalfWidthOf(wide))
+                                       .Clamp(side * 100, hw);
+                craft->transform().setPosition({edge, 0, wide.GetEndPosition().z - 3});
+                controller->UpdatePlayerPosition({-side, 0});
+                ASSERT_FLOAT_EQ(X(), edge);
+                engine::Ref<player::PlayerCharacter> alive(craft);
+                float fingerX = 270 - side * 150;
+                input->PointerDown({fingerX, 300});
+                const float endZ = narrow.GetStartPosition().z + 6;
+                for (float z = Z(); z < endZ && alive; z += 0.25f) {
+                    craft->transform().setPosition({X(), 0, z});
+                    if (pushing)
+                        input->PointerMove({fingerX += side * 2, 300});
+                    t.Step(1);
+                    // And a step after the frame's lead-in, whichever runs first in a frame.
+                    if (pushing && alive)
+                        controller->UpdatePlayerPosition({-side * 0.1f, 0});
+                    if (!alive)
+                        break;
+                    // Over the floor that shows where the craft is, never past its edge.
+                    for (track::TrackSegment* s : {&wide, &transition, &narrow}) {
+                        if (Z() < s->GetStartPosition().z || Z() > s->GetEndPosition().z)
+                            continue;
+                        const float half = s->GetBoundsCalculator().GetBoundsAt(Z()).extents.x;
+                        ASSERT_LE(std::fabs(X()), half - hw + 1e-4f) << "at z " << Z();
+                    }
+                }
+                input->PointerUp();
+                t.Step(1);
+                // On the narrower floor now: a slide each way finds the ground.
+                for (float dx : {side, -side, side}) {
+                    controller->UpdatePlayerPosition({dx, 0});
+                    t.Step(1);
+                }
+                ASSERT_TRUE(alive) << "the craft fell";
+                EXPECT_TRUE(craft->IsPlaying());
+                EXPECT_EQ(controller->CurrentSegment(), &narrow);
+                EXPECT_FALSE(t.HasError("No se encontro el segmento debajo del player"));
+                for (track::TrackSegment* s : {&wide, &transition, &narrow})
+                    engine::Destroy(s->gameObject());
+                t.Step(1);
+            }
+        }
+    }
 }
 
 // ---- movers ----

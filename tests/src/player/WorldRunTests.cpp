@@ -412,16 +412,19 @@ TEST_F(WorldRun, ARunFromStartToACrashIntoACube) {
     EXPECT_FALSE(t.HasError("No se encontro el segmento debajo del player"));
 }
 
-TEST_F(WorldRun, RidingTheEdgeOntoNarrowerGroundLeavesTheGround) {
+TEST_F(WorldRun, RidingTheEdgeOntoNarrowerGroundIsLedIn) {
     EventNames events;
     StartRun();
-    // A strong boost: no cube survives long enough to stop it; only the ground can.
+    // A strong boost: no cube survives long enough to stop it; only the ground could.
     DamageBoost boost(1000);
     craft->StatsManager().AddAbility(&boost);
     engine::Ref<player::PlayerCharacter> alive(craft);
+    const float hw = craft->Bounds().extents.x;
     // Keep sliding right: the craft hugs the right edge of whatever it is on.
     float fingerX = 100;
     input->PointerDown({fingerX, 200});
+    std::set<std::pair<track::TrackSegment*, float>> tapersEntered;
+    std::vector<std::string> ledIn;
     for (int i = 0; i < 64 * 90 && alive; ++i) {
         fingerX += 6;
         if (fingerX > 520) {
@@ -433,14 +436,30 @@ TEST_F(WorldRun, RidingTheEdgeOntoNarrowerGroundLeavesTheGround) {
             input->PointerMove({fingerX, 200});
         }
         Frame();
+        if (!alive)
+            break;
+        const Vector3 p = craft->transform().position();
+        for (const auto& r : manager->segments()) {
+            track::TrackSegment* s = r.get();
+            if (!s || p.z < s->GetStartPosition().z || p.z > s->GetEndPosition().z)
+                continue;
+            // Never past the edge of the floor that shows where the craft is.
+            EXPECT_LE(p.x, s->GetBoundsCalculator().GetBoundsAt(p.z).max().x - hw + 1e-4f)
+                << s->gameObject().name() << " at z " << p.z;
+            // A narrowing floor entered at the edge of the wider one before it.
+            if (s->GetEntryLanesCount() > s->GetLanesCount() &&
+                tapersEntered.insert({s, s->GetStartPosition().z}).second &&
+                p.x > s->GetBoundsCalculator().GetBounds().max().x - 1.1f * hw - 0.3f)
+                ledIn.push_back(s->gameObject().name());
+        }
     }
-    ASSERT_FALSE(alive) << "the craft left the ground";
-    EXPECT_TRUE(t.HasError("No se encontro el segmento debajo del player"));
-    EXPECT_TRUE(collisions.empty()) << "no cube was involved";
-    EXPECT_EQ(destroyedCallbacks, 1);
-    EXPECT_EQ(events.Count("PlayerDestoyed"), 1);
-    EXPECT_EQ(events.Count("DestroyPlayer"), 0);
-    EXPECT_GE(stages->Stage(), 2) << "wider segments had come";
+    ASSERT_TRUE(alive) << "the craft left the ground";
+    EXPECT_FALSE(t.HasError("No se encontro el segmento debajo del player"));
+    EXPECT_EQ(events.Count("PlayerDestoyed"), 0);
+    EXPECT_GE(stages->Stage(), 4) << "both narrowings had come";
+    for (const char* narrowing : {"SegmentNarrow5To4", "SegmentNarrow6To5"})
+        EXPECT_NE(std::find(ledIn.begin(), ledIn.end(), narrowing), ledIn.end())
+            << narrowing << " entered at the edge";
 }
 
 }  // namespace

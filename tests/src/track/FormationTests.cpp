@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "engine/physics/BoxCollider.h"
 #include "src/track/CubesSpawner.h"
 #include "src/track/MoverBetweenLimits.h"
 #include "src/track/SegmentPositionCalculator.h"
@@ -104,6 +105,31 @@ TEST_F(Formations, HalfWidthIsHalfTheLanes) {
         EXPECT_FLOAT_EQ(b.center.x, 0)
             << "around the path start as it was when the segment was made";
     }
+}
+
+TEST_F(Formations, ANarrowingFloorsLanesNarrowAlongItsTaper) {
+    scenes::SegmentDesign d;
+    d.name = "Narrowing";
+    d.lanes = 4;
+    d.entryLanes = 6;
+    d.taperLength = 10;
+    d.length = 20;
+    const engine::Template t = scenes::MakeTrackSegmentTemplate(d);
+    auto* s = engine::InstantiateAs<track::TrackSegment>(t);
+    ASSERT_NE(s, nullptr);
+    s->transform().setPosition({0, 0, 100});
+    EXPECT_FLOAT_EQ(s->GetBoundsCalculator().GetBounds().extents.x, 4.5f) << "all of it";
+    const std::map<float, float> halfAt{{90, 4.5f},  {100, 4.5f}, {105, 3.75f},
+                                        {110, 3.0f}, {115, 3.0f}, {140, 3.0f}};
+    for (auto [z, half] : halfAt)
+        EXPECT_FLOAT_EQ(s->GetBoundsCalculator().GetBoundsAt(z).extents.x, half) << "z " << z;
+    // Its ground reaches as wide as it starts; the plain one's lanes are the same all along.
+    const auto* ground = s->GetModelContainer()->gameObject().GetComponent<engine::BoxCollider>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_NEAR(ground->bounds().extents.x, 4.5f, 1e-4f);
+    track::TrackSegment& plain = w.MakeSegment(4, 20);
+    for (float z : {-5.0f, 0.0f, 10.0f, 30.0f})
+        EXPECT_FLOAT_EQ(plain.GetBoundsCalculator().GetBoundsAt(z).extents.x, 3.0f);
 }
 
 TEST_F(Formations, PathPoints) {

@@ -205,6 +205,26 @@ TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
          "track/stages.json: /unions/0/code", "not two segment codes"},
         {&T::cube, [](json& j) { j["bands"] = json::array(); }, "track/cube.json: /bands",
          "at least one band"},
+        // Floors that narrow: a craft at the edge of the wider one must be led in.
+        {&T::segments, [](json& j) { j["segments"][11]["entryLanes"] = 4; },
+         "track/segments.json: /segments/11/entryLanes", "4 is out of range [5, 8]"},
+        {&T::segments, [](json& j) { j["segments"][11].erase("taperLength"); },
+         "track/segments.json: /segments/11/taperLength", "missing"},
+        {&T::segments, [](json& j) { j["segments"][0]["taperLength"] = 9; },
+         "track/segments.json: /segments/0/taperLength", "tapers nothing"},
+        {&T::segments,
+         [](json& j) {
+             j["segments"][11].erase("entryLanes");
+             j["segments"][11].erase("taperLength");
+         },
+         "track/stages.json: /unions/3/segment",
+         "'Narrow5To4' follows 'W5' segments of 5 lanes but starts 4 lanes wide"},
+        {&T::stages, [](json& j) { j["unions"][3]["segment"] = "Narrow6To5"; },
+         "track/stages.json: /unions/3/segment",
+         "ends 5 lanes wide but leads to 'N4' segments of 4 lanes"},
+        {&T::stages, [](json& j) { j["unions"].erase(j["unions"].begin() + 3); },
+         "track/stages.json: /stages/2",
+         "'Narrow4Short' (4 lanes) may follow 'Wide5Short' (5 lanes) with no union"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
