@@ -24,6 +24,11 @@ struct TweenManagerBusy;
 // ends goes to the next one, so chains keep exact time. Callbacks run in this order:
 // OnStart and OnPlay (first step after the delay), OnUpdate, OnStepComplete (each loop),
 // OnComplete, OnKill. Callbacks may create, control or kill any tween, this one included.
+//
+// Sources by job: TweenManager.cpp (the slot pool, setup, control, sequence building),
+// TweenManagerValues.cpp (start, change and the value written), TweenManagerPlayhead.cpp
+// (the frame step and every move of a playhead), TweenManagerQueries.cpp (all, by id, by
+// target).
 class TweenManager {
   public:
     using Core = tweening_detail::TweenCore;

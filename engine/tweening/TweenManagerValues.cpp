@@ -1,0 +1,349 @@
+#include "engine/tweening/TweenManager.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/tweening/TweenManagerInternal.h"
+// What a tweener writes: start and change worked out when it first runs (or by From),
+// then the eased value at the playhead written through its accessors.
+
+namespace engine {
+
+using namespace tweening_detail;
+
+namespace {
+
+int Components(ValueKind k) {
+    switch (k) {
+        case ValueKind::Float:
+            return 1;
+        case ValueKind::Vector2:
+            return 2;
+        case ValueKind::Vector3:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+Vector3 AsVector3(const Value4& v) {
+    return {v.v[0], v.v[1], v.v[2]};
+}
+
+Quaternion AsQuaternion(const Value4& v) {
+    return Quaternion(v.v[3], v.v[0], v.v[1], v.v[2]);
+}
+
+Value4 FromVector3(const Vector3& v) {
+    return {{v.x, v.y, v.z, 0}};
+}
+
+Value4 FromQuaternion(const Quaternion& q) {
+    return {{q.x, q.y, q.z, q.w}};
+}
+
+Value4 Read(const TweenCore& t) {
+    Value4 out;
+    switch (t.kind) {
+        case ValueKind::Float:
+            if (auto* a = std::get_if<Access<float>>(&t.access); a && a->get)
+                out.v[0] = a->get();
+            break;
+        case ValueKind::Vector2:
+            if (auto* a = std::get_if<Access<Vector2>>(&t.access); a && a->get) {
+                const Vector2 v = a->get();
+                out = {{v.x, v.y, 0, 0}};
+            }
+            break;
+        case ValueKind::Vector3:
+            if (auto* a = std::get_if<Access<Vector3>>(&t.access); a && a->get)
+                out = FromVector3(a->get());
+            break;
+        case ValueKind::Vector4:
+            if (auto* a = std::get_if<Access<Vector4>>(&t.access); a && a->get) {
+                const Vector4 v = a->get();
+                out = {{v.x, v.y, v.z, v.w}};
+            }
+            break;
+        case ValueKind::Color:
+            if (auto* a = std::get_if<Access<Color>>(&t.access); a && a->get) {
+                const Color c = a->get();
+                out = {{c.r, c.g, c.b, c.a}};
+            }
+            break;
+        case ValueKind::Quaternion:
+            if (auto* a = std::get_if<Access<Quaternion>>(&t.access); a && a->get)
+                out = FromQuaternion(a->get());
+            else
+                out.v[3] = 1;
+            break;
+    }
+    return out;
+}
+
+void Write(TweenCore& t, const Value4& v) {
+    switch (t.kind) {
+        case ValueKind::Float:
+            if (auto* a = std::get_if<Access<float>>(&t.access); a && a->set)
+                a->set(v.v[0]);
+            break;
+        case ValueKind::Vector2:
+            if (auto* a = std::get_if<Access<Vector2>>(&t.access); a && a->set)
+                a->set(Vector2(v.v[0], v.v[1]));
+            break;
+        case ValueKind::Vector3:
+            if (auto* a = std::get_if<Access<Vector3>>(&t.access); a && a->set)
+                a->set(AsVector3(v));
+            break;
+        case ValueKind::Vector4:
+            if (auto* a = std::get_if<Access<Vector4>>(&t.access); a && a->set)
+                a->set(Vector4(v.v[0], v.v[1], v.v[2], v.v[3]));
+            break;
+        case ValueKind::Color:
+            if (auto* a = std::get_if<Access<Color>>(&t.access); a && a->set)
+                a->set(Color(v.v[0], v.v[1], v.v[2], v.v[3]));
+            break;
+        case ValueKind::Quaternion:
+            if (auto* a = std::get_if<Access<Quaternion>>(&t.access); a && a->set)
+                a->set(AsQuaternion(v));
+            break;
+    }
+}
+
+void WriteQuaternion(TweenCore& t, const Quaternion& q) {
+    if (auto* a = std::get_if<Access<Quaternion>>(&t.access); a && a->set)
+        a->set(q);
+}
+
+float WrapAngle(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a > 180.0f)
+        a -= 360.0f;
+    else if (a <= -180.0f)
+        a += 360.0f;
+    return a;
+}
+
+}  // namespace
+
+void TweenManager::Startup(Core& t) {
+    if (t.startupDone)
+        return;
+    t.startupDone = true;
+    if (t.isSequence) {
+        // Stable by start time: of two elements starting together on one property, the
+        // one added later wins. Insertion sort: no allocation, and sequences are short.
+        auto& items = t.items;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            for (std::size_t j = i; j > 0 && items[j].start < items[j - 1].start; --j)
+                std::swap(items[j], items[j - 1]);
+        }
+    }
+    if (t.duration <= 0 && t.infinite())
+        t.loops = 1;  // nothing to repeat, and a zero-length loop would never end
+    if (t.isSequence)
+        return;
+
+    const Value4 current = Read(t);
+    const int n = Components(t.kind);
+    switch (t.plugin) {
+        case Plugin::Lerp:
+        case Plugin::AlphaOnly:
+            t.start = current;
+            for (int i = 0; i < n; ++i) {
+                const float end = t.relative ? current.v[i] + t.endInput.v[i] : t.endInput.v[i];
+                t.change.v[i] = end - current.v[i];
+            }
+            break;
+        case Plugin::Euler: {
+            const Vector3 e = math::ToEuler(AsQuaternion(current));
+            t.start = FromVector3(e);
+            for (int i = 0; i < 3; ++i) {
+                float delta = t.relative ? t.endInput.v[i] : t.endInput.v[i] - t.start.v[i];
+                if (!t.relative && t.rotateMode == RotateMode::Fast)
+                    delta = WrapAngle(delta);
+                t.change.v[i] = delta;
+            }
+            break;
+        }
+        case Plugin::Slerp: {
+            t.start = current;
+            const Quaternion end = t.relative ? AsQuaternion(current) * AsQuaternion(t.endInput)
+                                              : AsQuaternion(t.endInput);
+            t.change = FromQuaternion(end);  // the end rotation
+            break;
+        }
+        case Plugin::Path:
+            t.start = current;
+            break;
+    }
+    t.baseStart = t.start;
+    t.baseChange = t.change;
+}
+
+void TweenManager::Rebase(Core& t) {
+    t.rebase = false;
+    const Value4 current = Read(t);
+    switch (t.plugin) {
+        case Plugin::Lerp:
+        case Plugin::AlphaOnly:
+        case Plugin::Path:
+            t.start = current;
+            break;
+        case Plugin::Euler:
+            t.start = FromVector3(math::ToEuler(AsQuaternion(current)));
+            break;
+        case Plugin::Slerp: {
+            const Quaternion turn = glm::inverse(AsQuaternion(t.start)) * AsQuaternion(t.change);
+            t.start = current;
+            t.change = FromQuaternion(AsQuaternion(current) * turn);
+            break;
+        }
+    }
+}
+
+void TweenManager::From(Core& t, bool relative, bool setImmediately, const Value4* value) {
+    if (t.startupDone || t.startFired) {
+        Log::Error("Tween: From must be set before the tween starts");
+        return;
+    }
+    if (t.plugin == Plugin::Path) {
+        Log::Error("Tween: shakes and punches have no From");
+        return;
+    }
+    const Value4 current = Read(t);
+    const Value4& given = value ? *value : t.endInput;
+    const int n = Components(t.kind);
+    t.startupDone = true;
+    switch (t.plugin) {
+        case Plugin::Lerp:
+        case Plugin::AlphaOnly:
+            for (int i = 0; i < n; ++i) {
+                const float from = relative ? current.v[i] + given.v[i] : given.v[i];
+                // With an explicit start value the end stays the given one; otherwise
+                // the tween comes back to where the value is now.
+                float end = current.v[i];
+                if (value)
+                    end = t.relative ? current.v[i] + t.endInput.v[i] : t.endInput.v[i];
+                t.start.v[i] = from;
+                t.change.v[i] = end - from;
+            }
+            if (t.plugin == Plugin::AlphaOnly)
+                t.start.v[0] = t.start.v[1] = t.start.v[2] = 0;
+            break;
+        case Plugin::Euler: {
+            const Vector3 now = math::ToEuler(AsQuaternion(current));
+            for (int i = 0; i < 3; ++i) {
+                const float from = relative ? now[i] + given.v[i] : given.v[i];
+                float end = now[i];
+                if (value)
+                    end = t.relative ? now[i] + t.endInput.v[i] : t.endInput.v[i];
+                float delta = end - from;
+                if (!relative && t.rotateMode == RotateMode::Fast)
+                    delta = WrapAngle(delta);
+                t.start.v[i] = from;
+                t.change.v[i] = delta;
+            }
+            break;
+        }
+        case Plugin::Slerp: {
+            const Quaternion now = AsQuaternion(current);
+            const Quaternion from = relative ? now * AsQuaternion(given) : AsQuaternion(given);
+            Quaternion end = now;
+            if (value)
+                end = t.relative ? now * AsQuaternion(t.endInput) : AsQuaternion(t.endInput);
+            t.start = FromQuaternion(from);
+            t.change = FromQuaternion(end);
+            break;
+        }
+        case Plugin::Path:
+            break;
+    }
+    t.baseStart = t.start;
+    t.baseChange = t.change;
+    if (setImmediately)
+        Apply(t);
+}
+
+// ---- evaluation ----
+
+float TweenManager::EaseAt(const Core& t, float f) const {
+    if (t.ease == Ease::Custom)
+        return t.customEase ? t.customEase(f) : f;
+    return easing::Evaluate(t.ease, f, t.overshoot, t.period);
+}
+
+void TweenManager::Apply(Core& t) {
+    // Exactly at a loop boundary the value is the end of the loop just finished.
+    int loop = t.completedLoops;
+    float pos = t.position;
+    if (pos <= 0 && loop > 0) {
+        --loop;
+        pos = t.duration;
+    }
+    float f = t.duration > 0 ? pos / t.duration : 1.0f;
+    if (t.loopType == LoopType::Yoyo && (loop & 1))
+        f = 1.0f - f;
+
+    if (t.plugin == Plugin::Path) {
+        Value4 offset;
+        bool atRest = true;
+        const auto& path = t.path;
+        if (!path.empty() && f < 1.0f) {
+            std::size_t i = 0;
+            while (i + 1 < path.size() && path[i].end < f)
+                ++i;
+            const float segStart = i == 0 ? 0.0f : path[i - 1].end;
+            const float span = path[i].end - segStart;
+            const float e = EaseAt(t, span > 0 ? (f - segStart) / span : 1.0f);
+            const Value4 from = i == 0 ? Value4{} : path[i - 1].offset;
+            for (int c = 0; c < 3; ++c) {
+                offset.v[c] = from.v[c] + (path[i].offset.v[c] - from.v[c]) * e;
+                if (t.snapping)
+                    offset.v[c] = std::round(offset.v[c]);
+                atRest = atRest && offset.v[c] == 0.0f;
+            }
+        }
+        if (t.kind == ValueKind::Quaternion) {
+            const Quaternion q0 = AsQuaternion(t.start);
+            WriteQuaternion(t, atRest ? q0 : q0 * math::Euler(AsVector3(offset)));
+        } else {
+            Value4 v = t.start;
+            for (int c = 0; c < 3; ++c)
+                v.v[c] += offset.v[c];
+            Write(t, v);
+        }
+        return;
+    }
+
+    const float e = EaseAt(t, f);
+    if (t.plugin == Plugin::Slerp) {
+        const Quaternion a = AsQuaternion(t.start);
+        const Quaternion b = AsQuaternion(t.change);
+        WriteQuaternion(t, e <= 0.0f ? a : (e >= 1.0f ? b : glm::slerp(a, b, e)));
+        return;
+    }
+
+    const float k = e + (t.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
+    if (t.plugin == Plugin::AlphaOnly) {
+        if (auto* a = std::get_if<Access<Color>>(&t.access); a && a->get && a->set) {
+            Color c = a->get();
+            c.a = t.start.v[3] + t.change.v[3] * k;
+            a->set(c);
+        }
+        return;
+    }
+    const int n = t.plugin == Plugin::Euler ? 3 : Components(t.kind);
+    Value4 v;
+    for (int i = 0; i < n; ++i) {
+        v.v[i] = t.start.v[i] + t.change.v[i] * k;
+        if (t.snapping)
+            v.v[i] = std::round(v.v[i]);
+    }
+    if (t.plugin == Plugin::Euler)
+        WriteQuaternion(t, math::Euler(AsVector3(v)));
+    else
+        Write(t, v);
+}
+
+}  // namespace engine
