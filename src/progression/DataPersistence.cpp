@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "src/player/PlayerParameters.h"
+#include "src/progression/ProgressMerge.h"
 #include "src/progression/UpgradePrices.h"
 
 namespace tessvane::progression {
@@ -69,9 +70,13 @@ void DataPersistence::Initialize() {
     ChangeVersionIfAppWasUpdated();
 }
 
+const player::GameParameters& DataPersistence::Tuning() const {
+    static const player::GameParameters none;
+    return gameParameters ? *gameParameters : none;
+}
+
 PlayerData DataPersistence::Playable(const PlayerData& outside) const {
-    const player::GameParameters none;
-    return UpgradePrices::Clamped(outside, gameParameters ? *gameParameters : none);
+    return UpgradePrices::Clamped(outside, Tuning());
 }
 
 void DataPersistence::LoadPlayerData() {
@@ -81,7 +86,17 @@ void DataPersistence::LoadPlayerData() {
     std::optional<PlayerData> cloud = playerDataCloudServicesRepository->Load();
     if (cloud)
         cloud = Playable(*cloud);
-    data = MergeLocalAndCloud(local, cloud);
+    data = MergeLocalAndCloud(local, cloud, Tuning());
+}
+
+void DataPersistence::OnCloudCopyChanged(const PlayerData& cloudData) {
+    data = MergeProgress(data, Playable(cloudData), Tuning());
+    // Like every cloud write, not from development builds. The file needs nothing: the
+    // next start merges the same way.
+    if (data != cloudData && !engine::Application::isDevelopmentBuild() &&
+        playerDataCloudServicesRepository) {
+        playerDataCloudServicesRepository->Save(data);
+    }
 }
 
 void DataPersistence::LoadPlayerSettings() {

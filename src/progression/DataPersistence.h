@@ -36,6 +36,10 @@ namespace tessvane::progression {
 //   ResetData                                  progress (+ cloud), then settings
 // "+ cloud" only in production builds; the cloud is read in every build.
 //
+// The two copies of the progress are merged whole by lifetime points (MergeProgress), at
+// start-up and whenever the cloud copy changes from outside; a spent point never comes
+// back that way.
+//
 // Both copies are outside input: each is clamped on load to what play can make (no
 // negative counter, no level above the top one, see UpgradePrices) before it is used.
 //
@@ -96,8 +100,10 @@ class DataPersistence final : public engine::Behaviour {
     void UpdateHighScore(int lastScore);
     bool SpendPoints(int points);
     void OnVersionChanged();
-    // The cloud copy changed elsewhere: it replaces the progress in memory.
-    void ReplaceData(const PlayerData& cloudData) { data = cloudData; }
+    // The cloud copy changed elsewhere: merged with the progress here (MergeProgress);
+    // the cloud gets the result back when it lacks anything of it.
+    void OnCloudCopyChanged(const PlayerData& cloudData);
+    const player::GameParameters& Tuning() const;
 
     PlayerSettings settings;
     PlayerData data;

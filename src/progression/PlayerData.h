@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 namespace tessvane::progression {
@@ -23,15 +22,7 @@ class PlayerData {
           HighScore(highScore),
           DeathsCount(deathsCount) {}
 
-    // Each field the larger of the two, chosen independently: two devices that played
-    // apart both keep what they gained.
-    PlayerData Merge(const PlayerData& other) const {
-        return PlayerData(std::max(AccumulatedScore, other.AccumulatedScore),
-                          std::max(ShotPowerLevel, other.ShotPowerLevel),
-                          std::max(ShotSpeedLevel, other.ShotSpeedLevel),
-                          std::max(HighScore, other.HighScore),
-                          std::max(DeathsCount, other.DeathsCount));
-    }
+    // Two copies are merged whole, see MergeProgress.
 
     bool operator==(const PlayerData&) const = default;
 };

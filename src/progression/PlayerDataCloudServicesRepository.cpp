@@ -1,6 +1,5 @@
 #include "src/progression/PlayerDataCloudServicesRepository.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "src/progression/DataPersistence.h"
 
@@ -73,12 +72,8 @@ void PlayerDataCloudServicesRepository::OnKeyValueStoreChanged(
             continue;
         const std::optional<PlayerData> record =
             DeserializePlayerData(engine::CloudKeyValueStore::Get().GetString(key));
-        if (!record)
-            continue;
-        // Development builds never write the cloud, not even to settle a conflict.
-        if (!engine::Application::isDevelopmentBuild())
-            Save(*record);
-        dataPersistence.ReplaceData(*record);
+        if (record)
+            dataPersistence.OnCloudCopyChanged(*record);
     }
 }
 

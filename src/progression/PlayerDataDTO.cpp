@@ -100,8 +100,4 @@ std::optional<PlayerData> DeserializePlayerData(const std::optional<std::string>
     return std::nullopt;
 }
 
-PlayerData MergeLocalAndCloud(const PlayerData& local, const std::optional<PlayerData>& cloud) {
-    return cloud ? cloud->Merge(local) : local;
-}
-
 }  // namespace tessvane::progression

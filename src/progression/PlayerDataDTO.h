@@ -40,8 +40,4 @@ inline constexpr std::string_view kPlayerDataCloudKey = "game/save";
 // holds no usable copy. Unusable JSON is logged as a warning; absence is not.
 std::optional<PlayerData> DeserializePlayerData(const std::optional<std::string>& serializedData);
 
-// What start-up keeps: the field-wise maximum of both copies, or the local one alone
-// when the cloud has none.
-PlayerData MergeLocalAndCloud(const PlayerData& local, const std::optional<PlayerData>& cloud);
-
 }  // namespace tessvane::progression

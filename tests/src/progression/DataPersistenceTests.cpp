@@ -51,6 +51,8 @@ struct StartUpCase {
     std::optional<PlayerData> local;
     std::optional<std::string> cloudText;
     PlayerData expected;
+
+    friend void PrintTo(const StartUpCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StartUpLoad : public PersistenceTest, public ::testing::WithParamInterface<StartUpCase> {};
@@ -86,9 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartUpCase{"NothingAnywhere", std::nullopt, std::nullopt, PlayerData()},
                       StartUpCase{"NewDeviceTakesTheCloudCopy", std::nullopt, kCloud500,
                                   PlayerData(500, 3, 0, 0, 0)},
-                      StartUpCase{"EachFieldTheLargerOfTheTwo", PlayerData(300, 2, 0, 900, 10),
+                      // Lifetime points, prices without tuning: 300 + 150 against 200 + 50 + 500.
+                      StartUpCase{"TheCopyThatEarnedMoreWholeWithTheBestOfBoth",
+                                  PlayerData(300, 2, 0, 900, 10),
                                   PlayerDataDTO(PlayerData(200, 1, 4, 1200, 7)).ToJson(),
-                                  PlayerData(300, 2, 4, 1200, 10)},
+                                  PlayerData(200, 1, 4, 1200, 10)},
+                      StartUpCase{"MoreBalanceHereABetterBestThere", PlayerData(300, 0, 0, 900, 0),
+                                  PlayerDataDTO(PlayerData(200, 0, 0, 1200, 0)).ToJson(),
+                                  PlayerData(300, 0, 0, 1200, 0)},
+                      // Level 3 bought here for 150; the cloud write never happened.
+                      StartUpCase{"KilledBetweenTheFileAndTheCloud", PlayerData(900, 3, 0, 500, 3),
+                                  PlayerDataDTO(PlayerData(1050, 2, 0, 500, 3)).ToJson(),
+                                  PlayerData(900, 3, 0, 500, 3)},
                       StartUpCase{"CloudNullIsNoCopy", PlayerData(300, 1, 1, 900, 4), "null",
                                   PlayerData(300, 1, 1, 900, 4)},
                       StartUpCase{"CloudEmptyIsNoCopy", PlayerData(300, 1, 1, 900, 4), "",
@@ -412,7 +423,22 @@ TEST_F(PersistenceTest, ExternalChangeOfAnotherKeyOnlyLogs) {
     EXPECT_TRUE(files.TakeJournal().empty());
 }
 
-TEST_F(PersistenceTest, ExternalChangeOfTheSaveReplacesDataAndWritesItBack) {
+// Prices without tuning are the linear base (50, 100, 150, ...): kStartData has
+// 1000 + 50 + 50 = 1100 lifetime points.
+struct OutsideChangeCase {
+    const char* name;
+    PlayerData theirs;
+    PlayerData expected;
+    bool writtenBack;  // the cloud lacked something of the result
+
+    friend void PrintTo(const OutsideChangeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OutsideChange : public PersistenceTest,
+                      public ::testing::WithParamInterface<OutsideChangeCase> {};
+
+TEST_P(OutsideChange, MergesByLifetimePointsAndGivesTheCloudWhatItLacks) {
+    const OutsideChangeCase& c = GetParam();
     SetProduction(true);
     PutProgressFile(kStartData);
     DataPersistence& dp = Create();
@@ -420,23 +446,73 @@ TEST_F(PersistenceTest, ExternalChangeOfTheSaveReplacesDataAndWritesItBack) {
     t->logs.clear();
     const int syncs = cloud->synchronizeCalls;
 
-    // Lower than what this device has: the other device's copy wins as it is.
-    const PlayerData theirs(10, 4, 2, 3000, 40);
-    const std::string json = PlayerDataDTO(theirs).ToJson();
-    cloud->ChangeFromOutside(kCloudKey, json);
+    cloud->ChangeFromOutside(kCloudKey, PlayerDataDTO(c.theirs).ToJson());
 
-    EXPECT_EQ(dp.Data(), theirs);
-    ASSERT_EQ(cloud->writes.size(), 1u);
-    EXPECT_EQ(cloud->writes[0], std::make_pair(kCloudKey, json));
-    EXPECT_EQ(cloud->synchronizeCalls, syncs + 1);
+    EXPECT_EQ(dp.Data(), c.expected);
     Journal expectedLines = kChangeLines;
-    expectedLines.push_back("CloudServices saving data: " + json);
+    if (c.writtenBack) {
+        const std::string json = PlayerDataDTO(c.expected).ToJson();
+        ASSERT_EQ(cloud->writes.size(), 1u);
+        EXPECT_EQ(cloud->writes[0], std::make_pair(kCloudKey, json));
+        EXPECT_EQ(cloud->synchronizeCalls, syncs + 1);
+        expectedLines.push_back("CloudServices saving data: " + json);
+    } else {
+        EXPECT_TRUE(cloud->writes.empty());
+    }
     EXPECT_EQ(t->logs, expectedLines);
-    EXPECT_EQ(files.TakeJournal(), Journal{"cloud"}) << "no file is written";
-    EXPECT_EQ(ProgressFile(), kStartData);
+    EXPECT_EQ(ProgressFile(), kStartData) << "no file is written";
 
     dp.AccumulateScore(5);
-    EXPECT_EQ(ProgressFile(), PlayerData(15, 4, 2, 3000, 40)) << "the file catches up";
+    PlayerData caughtUp = c.expected;
+    caughtUp.AccumulatedScore += 5;
+    EXPECT_EQ(ProgressFile(), caughtUp) << "the file catches up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataPersistence, OutsideChange,
+    ::testing::Values(
+        // Their copy has more levels but fewer lifetime points (10 + 500 + 150): ours stays,
+        // with their best and deaths, and the cloud gets it back.
+        OutsideChangeCase{"OursEarnedMore", PlayerData(10, 4, 2, 3000, 40),
+                          PlayerData(1000, 1, 1, 3000, 40), true},
+        OutsideChangeCase{"TheirsEarnedMoreWithAWorseBest", PlayerData(5000, 2, 2, 400, 2),
+                          PlayerData(5000, 2, 2, 500, 3), true},
+        OutsideChangeCase{"TheirsEarnedMoreAndHasEverything", PlayerData(5000, 2, 2, 900, 9),
+                          PlayerData(5000, 2, 2, 900, 9), false},
+        // A purchase made there (the second speed level, 100): the same lifetime points.
+        OutsideChangeCase{"ATieKeepsOurs", PlayerData(900, 1, 2, 500, 3), kStartData, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The progress is written to the file and then to the cloud; a kill can fall between.
+// Whichever of the two writes is lost, the next start never pairs the new level with the
+// balance from before the purchase.
+TEST_F(PersistenceTest, AKillBetweenTheTwoWritesOfAPurchaseGivesNothingForFree) {
+    testing::Tuning tuning(5.0f);
+    SetProduction(true);
+    for (const bool fileLost : {false, true}) {
+        SCOPED_TRACE(fileLost ? "the file write lost" : "the cloud write lost");
+        PutProgressFile(kStartData);
+        PutCloud(kStartData);
+        Restart();
+        DataPersistence& dp = Create(&tuning.game);
+        const int price = UpgradePrices::Price(tuning.game, Upgrade::ShotPower, 1);
+        const auto fileBefore = files.mem.files.at(kProgressFile);
+        const auto cloudBefore = cloud->values;
+        ASSERT_TRUE(dp.IncreasePowerLevel(price));
+        // Killed between the two: one of them never happened.
+        if (fileLost)
+            files.mem.files[kProgressFile] = fileBefore;
+        else
+            cloud->values = cloudBefore;
+
+        Restart();
+        const PlayerData after = Create(&tuning.game).Data();
+        const PlayerData bought(kStartData.AccumulatedScore - price, 2, 1, 500, 3);
+        // Bought or not bought, never the level with the old balance.
+        EXPECT_EQ(after, fileLost ? kStartData : bought);
+        EXPECT_EQ(UpgradePrices::LifetimePoints(after, tuning.game),
+                  UpgradePrices::LifetimePoints(kStartData, tuning.game));
+    }
 }
 
 TEST_F(PersistenceTest, ExternalChangeWithUnusableSaveChangesNothing) {

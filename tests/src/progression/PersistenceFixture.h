@@ -105,6 +105,12 @@ class PersistenceTest : public ::testing::Test {
         engine::Application::setDevelopmentBuild(savedDevelopment);
     }
 
+    // The process ends and starts again on the same files and cloud.
+    void Restart() {
+        t.reset();
+        t.emplace();
+    }
+
     static void SetProduction(bool production) {
         engine::Application::setDevelopmentBuild(!production);
     }

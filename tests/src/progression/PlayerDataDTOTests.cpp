@@ -85,37 +85,5 @@ TEST(PlayerDataDTO, WarnsOnlyAboutUnusableCloudText) {
     EXPECT_EQ(lines.size(), 2u);
 }
 
-struct MergeCase {
-    const char* what;
-    PlayerData local;
-    std::optional<PlayerData> cloud;
-    PlayerData expected;
-};
-
-TEST(PlayerDataMerge, KeepsTheLargerOfEachFieldIndependently) {
-    const MergeCase cases[] = {
-        {"no cloud copy: local alone", PlayerData(3, 1, 2, 40, 5), std::nullopt,
-         PlayerData(3, 1, 2, 40, 5)},
-        {"new device", PlayerData(), PlayerData(500, 3, 0, 0, 0), PlayerData(500, 3, 0, 0, 0)},
-        {"balance from local, best from cloud", PlayerData(300, 0, 0, 900, 0),
-         PlayerData(200, 0, 0, 1200, 0), PlayerData(300, 0, 0, 1200, 0)},
-        {"each field on its own", PlayerData(1, 9, 1, 9, 1), PlayerData(9, 1, 9, 1, 9),
-         PlayerData(9, 9, 9, 9, 9)},
-        {"equal copies", PlayerData(7, 7, 7, 7, 7), PlayerData(7, 7, 7, 7, 7),
-         PlayerData(7, 7, 7, 7, 7)},
-        {"negative values are compared as numbers", PlayerData(-5, 0, 0, 0, 0),
-         PlayerData(-1, 0, 0, 0, INT_MIN), PlayerData(-1, 0, 0, 0, 0)},
-        {"limits", PlayerData(INT_MAX, INT_MIN, 0, 0, 0), PlayerData(0, 0, 0, INT_MAX, 0),
-         PlayerData(INT_MAX, 0, 0, INT_MAX, 0)},
-    };
-    for (const MergeCase& c : cases) {
-        EXPECT_EQ(MergeLocalAndCloud(c.local, c.cloud), c.expected) << c.what;
-        if (c.cloud) {
-            EXPECT_EQ(c.cloud->Merge(c.local), c.expected) << c.what;
-            EXPECT_EQ(c.local.Merge(*c.cloud), c.expected) << c.what << " (symmetric)";
-        }
-    }
-}
-
 }  // namespace
 }  // namespace tessvane::progression
