@@ -79,7 +79,31 @@ Runner::~Runner() {
 
 int Runner::Run() {
     Application::ClearQuitRequest();
-    return config_.headless ? RunHeadless() : RunWindowed();
+#if defined(__EMSCRIPTEN__)
+    return RunBrowser();
+#else
+    return Finish(config_.headless ? RunHeadless() : RunWindowed());
+#endif
+}
+
+int Runner::Finish(int code) {
+    if (finished) {
+        finished(code);
+    }
+    return code;
+}
+
+bool Runner::Step(float delta) {
+    engine_->Frame(delta);
+    ++framesRun_;
+    bool keepGoing = !(afterFrame && !afterFrame());
+#if defined(__EMSCRIPTEN__)
+    // A page is closed by its reader, never by the game: the back key's quit goes nowhere.
+    Application::ClearQuitRequest();
+#else
+    keepGoing = keepGoing && !Application::quitRequested();
+#endif
+    return keepGoing && !(config_.frames >= 0 && framesRun_ >= config_.frames);
 }
 
 int Runner::RunHeadless() {
@@ -198,13 +222,22 @@ bool Runner::HandleEvent(SDL_Event& e) {
     return keepRunning;
 }
 
-int Runner::RunWindowed() {
+bool Runner::OpenWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Could not start video: ") + SDL_GetError());
-        return 1;
+        return false;
     }
+#if defined(__EMSCRIPTEN__)
+    GlContext::SetWindowAttributes(GlApi::GLES30);
+#else
     GlContext::SetWindowAttributes();
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    // A fixed-step run keeps the configured pixel size too (the page scales its canvas), so
+    // the game sees the screen a headless run sees and replays it.
+    if (!config_.fixedStep) {
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    }
     if (config_.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -213,14 +246,14 @@ int Runner::RunWindowed() {
                          config_.width, config_.height, flags);
     if (!window) {
         Log::Error(std::string("Could not open the window: ") + SDL_GetError());
-        return 1;
+        return false;
     }
     window_ = window;
     std::string error;
     gl_ = GlContext::CreateForWindow(window, &error);
     if (!gl_) {
         Log::Error("No OpenGL context: " + error);
-        return 1;
+        return false;
     }
     if (config_.vsync) {
         // Adaptive where the driver has it, plain vsync otherwise.
@@ -235,7 +268,13 @@ int Runner::RunWindowed() {
         sdlInput_ = &input->AddBackend<SdlInputBackend>();
     }
     UpdateOutputSize();
+    return true;
+}
 
+int Runner::RunWindowed() {
+    if (!OpenWindow()) {
+        return 1;
+    }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool running = true;
@@ -251,15 +290,10 @@ int Runner::RunWindowed() {
         // A window in the background does not run the game's time.
         if (!Application::isFocused()) {
             dt = 0;
+        } else if (config_.fixedStep) {
+            dt = config_.headlessDelta;
         }
-        engine_->Frame(std::min(dt, 0.25f));
-        ++framesRun_;
-        if (config_.frames >= 0 && framesRun_ >= config_.frames) {
-            running = false;
-        }
-        if ((afterFrame && !afterFrame()) || Application::quitRequested()) {
-            running = false;
-        }
+        running = Step(std::min(dt, 0.25f)) && running;
         // Read before presenting: after the swap the back buffer holds nothing defined.
         if (!running && !wroteShot) {
             wroteShot = WriteScreenshot();

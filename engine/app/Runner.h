@@ -32,6 +32,9 @@ struct RunConfig {
     std::string title = "Tessvane";
     bool fullscreen = false;
     bool vsync = true;
+    // Windowed and in the browser: frames step headlessDelta instead of the clock, and the
+    // window keeps width x height pixels, so the run replays the headless one of its seed.
+    bool fixedStep = false;
 };
 
 // Owns the loop: builds the engine with its systems, then runs frames until told to stop.
@@ -45,6 +48,11 @@ struct RunConfig {
 // Headless: frames of a fixed delta with the null renderer, which draws nothing; only when
 // a screenshot is asked for does it make an offscreen context and draw (the last frame, or
 // every frame when afterFrame may stop the run early).
+//
+// Browser (the WebAssembly build): the page's animation frames drive the loop, so Run hands
+// it over and never returns; nothing blocks. The window is the page's canvas (WebGL2). A
+// hidden page pauses the loop and stops game time. With fixedStep, each animation frame
+// steps as many fixed frames as fit in a few milliseconds and draws the last.
 class Runner {
   public:
     explicit Runner(RunConfig config);
@@ -61,13 +69,27 @@ class Runner {
 
     // Called after each frame; return false to stop.
     std::function<bool()> afterFrame;
+    // Called once when the run has ended, with its exit code: just before Run returns, or
+    // in the browser from the last animation frame.
+    std::function<void(int)> finished;
+    // In the browser, what the page's status call answers (a line of JSON, say).
+    std::function<std::string()> describe;
 
-    // Returns the process exit code.
+    // Returns the process exit code (in the browser, only if the loop could not start).
     int Run();
 
   private:
     int RunHeadless();
     int RunWindowed();
+    int RunBrowser();
+    // The window, its GL context and the SDL input backend; false (logged) on failure.
+    bool OpenWindow();
+    // One animation frame in the browser; false when the run has ended.
+    bool BrowserFrame();
+    static void AnimationFrame(void* runner);
+    // One engine frame and its stop conditions; false when the run must end.
+    bool Step(float delta);
+    int Finish(int code);
     // False when the loop must end.
     bool HandleEvent(SDL_Event& event);
     void UpdateOutputSize();
@@ -82,6 +104,8 @@ class Runner {
     void* window_ = nullptr;
     SdlInputBackend* sdlInput_ = nullptr;
     int framesRun_ = 0;
+    // Browser: the clock at the last animation frame.
+    double lastFrameMs_ = -1;
     // Window units per drawable pixel (1 unless the display scales).
     float unitsPerPixelX_ = 1;
     float unitsPerPixelY_ = 1;

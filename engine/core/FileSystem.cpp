@@ -8,9 +8,24 @@
 
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
+// In the browser the files live in memory until the page copies them into its storage
+// (IndexedDB): it is told after every change. Natively fsync and rename did the work.
+void Changed() {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (Module["onFilesChanged"])
+            Module["onFilesChanged"]();
+    });
+#endif
+}
+
 RealFileSystem& RealInstance() {
     static RealFileSystem fs;
     return fs;
@@ -159,18 +174,25 @@ bool RealFileSystem::WriteAtomic(const std::string& path, const std::vector<std:
         std::remove(tmp.c_str());
         return false;
     }
+    Changed();
     return true;
 }
 
 bool RealFileSystem::Rename(const std::string& from, const std::string& to) {
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
-    return !ec;
+    if (ec)
+        return false;
+    Changed();
+    return true;
 }
 
 bool RealFileSystem::Remove(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::remove(path, ec);
+    if (!std::filesystem::remove(path, ec))
+        return false;
+    Changed();
+    return true;
 }
 
 bool RealFileSystem::CreateDirectories(const std::string& path) {
@@ -194,8 +216,13 @@ std::optional<std::int64_t> RealFileSystem::ModifiedTime(const std::string& path
     auto t = std::filesystem::last_write_time(path, ec);
     if (ec)
         return std::nullopt;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+    // The browser's libc++ has no to_sys yet; its file clock counts from the Unix epoch.
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+#else
     auto sys = std::chrono::file_clock::to_sys(t);
     return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+#endif
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) const {

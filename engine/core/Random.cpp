@@ -1,69 +1,37 @@
 #include "engine/core/Random.h"
 
-#include <cmath>
-
 namespace engine {
 
 namespace {
-Random::State g_state{123456789u, 362436069u, 521288629u, 88675123u};
+RandomStream g_stream;
 }
 
 void Random::InitState(std::uint32_t seed) {
-    // Same seeding shape as the classic engine generator: a linear sequence from the seed.
-    g_state.x = seed;
-    g_state.y = g_state.x * 1812433253u + 1u;
-    g_state.z = g_state.y * 1812433253u + 1u;
-    g_state.w = g_state.z * 1812433253u + 1u;
+    g_stream.Seed(seed);
 }
-
-std::uint32_t Random::Next() {
-    std::uint32_t t = g_state.x ^ (g_state.x << 11);
-    g_state.x = g_state.y;
-    g_state.y = g_state.z;
-    g_state.z = g_state.w;
-    g_state.w = g_state.w ^ (g_state.w >> 19) ^ t ^ (t >> 8);
-    return g_state.w;
-}
-
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive)
-        return minInclusive;
-    const std::uint64_t span =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
-    return static_cast<int>(minInclusive + static_cast<std::int64_t>(Next() % span));
+    return g_stream.Range(minInclusive, maxExclusive);
 }
-
 float Random::value() {
-    // 23 bits over [0, 1], both ends reachable.
-    return static_cast<float>(Next() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
+    return g_stream.value();
 }
-
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * value();
+    return g_stream.Range(minInclusive, maxInclusive);
 }
-
 Vector3 Random::onUnitSphere() {
-    const float z = Range(-1.0f, 1.0f);
-    const float a = Range(0.0f, 6.2831853f);
-    const float r = std::sqrt(std::max(0.0f, 1 - z * z));
-    return {r * std::cos(a), r * std::sin(a), z};
+    return g_stream.onUnitSphere();
 }
-
 Vector3 Random::insideUnitSphere() {
-    return onUnitSphere() * std::cbrt(value());
+    return g_stream.insideUnitSphere();
 }
-
 Vector2 Random::insideUnitCircle() {
-    const float a = Range(0.0f, 6.2831853f);
-    const float r = std::sqrt(value());
-    return {r * std::cos(a), r * std::sin(a)};
+    return g_stream.insideUnitCircle();
 }
-
 Random::State Random::state() {
-    return g_state;
+    return g_stream.state();
 }
 void Random::setState(State s) {
-    g_state = s;
+    g_stream.setState(s);
 }
 
 }  // namespace engine

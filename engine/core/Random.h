@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/core/RandomStream.h"
 
 namespace engine {
 
-// The engine's seedable generator (xorshift128). Integer ranges include the lower bound
-// and exclude the upper one; float ranges include both.
+// The process's shared generator: every random draw of the game goes through here (see
+// RandomStream for the generator and its ranges).
 class Random {
   public:
     static void InitState(std::uint32_t seed);
@@ -21,14 +22,9 @@ class Random {
     static Vector2 insideUnitCircle();
     static Vector3 onUnitSphere();
 
-    struct State {
-        std::uint32_t x, y, z, w;
-    };
+    using State = RandomStream::State;
     static State state();
     static void setState(State s);
-
-  private:
-    static std::uint32_t Next();
 };
 
 }  // namespace engine

@@ -21,6 +21,10 @@ std::string& Root() {
 std::string Resources::ContentDir() {
     if (const char* env = std::getenv("TV_CONTENT_DIR"); env && *env)
         return env;
+#if defined(__EMSCRIPTEN__)
+    // The browser build packs content/ into its data file at this path.
+    return "/content";
+#endif
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {

@@ -1,9 +1,11 @@
 #include "engine/render/GlContext.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+
+#include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/Gl.h"
 #include "engine/render/GlObjects.h"
 
 namespace engine {
@@ -31,8 +33,22 @@ void Fail(std::string* error, const std::string& message) {
 
 bool SupportsOurSubset() {
     // Epoxy reports 33 for "3.3", 30 for "3.0"; we need 3.3 desktop or 3.0 ES at least.
-    const int version = epoxy_gl_version();
-    return epoxy_is_desktop_gl() ? version >= 33 : version >= 30;
+    const int version = gl::ContextVersion();
+    return gl::IsDesktopGl() ? version >= 33 : version >= 30;
+}
+
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* ext =
+            reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        // WebGL names come without the "GL_" that GL gives them.
+        if (ext && (std::strcmp(ext, name) == 0 || std::strcmp(ext, name + 3) == 0)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -69,7 +85,7 @@ std::unique_ptr<GlContext> GlContext::TryCreate(SDL_Window* window, GlApi api, s
     }
     if (!SupportsOurSubset()) {
         if (err) {
-            *err = "GL version too old: " + std::to_string(epoxy_gl_version());
+            *err = "GL version too old: " + std::to_string(gl::ContextVersion());
         }
         SDL_GL_DeleteContext(sdlContext);
         return nullptr;
@@ -77,7 +93,9 @@ std::unique_ptr<GlContext> GlContext::TryCreate(SDL_Window* window, GlApi api, s
     std::unique_ptr<GlContext> result(new GlContext());
     result->window = window;
     result->context = sdlContext;
-    result->api = epoxy_is_desktop_gl() ? GlApi::GL33Core : GlApi::GLES30;
+    result->api = gl::IsDesktopGl() ? GlApi::GL33Core : GlApi::GLES30;
+    result->floatTargets =
+        result->api == GlApi::GL33Core || HasExtension("GL_EXT_color_buffer_float");
     result->shaderHeader = result->api == GlApi::GLES30
                                ? "#version 300 es\nprecision highp float;\n"
                                : "#version 330 core\n";

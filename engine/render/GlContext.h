@@ -42,6 +42,9 @@ class GlContext {
     bool IsGles() const { return api == GlApi::GLES30; }
     // "#version 330 core\n" or "#version 300 es\nprecision highp float;\n".
     const std::string& ShaderHeader() const { return shaderHeader; }
+    // Whether half-float colour targets can be drawn to (HDR): always on GL 3.3, on GLES 3
+    // and WebGL2 only with EXT_color_buffer_float.
+    bool FloatTargets() const { return floatTargets; }
     // GL_RENDERER and GL_VERSION, for logs.
     const std::string& Description() const { return description; }
     bool IsOffscreen() const { return ownsWindow; }
@@ -62,6 +65,7 @@ class GlContext {
     void* context = nullptr;
     bool ownsWindow = false;
     GlApi api = GlApi::None;
+    bool floatTargets = false;
     std::string shaderHeader;
     std::string description;
 };

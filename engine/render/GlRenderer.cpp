@@ -1,6 +1,6 @@
 #include "engine/render/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -340,9 +340,10 @@ void GlRenderer::RenderCamera(const CameraDrawList& list) {
     const bool post = camera.hdr || anyEffect || camera.tonemapper != Tonemapper::None;
     RenderTarget* scene = nullptr;
     if (post) {
-        scene =
-            pool.Get(output.width, output.height,
-                     camera.hdr ? RenderTargetFormat::RGBA16F : RenderTargetFormat::RGBA8, true);
+        // Without float targets the camera draws as one without HDR.
+        const bool hdr = camera.hdr && context.FloatTargets();
+        scene = pool.Get(output.width, output.height,
+                         hdr ? RenderTargetFormat::RGBA16F : RenderTargetFormat::RGBA8, true);
         if (!scene) {
             Log::Error("Renderer: no scene target for the camera's image effects; drawing direct");
         }

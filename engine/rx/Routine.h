@@ -16,7 +16,24 @@
 
 namespace engine::rx::detail {
 class RoutineRun;
+
+// Handing control from a finished nested routine to its parent, and from a parent to the
+// child it awaits, is a tail call where the target has them. WebAssembly without the
+// tail-call feature resumes the other routine from inside the hand-over instead: one native
+// frame deeper per level of nesting, which the nesting depths here never notice.
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+using HandOver = void;
+inline void HandTo(std::coroutine_handle<> next) noexcept {
+    if (next)
+        next.resume();
 }
+#else
+using HandOver = std::coroutine_handle<>;
+inline HandOver HandTo(std::coroutine_handle<> next) noexcept {
+    return next ? next : std::noop_coroutine();
+}
+#endif
+}  // namespace engine::rx::detail
 
 namespace engine {
 
@@ -65,11 +82,9 @@ class [[nodiscard]] Routine {
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            rx::detail::HandOver await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 // A nested routine hands control back to the one awaiting it.
-                if (auto c = h.promise().continuation)
-                    return c;
-                return std::noop_coroutine();
+                return rx::detail::HandTo(h.promise().continuation);
             }
             void await_resume() noexcept {}
         };
@@ -99,10 +114,10 @@ class [[nodiscard]] Routine {
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+        rx::detail::HandOver await_suspend(Handle parent) noexcept {
             child.promise().run = parent.promise().run;
             child.promise().continuation = parent;
-            return child;
+            return rx::detail::HandTo(child);
         }
         void await_resume() const {
             if (child && child.promise().error)

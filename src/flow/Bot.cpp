@@ -159,7 +159,7 @@ void Bot::StepGame(Game& game) {
             return;
         }
         if (Pressable(deadMenu->doubleScoreButton) && game.CurrentScore.Multiplier == 1 &&
-            std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+            random.Range(0, 2) == 0) {
             doublePressed = true;
             doubleWaitFrames = 0;
             deadMenu->doubleScoreButton->onClick.Raise();

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <vector>
+
+#include "engine/core/RandomStream.h"
 
 namespace engine {
 class ScriptedInputBackend;
@@ -44,7 +45,7 @@ class Bot {
     float SafeLaneX(Game& game, float craftX) const;
 
     int runsToPlay;
-    std::mt19937 random;
+    engine::RandomStream random;
     engine::ScriptedInputBackend* input = nullptr;
     std::vector<RunRecord> runs;
 

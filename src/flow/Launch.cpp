@@ -41,6 +41,19 @@ bool ParseInt(const std::string& text, long long lo, long long hi, long long& ou
     return ec == std::errc() && p == e && out >= lo && out <= hi;
 }
 
+#if defined(__EMSCRIPTEN__)
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+
+// What one launch runs. In the browser it outlives Launch: the page's frames drive it.
+struct Session {
+    explicit Session(engine::RunConfig config) : runner(std::move(config)) {}
+    engine::Runner runner;
+    std::unique_ptr<Bot> bot;
+};
+
 nlohmann::json Summary(const engine::Runner& runner, const Bot* bot) {
     nlohmann::json j;
     j["frames"] = runner.framesRun();
@@ -218,12 +231,12 @@ int Launch(const CommandLine& o) {
     LaunchOptions::seed = o.seed.value_or(0);
     engine::Random::InitState(LaunchOptions::seed);
 
-    // Headless runs have nobody to watch the videos: they end as scripted.
+    // Headless runs and the bot have nobody to watch the videos: they end as scripted.
     engine::SimulatedAdNetwork::Options ads;
     ads.texts = &services::AdsFactory::VideoTexts;
     if (auto viewer = engine::ParseAdViewer(o.ads))
         ads.viewer = *viewer;
-    else if (o.headless)
+    else if (o.headless || o.autoplay)
         ads.viewer = engine::AdViewer::Finished;
     engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
 
@@ -234,7 +247,10 @@ int Launch(const CommandLine& o) {
     if (o.autoplay && o.runs >= 0 && o.frames < 0)
         config.frames = 60 * 60 * 60;
     config.screenshot = o.screenshot;
-    engine::Runner runner(config);
+    // A bot's game replays the headless one for its seed, in a window or a page too.
+    config.fixedStep = o.autoplay;
+    auto session = std::make_unique<Session>(config);
+    engine::Runner& runner = session->runner;
     if (const engine::AudioSystem* audio = engine::AudioSystem::Current();
         audio && !audio->deviceProblem().empty())
         std::cerr << "tessvane: sound is off: " << audio->deviceProblem() << "\n";
@@ -242,20 +258,29 @@ int Launch(const CommandLine& o) {
     scenes::RegisterScenes();
     engine::SceneManager::LoadScene(scenes::BootScene);
 
-    std::unique_ptr<Bot> bot;
     if (o.autoplay) {
-        bot = std::make_unique<Bot>(o.runs, LaunchOptions::seed);
-        runner.afterFrame = [&bot, &o, told = std::size_t{0}]() mutable {
-            const bool more = bot->Step();
-            for (; told < bot->Runs().size(); ++told)
-                TellRun(bot->Runs()[told], told + 1, o.runs);
+        session->bot = std::make_unique<Bot>(o.runs, LaunchOptions::seed);
+        runner.afterFrame = [s = session.get(), runs = o.runs, told = std::size_t{0}]() mutable {
+            const bool more = s->bot->Step();
+            for (; told < s->bot->Runs().size(); ++told)
+                TellRun(s->bot->Runs()[told], told + 1, runs);
             return more;
         };
     }
+    runner.describe = [s = session.get()] { return Summary(s->runner, s->bot.get()).dump(); };
+    // The page has no exit status to read: its summary is the console's last line.
+    const bool printSummary = o.headless || kBrowser;
+    runner.finished = [s = session.get(), printSummary](int) {
+        if (printSummary)
+            std::cout << Summary(s->runner, s->bot.get()).dump() << std::endl;
+    };
 
     const int code = runner.Run();
-    if (o.headless)
-        std::cout << Summary(runner, bot.get()).dump() << std::endl;
+    if (kBrowser) {
+        // The page's animation frames play the game from here on, for as long as it is open.
+        static std::unique_ptr<Session> kept;
+        kept = std::move(session);
+    }
     return code;
 }
 

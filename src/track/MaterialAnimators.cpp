@@ -31,9 +31,12 @@ void MaterialController::ChangeColor() {
                .AppendCallback([this, target] {
                    if (!target)
                        return;
-                   const glm::vec4 to(engine::Random::Range(0.0f, 1.0f),
-                                      engine::Random::Range(0.0f, 1.0f),
-                                      engine::Random::Range(0.0f, 1.0f), 1);
+                   // One draw per statement: the order of a call's arguments is the
+                   // compiler's choice, and the sequence must not depend on it.
+                   const float r = engine::Random::Range(0.0f, 1.0f);
+                   const float g = engine::Random::Range(0.0f, 1.0f);
+                   const float b = engine::Random::Range(0.0f, 1.0f);
+                   const glm::vec4 to(r, g, b, 1);
                    fade.Kill();
                    fade = engine::Tweens::To([target] { return target->GetColor(kColor); },
                                              [target](glm::vec4 c) { target->SetColor(kColor, c); },
