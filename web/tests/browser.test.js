@@ -218,6 +218,22 @@ test('a browser that refuses storage gets a folder the game cannot write', async
   await page.close();
 });
 
+test('the download stays under 8 MB compressed, every language and its glyphs included', () => {
+  const zlib = require('node:zlib');
+  const path = require('node:path');
+  const sizes = {};
+  let total = 0;
+  for (const name of fs.readdirSync(h.site)) {
+    const bytes = fs.readFileSync(path.join(h.site, name));
+    const gzip = zlib.gzipSync(bytes, {level: 9}).length;
+    sizes[name] = {bytes: bytes.length, gzip};
+    total += gzip;
+  }
+  h.record('download sizes (bytes)', sizes);
+  h.record('download, gzip total (bytes)', total);
+  assert.ok(total < 8 * 1024 * 1024, `${total} bytes compressed`);
+});
+
 test('a browser without WebGL2 gets a clear message', async () => {
   const {page} = await h.openPage(browser, {
     beforeLoad: () => {
