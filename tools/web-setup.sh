@@ -22,8 +22,10 @@ for f in /etc/apt/sources.list.d/*.sources; do
   fi
 done
 
-packages=(emscripten chromium dpkg-dev ninja-build cmake pkg-config libglm-dev nlohmann-json3-dev
-  libstb-dev fonts-dejavu-core)
+# The native build's packages first: the same headers and fonts go into the browser build,
+# and the browser tests compare with the native program.
+tools/setup.sh
+packages=(emscripten chromium dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -84,6 +84,11 @@ test('the page loads, reaches the main menu, and a touch slide starts a run on t
   assert.ok(litShare(menu, game) > 0.5, 'the menu is drawn');
   assert.ok(litShare(menu, {x: 0, y: 0, width: 390, height: 70}) < 0.02, 'black bar above');
 
+  // The sound runs on Web Audio (headless chromium lets it start before the gesture a phone
+  // waits for: the context resumes itself on the first touch there).
+  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                               Module.SDL2.audioContext.state);
+
   // A finger slides across the background below the title.
   await page.touchscreen.touchStart(195, 330);
   for (let i = 1; i <= 12; ++i) {
@@ -96,6 +101,7 @@ test('the page loads, reaches the main menu, and a touch slide starts a run on t
     return s && s.state === 'Game';
   }, 20000);
   assert.equal(playing.scene, 'Main');
+  assert.equal(await audioState(), 'running');
   const startFrame = playing.frames;
   // A few frames in, before the craft (no longer steered) meets its first cube.
   await page.waitForFunction((f) => window.tessvane.status().frames > f + 12,
