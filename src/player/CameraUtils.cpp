@@ -26,6 +26,11 @@ engine::Vector3 CameraUtils::ScreenMiddleTopToWorldGroundPosition(const engine::
     return ScreenToGroundWorldPosition(top, camera);
 }
 
+engine::Vector3 CameraUtils::ScreenMiddleBottomToWorldGroundPosition(const engine::Camera& camera) {
+    return ScreenToGroundWorldPosition({static_cast<float>(engine::Screen::width()) * 0.5f, 0, 0},
+                                       camera);
+}
+
 engine::Vector3 CameraUtils::ScreenMiddleTopToWorldGroundPosition() {
     const engine::Camera* camera = engine::Camera::main();
     return camera ? ScreenMiddleTopToWorldGroundPosition(*camera) : engine::Vector3(0, 0, 0);

@@ -22,6 +22,8 @@ class CameraUtils {
     static engine::Vector3 ScreenMiddleTopToWorldGroundPosition(const engine::Camera& camera);
     // The same with the main camera; (0, 0, 0) without one.
     static engine::Vector3 ScreenMiddleTopToWorldGroundPosition();
+    // The ground under the middle of the screen's bottom edge.
+    static engine::Vector3 ScreenMiddleBottomToWorldGroundPosition(const engine::Camera& camera);
     // The main camera's screen point of a world position; (0, 0, 0) without one.
     static engine::Vector3 WorldToScreen(engine::Vector3 wordPosition);
 };

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -15,6 +16,7 @@
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
 #include "src/flow/Loader.h"
+#include "src/player/FollowBottomScreen.h"
 #include "src/player/ParticlesFx.h"
 #include "src/progression/HighScoreInWorldController.h"
 #include "src/scenes/Bursts.h"
@@ -29,6 +31,7 @@
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
+#include "src/track/pools/CollectablesPoolReturnableCollider.h"
 
 namespace tessvane::scenes {
 
@@ -43,6 +46,19 @@ constexpr float kTriggerHeight = 0.75f;
 int Layer(const char* name) {
     const int layer = engine::LayerMask::NameToLayer(name);
     return layer < 0 ? 0 : layer;
+}
+
+constexpr int kCollectablesReturnLayer = 14;
+
+// A layer of its own that meets power-ups only: nothing else on the track is sent back.
+int CollectablesReturnLayer() {
+    if (engine::LayerMask::LayerToName(kCollectablesReturnLayer).empty())
+        engine::LayerMask::SetLayerName(kCollectablesReturnLayer, "CollectablesReturn");
+    const int layer = engine::LayerMask::NameToLayer("CollectablesReturn");
+    const int powerUps = Layer("PowerUps");
+    for (int other = 0; other < engine::LayerMask::kLayerCount; ++other)
+        engine::Physics::IgnoreLayerCollision(layer, other, other != powerUps);
+    return layer;
 }
 
 engine::MeshPtr ColoredBox(engine::Vector3 size, const engine::Color& c) {
@@ -325,6 +341,15 @@ track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     loader.trackManager = &manager;
     loader.segmentsProvider = &track.Provider();
     loader.targetCubePrefab = track.CubeTemplate();
+
+    // Behind the bottom of the view, power-ups the craft missed go back to their pools.
+    engine::GameObject& returns = engine::GameObject::Create("CollectablesReturn");
+    returns.setLayer(CollectablesReturnLayer());
+    AddBox(returns, {0, 0.5f, 0}, {60, 8, 4}, true);
+    returns.AddComponent<track::pools::CollectablesPoolReturnableCollider>();
+    // Half its depth behind the edge and more: a power-up standing on the ground still
+    // shows above the bottom edge for a while after its foot has passed it.
+    returns.AddComponent<player::FollowBottomScreen>().margin = 5;
 
     // The scenery's glow breathes.
     engine::GameObject::Create("SceneryGlow").AddComponent<track::GlowAnimation>().glowMaterial =

@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <set>
+
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/rx/RxSystem.h"
 #include "engine/tweening/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "src/flow/Loader.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerStatsManager.h"
+#include "src/player/PlayerVariable.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/track/StageConfiguration.h"
 #include "src/track/TrackManager.h"
+#include "src/track/TrackSegment.h"
 #include "tests/support/TestEngine.h"
 
 using namespace tessvane;
@@ -91,4 +100,51 @@ TEST_F(MainTrack, UnloadingMainReleasesTheProvidersPools) {
     EXPECT_EQ(newManager->segments().size(), 5u) << "a fresh track from fresh pools";
     EXPECT_FLOAT_EQ(newManager->segments()[0]->GetStartPosition().z, firstStart)
         << "the first segment starts where it always does";
+}
+
+TEST_F(MainTrack, AMissedPowerUpGoesBackToItsPoolOutOfSightAndIsRentedAgain) {
+    t.Step(60);  // the power-up pools are full
+    player::PlayerCharacter* craft = scenes::GameAssets::Get().Player.get();
+    ASSERT_NE(craft, nullptr);
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    // A power-up ahead; the craft flies past it in the first lane, which never gets one.
+    track::TrackSegment& ahead = *manager->segments()[2];
+    ahead.SpawnPowerUp(true);
+    track::PlaceablePowerUp* missed = ahead.placedPowerUp();
+    ASSERT_NE(missed, nullptr);
+    std::shared_ptr<track::pools::GameObjectPool<track::PlaceablePowerUp>> pool;
+    for (const engine::Template* kind : ahead.PossiblePowerUps()) {
+        auto candidate = track::PowerUpPoolProvider().Get(*kind);
+        if (candidate && (*candidate)->IsRented(*missed))
+            pool = *candidate;
+    }
+    ASSERT_NE(pool, nullptr);
+    const std::uint32_t missedId = missed->GetInstanceID();
+    craft->transform().setPosition({-2.25f, 0, craft->transform().position().z});
+    craft->StartPlaying();
+    bool seenBehind = false;
+    for (int frame = 0; frame < 60 * 20 && pool->IsRented(*missed); ++frame) {
+        t.Step();
+        // Its top front corner on the screen, or below it.
+        const engine::Vector3 p = missed->transform().position();
+        if (camera->WorldToScreenPoint({p.x, 1.0f, p.z + 0.6f}).y >= 0) {
+            ASSERT_TRUE(pool->IsRented(*missed)) << "gone while in sight, frame " << frame;
+        }
+        seenBehind |= craft->transform().position().z > missed->transform().position().z;
+    }
+    ASSERT_TRUE(seenBehind) << "the craft never passed it";
+    EXPECT_FALSE(pool->IsRented(*missed)) << "the missed power-up never went back";
+    EXPECT_FALSE(missed->gameObject().activeSelf());
+    EXPECT_FALSE(craft->StatsManager().abilityCount() > 0) << "it was not taken";
+    // The pool's four take turns: the missed one comes round again, and none is made.
+    std::set<std::uint32_t> rented;
+    bool again = false;
+    for (int i = 0; i < 4 && !again; ++i) {
+        track::PlaceablePowerUp* p = pool->Rent();
+        ASSERT_NE(p, nullptr);
+        rented.insert(p->GetInstanceID());
+        again = p->GetInstanceID() == missedId;
+    }
+    EXPECT_TRUE(again) << "the missed power-up was not rented again";
 }
