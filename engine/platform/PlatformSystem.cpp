@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/CloudKeyValueStore.h"
 #include "engine/platform/RemoteSettings.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void PlatformSystem::OnUpdate() {
     sinceLastPoll_ = 0;
     CloudKeyValueStore::Get().Poll();
     RemoteSettings::Get().Poll();
+    UrlOpener::Get().Poll();
 }
 
 void InstallPlatform(Engine& engine) {

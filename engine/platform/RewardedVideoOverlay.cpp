@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/OverlayLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -20,38 +21,15 @@ namespace {
 // Frame deltas of 1/60 s add up to a hair under whole seconds.
 constexpr float kTimeEpsilon = 1e-4f;
 
-struct Place {
-    Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
-    Vector2 position{0, 0}, size{100, 100};
-};
-
-GameObject& Child(GameObject& parent, const char* name, const Place& p) {
-    GameObject& go = GameObject::Create(name, parent.transform());
-    auto& rt = go.AddComponent<ui::RectTransform>();
-    rt.setAnchors(p.anchorMin, p.anchorMax);
-    rt.setSizeDelta(p.size);
-    rt.setAnchoredPosition(p.position);
-    return go;
-}
-
-ui::Text& Label(GameObject& parent, const char* name, const Place& p, std::string text,
-                float fontSize, bool bold = false) {
-    auto& label = Child(parent, name, p).AddComponent<ui::Text>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.bold = bold;
-    label.alignment = ui::TextAnchor::MiddleCenter;
-    label.raycastTarget = false;
-    return label;
-}
+using overlay::Child;
+using overlay::Label;
+using overlay::Place;
 
 }  // namespace
 
 RewardedVideoOverlay& RewardedVideoOverlay::Open(const Settings& settings, EndFn onEnd,
                                                  AbortFn onAbort) {
-    GameObject& root = GameObject::Create("RewardedVideo");
-    DontDestroyOnLoad(root);
-    root.AddComponent<ui::Canvas>().sortingOrder = kSortingOrder;
+    GameObject& root = overlay::Root("RewardedVideo", kSortingOrder);
     auto& overlay = root.AddComponent<RewardedVideoOverlay>();
     overlay.settings_ = settings;
     overlay.settings_.seconds = std::max(0.0f, settings.seconds);
@@ -64,7 +42,7 @@ RewardedVideoOverlay& RewardedVideoOverlay::Open(const Settings& settings, EndFn
 
 void RewardedVideoOverlay::Build() {
     GameObject& root = gameObject();
-    const Place full{{0, 0}, {1, 1}, {0, 0}, {0, 0}};
+    const Place& full = overlay::kFull;
 
     // Catches every press meant for the screens below.
     auto& backdrop = Child(root, "Backdrop", full).AddComponent<ui::Image>();
