@@ -27,7 +27,7 @@
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerDataDTO.h"
 #include "src/progression/SaveFormat.h"
-#include "src/progression/UpgradesWidget.h"
+#include "src/progression/UpgradePrices.h"
 #include "src/scenes/GameAssets.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FolderWatch.h"
@@ -50,19 +50,8 @@ int EnvInt(const char* name, int fallback, int min, int max) {
     return (*end == '\0' && v >= min && v <= max) ? static_cast<int>(v) : fallback;
 }
 
-// The balance plus the price paid for every level bought: spending leaves it as it is,
-// only points earned raise it.
 std::int64_t LifetimePoints(const PlayerData& d) {
-    using progression::UpgradesWidget;
-    const player::GameParameters& prices = scenes::GameAssets::Get().GameParameters;
-    std::int64_t sum = d.AccumulatedScore;
-    for (int l = 0; l < d.ShotPowerLevel; ++l)
-        sum += UpgradesWidget::GetUpgradeLevelValue(
-            prices, l, UpgradesWidget::AdditionalSecondsCoefficientForPower(l));
-    for (int l = 0; l < d.ShotSpeedLevel; ++l)
-        sum += UpgradesWidget::GetUpgradeLevelValue(
-            prices, l, UpgradesWidget::AdditionalSecondsCoefficientForSpeed(l));
-    return sum;
+    return progression::UpgradePrices::LifetimePoints(d, scenes::GameAssets::Get().GameParameters);
 }
 
 std::string Describe(const PlayerData& d) {
