@@ -27,6 +27,22 @@ std::optional<int> Counter(const nlohmann::json& j, const char* name) {
         std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, RatePromptRules::MaxCount));
 }
 
+struct SavedCounters {
+    int launches = 0;
+    int gameOvers = 0;
+    int nextAt = 0;
+};
+
+// All three counters or nothing.
+std::optional<SavedCounters> Counters(const nlohmann::json& j) {
+    const auto launches = Counter(j, "launches");
+    const auto gameOvers = Counter(j, "gameOvers");
+    const auto nextAt = Counter(j, "nextAt");
+    if (!launches || !gameOvers || !nextAt)
+        return std::nullopt;
+    return SavedCounters{*launches, *gameOvers, *nextAt};
+}
+
 }  // namespace
 
 LocalRatePrompt::LocalRatePrompt(std::string path)
@@ -54,12 +70,10 @@ void LocalRatePrompt::Load() {
         Log::Warning("Rate prompt counters refused, counting again: " + file.problem);
     } else if (file.status == LocalJsonFile::Status::Read) {
         const nlohmann::json& j = file.value;
-        const auto launches = j.is_object() ? Counter(j, "launches") : std::nullopt;
-        const auto gameOvers = j.is_object() ? Counter(j, "gameOvers") : std::nullopt;
-        const auto nextAt = j.is_object() ? Counter(j, "nextAt") : std::nullopt;
+        const auto counters = j.is_object() ? Counters(j) : std::nullopt;
         const auto choice = j.is_object() ? j.find("choice") : j.end();
-        if (launches && gameOvers && nextAt && choice != j.end() && choice->is_string()) {
-            state = {*launches, *gameOvers, *nextAt,
+        if (counters && choice != j.end() && choice->is_string()) {
+            state = {counters->launches, counters->gameOvers, counters->nextAt,
                      ParseRateChoice(choice->get_ref<const std::string&>())};
         } else {
             Log::Warning("Rate prompt counters refused, counting again: " +
