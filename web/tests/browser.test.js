@@ -102,11 +102,18 @@ test('the page loads, reaches the main menu, and a touch slide starts a run on t
   }, 20000);
   assert.equal(playing.scene, 'Main');
   assert.equal(await audioState(), 'running');
+  assert.ok(await page.evaluate(() => document.fullscreenElement !== null),
+            'fullscreen after the first touch');
   const startFrame = playing.frames;
-  // A few frames in, before the craft (no longer steered) meets its first cube.
-  await page.waitForFunction((f) => window.tessvane.status().frames > f + 12,
-                             {polling: 'raf', timeout: 30000}, startFrame);
+  // A few frames in, held there (as a hidden page is) while the slow screenshot is taken.
+  await page.waitForFunction((f) => {
+    if (window.tessvane.status().frames <= f + 5) return false;
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    return true;
+  }, {polling: 'raf', timeout: 30000}, startFrame);
   const runPng = await page.screenshot({path: h.outputPath('run-390x844.png')});
+  assert.equal((await h.status(page)).state, 'Game');
   const run = await h.decodePng(page, runPng);
   assert.ok(litShare(run, game) > 0.5, 'the track is drawn');
   // The title and the "Slide to Start" overlay have gone: the top of the picture changed.
@@ -177,6 +184,28 @@ test('a run frame with bloom matches the native build under software GL', async 
     return c.toDataURL('image/png').split(',')[1];
   }, Buffer.from(webPng).toString('base64'), fs.readFileSync(nativeFile).toString('base64'));
   fs.writeFileSync(h.outputPath('bloom-side-by-side.png'), Buffer.from(pair, 'base64'));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a mouse slide starts a run in a desktop browser', async () => {
+  const viewport = {width: 1280, height: 800, deviceScaleFactor: 1};
+  const {page, errors} = await h.openPage(browser, {viewport});
+  await page.goto(server.url);
+  await page.waitForFunction(inMenu, {polling: 'raf', timeout: 120000});
+  // The game is 450 x 800 in the middle; the background below its title.
+  await page.mouse.move(640, 300);
+  await page.mouse.down();
+  for (let i = 1; i <= 12; ++i) {
+    await page.mouse.move(640 + i * 6, 300);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+  }
+  await page.mouse.up();
+  const playing = await h.waitForStatus(page, () => {
+    const s = window.tessvane.status();
+    return s && s.state === 'Game';
+  }, 20000);
+  assert.equal(playing.state, 'Game');
   assert.deepEqual(errors, []);
   await page.close();
 });
