@@ -186,6 +186,34 @@ test('a run frame with bloom matches the native build under software GL', async 
   fs.writeFileSync(h.outputPath('bloom-side-by-side.png'), Buffer.from(pair, 'base64'));
   assert.deepEqual(errors, []);
   await page.close();
+
+  // Without EXT_color_buffer_float there are no HDR targets: the same frame is drawn without
+  // HDR (bloom over clamped colours), visibly apart from the HDR one.
+  const plain = await h.openPage(browser, {
+    viewport,
+    beforeLoad: () => {
+      const proto = WebGL2RenderingContext.prototype;
+      const getExtension = proto.getExtension;
+      const supported = proto.getSupportedExtensions;
+      proto.getExtension = function(name) {
+        return name === 'EXT_color_buffer_float' ? null : getExtension.call(this, name);
+      };
+      proto.getSupportedExtensions = function() {
+        return supported.call(this).filter((n) => n !== 'EXT_color_buffer_float');
+      };
+    },
+  });
+  await plain.page.goto(server.url + `?autoplay=1&seed=7&frames=${frames}`);
+  assert.equal((await h.waitForSummary(plain.lines)).frames, frames);
+  const ldrPng = await plain.page.screenshot({path: h.outputPath('bloom-web-without-hdr.png')});
+  const ldr = await h.decodePng(plain.page, ldrPng);
+  assert.ok(litShare(ldr, {x: 0, y: 0, width: 540, height: 960}) > 0.5, 'drawn without HDR');
+  const ldrDifference = meanDifference(ldr, native);
+  h.record('frame without HDR, mean difference per channel from the HDR one',
+           Number(ldrDifference.toFixed(2)));
+  assert.ok(ldrDifference > difference + 0.1, 'the HDR frame is the one that matches');
+  assert.deepEqual(plain.errors, []);
+  await plain.page.close();
 });
 
 test('a mouse slide starts a run in a desktop browser', async () => {

@@ -83,7 +83,10 @@ function runNative(args) {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvane-native-'));
   try {
     const out = execFileSync(nativeProgram(), ['--headless', '--data-dir', dataDir, ...args],
-                             {encoding: 'utf8', env: {...process.env, SDL_AUDIODRIVER: 'dummy'},
+                             {encoding: 'utf8',
+                              // No shader cache left in the home folder.
+                              env: {...process.env, SDL_AUDIODRIVER: 'dummy',
+                                    MESA_SHADER_CACHE_DISABLE: 'true'},
                               stdio: ['ignore', 'pipe', 'ignore'], timeout: 300000});
     const lines = out.trim().split('\n');
     return JSON.parse(lines[lines.length - 1]);
