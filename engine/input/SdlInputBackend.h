@@ -37,7 +37,7 @@ class SdlInputBackend : public InputBackend {
     std::vector<InputEvent> pending_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
-    // Unity-style finger ids: small numbers, reused once the finger is lifted.
+    // Finger ids as the game sees them: small numbers, reused once the finger is lifted.
     std::array<std::int64_t, 10> fingers_{};
     std::array<bool, 10> fingerUsed_{};
 };

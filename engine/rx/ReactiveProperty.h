@@ -57,8 +57,8 @@ class ReadOnlyReactiveProperty;
 
 // A value that is also a stream: a new observer receives the current value at once,
 // then every notified change (see ReactivePropertyMode). A handle: copies share the
-// value, like a C# reference; setting through a const handle is allowed for the same
-// reason. Dispose completes the observers; later sets are ignored.
+// value, as copies of a shared object would; setting through a const handle is allowed
+// for the same reason. Dispose completes the observers; later sets are ignored.
 template <class T>
 class ReactiveProperty : public Observable<T> {
   public:

@@ -70,7 +70,7 @@ class PlayerController : public engine::Behaviour {
     engine::Tweener cameraMove;
 };
 
-// Unity's Quaternion.RotateTowards: at most `maxDegreesDelta` of the way from `from` to `to`.
+// Turns `from` towards `to` by at most `maxDegreesDelta`, never past `to`.
 engine::Quaternion RotateTowards(const engine::Quaternion& from, const engine::Quaternion& to,
                                  float maxDegreesDelta);
 
