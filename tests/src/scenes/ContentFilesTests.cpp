@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/SynthRecipe.h"
+#include "engine/core/FileSystem.h"
 #include "src/common/Content.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/TrackAssets.h"
@@ -86,6 +87,21 @@ TEST(ContentFiles, ANumberBeyondADoubleIsRefusedWithTheFileAndThePlace) {
                                      "' at line ";
         EXPECT_NE(refusal.find(expected), std::string::npos)
             << "expected " << expected << "\ngot " << refusal;
+    }
+}
+
+// Files the fuzz targets found aborting their loader (tests/src/scenes/fixtures/fuzz-found,
+// named after the file they stand for): refused, with the file named.
+TEST(ContentFiles, InputsTheFuzzersFoundAreRefusedWithTheFileNamed) {
+    const std::string dir = std::string(TV_SOURCE_DIR) + "/tests/src/scenes/fixtures/fuzz-found/";
+    engine::RealFileSystem files;
+    for (const std::string file : {"tuning.json", "audio/clips.json"}) {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        const auto text = files.ReadText(dir + name);
+        ASSERT_TRUE(text) << dir + name;
+        std::string refusal;
+        EXPECT_NO_THROW(refusal = Refusal(file, *text)) << name;
+        EXPECT_EQ(refusal.rfind(file + ": ", 0), 0u) << name << ": " << refusal;
     }
 }
 
