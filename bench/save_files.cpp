@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/TempDir.h"
 #include "engine/core/FileSystem.h"
 #include "src/progression/FileLoader.h"
 #include "src/progression/PlayerData.h"
@@ -15,27 +16,11 @@
 
 namespace {
 
+using bench_support::TempDir;
+
 using tessvane::progression::FileLoader;
 using tessvane::progression::PlayerData;
 using tessvane::progression::PlayerSettings;
-
-// A fresh folder under the system's temporary folder, removed at exit.
-const std::string& TempDir() {
-    static const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tessvane-bench-XXXXXX").string();
-        const char* made = ::mkdtemp(pattern.data());
-        return std::string(made ? made : ".");
-    }();
-    static const struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            if (dir != ".")
-                std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup;
-    return dir;
-}
 
 PlayerSettings Settings() {
     PlayerSettings s;

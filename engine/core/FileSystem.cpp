@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #if defined(__EMSCRIPTEN__)
@@ -105,6 +106,19 @@ std::optional<std::string> FileSystem::ReadText(const std::string& path) const {
     return std::string(bytes->begin(), bytes->end());
 }
 
+bool FileSystem::Append(const std::string& path, std::string_view bytes) {
+    std::vector<std::uint8_t> all = ReadAll(path).value_or(std::vector<std::uint8_t>{});
+    all.insert(all.end(), bytes.begin(), bytes.end());
+    return WriteAtomic(path, all);
+}
+
+std::optional<std::uint64_t> FileSystem::Size(const std::string& path) const {
+    auto bytes = ReadAll(path);
+    if (!bytes)
+        return std::nullopt;
+    return bytes->size();
+}
+
 bool FileSystem::WriteTextAtomic(const std::string& path, std::string_view text) {
     return WriteAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
@@ -176,6 +190,34 @@ bool RealFileSystem::WriteAtomic(const std::string& path, const std::vector<std:
     }
     Changed();
     return true;
+}
+
+bool RealFileSystem::Append(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    return (::close(fd) == 0) && ok;
+}
+
+std::optional<std::uint64_t> RealFileSystem::Size(const std::string& path) const {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return std::nullopt;
+    return size;
 }
 
 bool RealFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -257,6 +299,22 @@ bool MemoryFileSystem::WriteAtomic(const std::string& path,
     files[path] = bytes;
     modified[path] = clock++;
     return true;
+}
+
+bool MemoryFileSystem::Append(const std::string& path, std::string_view bytes) {
+    if (failWrites)
+        return false;
+    auto& file = files[path];
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    modified[path] = clock++;
+    return true;
+}
+
+std::optional<std::uint64_t> MemoryFileSystem::Size(const std::string& path) const {
+    auto it = files.find(path);
+    if (it == files.end())
+        return std::nullopt;
+    return it->second.size();
 }
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -47,6 +47,12 @@ class FileSystem {
     // Writes a temporary sibling, flushes it and renames it over `path`, so a crash
     // mid-write leaves the previous file whole. False when any step failed.
     virtual bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+    // Adds `bytes` at the end of `path` (created when missing) in one write, for logs that
+    // only grow. No flush to the disk: a log may lose its last lines to a power cut, never
+    // its earlier ones. False when the write failed or was short.
+    virtual bool Append(const std::string& path, std::string_view bytes);
+    // Bytes in the file, or nothing when it is missing or not a file.
+    virtual std::optional<std::uint64_t> Size(const std::string& path) const;
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
     virtual bool CreateDirectories(const std::string& path) = 0;
@@ -71,6 +77,8 @@ class RealFileSystem final : public FileSystem {
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
     FileRead Read(const std::string& path, std::size_t maxBytes) const override;
     bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    bool Append(const std::string& path, std::string_view bytes) override;
+    std::optional<std::uint64_t> Size(const std::string& path) const override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     bool CreateDirectories(const std::string& path) override;
@@ -86,6 +94,8 @@ class MemoryFileSystem final : public FileSystem {
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
     FileRead Read(const std::string& path, std::size_t maxBytes) const override;
     bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    bool Append(const std::string& path, std::string_view bytes) override;
+    std::optional<std::uint64_t> Size(const std::string& path) const override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     bool CreateDirectories(const std::string& path) override;

@@ -328,6 +328,8 @@ void Game::PrepareSecondChance() {
 void Game::EndRun() {
     services::Metrics::GameOver(CurrentScore.Points,
                                 static_cast<int>(engine::Time::time() - initialTime));
+    // A run's events reach the disk with its end, not a few seconds later.
+    services::Metrics::Flush();
     deadMenuActions.Dispose();
     secondChanceOffer.Dispose();
     if (deadMenu)

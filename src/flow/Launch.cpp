@@ -17,6 +17,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/CrashReporting.h"
+#include "engine/platform/ProductAnalyticsClient.h"
 #include "engine/platform/RemoteSettings.h"
 #include "engine/platform/RewardedVideoService.h"
 #include "src/flow/Bot.h"
@@ -28,6 +31,7 @@
 #include "src/progression/PlayerSettings.h"
 #include "src/scenes/SceneNames.h"
 #include "src/services/AdsFactory.h"
+#include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
 
 namespace tessvane::flow {
@@ -228,6 +232,19 @@ int Launch(const CommandLine& o) {
     const auto asked = localization::ApplicationLanguage::LanguageOf(o.lang);
     engine::Application::setSystemLanguage(asked ? *asked
                                                  : engine::Application::DetectSystemLanguage());
+    // The analytics logs and crash reports live in the data folder. Reports of earlier runs
+    // are logged now; a crash from here on leaves one.
+    const std::string& dataDir = engine::Application::persistentDataPath();
+    engine::ProductAnalyticsClient::Set(
+        std::make_shared<engine::LocalProductAnalyticsClient>(dataDir));
+    engine::AnalyticsService::Set(std::make_shared<engine::LocalAnalyticsService>(dataDir));
+    engine::LocalCrashReporting::Options crashOptions;
+    crashOptions.appName = "Tessvane";
+    crashOptions.version = engine::Application::version();
+    crashOptions.development = engine::Application::isDevelopmentBuild();
+    auto crashReporting = std::make_shared<engine::LocalCrashReporting>(dataDir, crashOptions);
+    crashReporting->Start();
+    engine::CrashReporting::Set(crashReporting);
     LaunchOptions::seed = o.seed.value_or(0);
     engine::Random::InitState(LaunchOptions::seed);
 
@@ -270,7 +287,12 @@ int Launch(const CommandLine& o) {
     runner.describe = [s = session.get()] { return Summary(s->runner, s->bot.get()).dump(); };
     // The page has no exit status to read: its summary is the console's last line.
     const bool printSummary = o.headless || kBrowser;
-    runner.finished = [s = session.get(), printSummary](int) {
+    runner.finished = [s = session.get(), printSummary, crashReporting](int) {
+        // The run is over: what the services batched reaches the disk, the signals go back.
+        services::Metrics::Flush();
+        engine::ProductAnalyticsClient::FlushInstalled();
+        engine::AnalyticsService::FlushInstalled();
+        crashReporting->Stop();
         if (printSummary)
             std::cout << Summary(s->runner, s->bot.get()).dump() << std::endl;
     };

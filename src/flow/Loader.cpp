@@ -27,6 +27,8 @@ namespace tessvane::flow {
 engine::Event<float> Loader::OnStartProgress;
 engine::Event<> Loader::OnLoadFinish;
 bool Loader::IsFirstRun = true;
+engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>
+    Loader::CrashReportingHandle;
 
 namespace {
 
@@ -62,7 +64,7 @@ void Loader::Start() {
     engine::Random::InitState(
         static_cast<std::uint32_t>(static_cast<int>(engine::Time::realtimeSinceStartup())) +
         LaunchOptions::seed);
-    engine::Log::Info("Ingresando al loader");
+    StartCrashReporting();
     StartTrack();
     OnStartProgress.Raise(0.6f);
     BuildScreens();
@@ -73,6 +75,35 @@ void Loader::Start() {
     if (!ApplicationEnvironment::IsProduction() && debugMenuPrefab) {
         engine::Instantiate(debugMenuPrefab, canvas.get());
     }
+}
+
+void Loader::StartCrashReporting() {
+    engine::Log::Info("Ingresando al loader");
+    // The check answers on a later frame; only its answer touches the handle.
+    engine::CrashReporting::Get()
+        .CheckAndFixDependencies()
+        .Subscribe([](engine::DependencyStatus status) {
+            if (status == engine::DependencyStatus::Available) {
+                auto app = engine::CrashReporting::Get().DefaultApp();
+                CrashReportingHandle.SetValue(app);
+                engine::Log::Info("Crash reporting finished loading: " +
+                                  (app ? app->Name : std::string("(no handle)")));
+            } else {
+                engine::Log::Error(std::string("Crash reporting could not start: ") +
+                                   engine::ToString(status));
+            }
+        })
+        .AddTo(*this);
+    CrashReportingHandle
+        .Where([](const std::shared_ptr<const engine::CrashReportingApp>& app) {
+            return app != nullptr;
+        })
+        .Take(1)
+        .Subscribe([](const std::shared_ptr<const engine::CrashReportingApp>& app) {
+            engine::CrashReporting::Get().Log("Logueame estooooo");
+            engine::Log::Info("AppName " + app->Name);
+        })
+        .AddTo(*this);
 }
 
 void Loader::StartTrack() {

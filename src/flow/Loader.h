@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/Template.h"
+#include "engine/platform/CrashReporting.h"
+#include "engine/rx/ReactiveProperty.h"
 #include "src/flow/Navigator.h"
 #include "src/track/StagesController.h"
 #include "src/track/TargetCube.h"
@@ -33,6 +35,10 @@ class Loader final : public engine::Behaviour {
     static engine::Event<> OnLoadFinish;
     // True until the first run begins; survives reloads of "Main".
     static bool IsFirstRun;
+    // The crash-reporting service's application handle: empty until its dependency check
+    // succeeds, then kept for the process (a reload finds it already there).
+    static engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>
+        CrashReportingHandle;
 
     engine::Ref<Navigator> navigator;
     engine::Ref<engine::Transform> canvas;
@@ -60,6 +66,7 @@ class Loader final : public engine::Behaviour {
     }
 
   private:
+    void StartCrashReporting();
     void BuildScreens();
     void StartTrack();
 

@@ -1,10 +1,13 @@
 #include "src/services/Metrics.h"
 
+#include <cstdlib>
 #include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "src/progression/DataPersistence.h"
+#include "src/services/analytics/EngineAnalytics.h"
+#include "src/services/analytics/ExternalAnalytics.h"
 
 namespace tessvane::services {
 
@@ -16,7 +19,7 @@ engine::Ref<progression::DataPersistence>& dataPersistence() {
     return ref;
 }
 
-std::string Text(const Metrics::Value& v) {
+std::string Text(const Metrics::Properties::Value& v) {
     return std::visit(
         [](const auto& x) -> std::string {
             using T = std::decay_t<decltype(x)>;
@@ -30,6 +33,12 @@ std::string Text(const Metrics::Value& v) {
         v);
 }
 
+// Configuration of the machine the game runs on; the local client checks its form.
+std::string ApiKey() {
+    const char* key = std::getenv(Metrics::API_KEY_VARIABLE);
+    return key ? std::string(key) : std::string();
+}
+
 }  // namespace
 
 void Metrics::Initialize(progression::DataPersistence* persistence, std::string appVersion,
@@ -39,15 +48,23 @@ void Metrics::Initialize(progression::DataPersistence* persistence, std::string 
     dataPersistence() = persistence;
     applicationVersion = std::move(appVersion);
     developmentBuild = isDevBuild;
+    eventsSender = analytics::EventsSender::With(
+        {std::make_shared<analytics::ExternalAnalytics>(ApiKey()),
+         std::make_shared<analytics::EngineAnalytics>(applicationVersion)});
     initialized = true;
 }
 
 void Metrics::Reset() {
+    eventsSender.reset();
     dataPersistence() = nullptr;
     applicationVersion.clear();
     developmentBuild = false;
     initialized = false;
-    sentEvents.clear();
+}
+
+void Metrics::Flush() {
+    if (eventsSender)
+        eventsSender->Flush();
 }
 
 Metrics::Properties Metrics::UserProperties() {
@@ -56,19 +73,24 @@ Metrics::Properties Metrics::UserProperties() {
         persistence ? persistence->Data() : progression::PlayerData();
     const int quality = persistence ? persistence->Settings().GraphicsQuality
                                     : progression::PlayerSettings().GraphicsQuality;
-    return {{TESTING_VERSION_PROPERTY, developmentBuild},
-            {ACCUMULATED_SCORE_PROPERTY, data.AccumulatedScore},
-            {SHOT_POWER_PROPERTY, data.ShotPowerLevel},
-            {SHOT_SPEED__PROPERTY, data.ShotSpeedLevel},
-            {DEATHS_COUNT_PROPERTY, data.DeathsCount},
-            {GRAPHICS_QUALITY_PROPERTY, quality}};
+    Properties p;
+    p.Add(TESTING_VERSION_PROPERTY, developmentBuild)
+        .Add(ACCUMULATED_SCORE_PROPERTY, data.AccumulatedScore)
+        .Add(SHOT_POWER_PROPERTY, data.ShotPowerLevel)
+        .Add(SHOT_SPEED__PROPERTY, data.ShotSpeedLevel)
+        .Add(DEATHS_COUNT_PROPERTY, data.DeathsCount)
+        .Add(GRAPHICS_QUALITY_PROPERTY, quality);
+    return p;
 }
 
-void Metrics::SendEvent(const std::string& eventKey, std::optional<Properties> parameters) {
+void Metrics::SendEvent(const std::string& eventKey, const Properties* parameters) {
     if (!initialized) {
         engine::Log::Warning("Metrics: '" + eventKey + "' sent before Initialize; dropped");
         return;
     }
+    // Both services hear the current properties before the event.
+    eventsSender->SetUserProperties(UserProperties());
+    eventsSender->SendEvent(eventKey, parameters);
     if (developmentBuild) {
         std::string line = "Event sent: '" + eventKey + "'";
         if (parameters) {
@@ -83,78 +105,78 @@ void Metrics::SendEvent(const std::string& eventKey, std::optional<Properties> p
         }
         engine::Log::Info(line);
     }
-    if (sentEvents.size() == kMaxKeptEvents)
-        sentEvents.pop_front();
-    sentEvents.push_back(SentEvent{eventKey, std::move(parameters), UserProperties()});
 }
 
 void Metrics::StartGame() {
-    SendEvent(GAME_START_EVENT, std::nullopt);
+    SendEvent(GAME_START_EVENT, nullptr);
 }
 
 void Metrics::GameOver(int score, int gameTime) {
-    SendEvent(GAME_OVER_EVENT, Properties{{SCORE_PROPERTY, score}, {TIME_PROPERTY, gameTime}});
+    const Properties p = Properties().Add(SCORE_PROPERTY, score).Add(TIME_PROPERTY, gameTime);
+    SendEvent(GAME_OVER_EVENT, &p);
 }
 
 void Metrics::PlayerDestroyed(const std::string& obstacleIdentifier) {
-    SendEvent(PLAYER_DESTROYED_EVENT, Properties{{OBSTACLE_PROPERTY, obstacleIdentifier}});
+    const Properties p = Properties().Add(OBSTACLE_PROPERTY, obstacleIdentifier);
+    SendEvent(PLAYER_DESTROYED_EVENT, &p);
 }
 
 void Metrics::PlayAgain() {
-    SendEvent(GAME_PLAY_EVENT, std::nullopt);
+    SendEvent(GAME_PLAY_EVENT, nullptr);
 }
 
 Metrics::Properties Metrics::SecondChanceEvent(std::string_view action) {
-    return {{"action", std::string(action)}};
+    return Properties().Add("action", std::string(action));
 }
 Metrics::Properties Metrics::DoubleScoreEvent(std::string_view action) {
-    return {{"action", std::string(action)}};
+    return Properties().Add("action", std::string(action));
 }
 Metrics::Properties Metrics::ShowedRewardedVideo(std::string_view placement) {
-    return {{"placement", std::string(placement)}};
+    return Properties().Add("placement", std::string(placement));
 }
 
 void Metrics::PresentSecondChance() {
-    SendEvent("game_second_chance", SecondChanceEvent("presented"));
+    Send("game_second_chance", SecondChanceEvent("presented"));
 }
 void Metrics::UseSecondChance() {
-    SendEvent("game_second_chance", SecondChanceEvent("used"));
+    Send("game_second_chance", SecondChanceEvent("used"));
 }
 void Metrics::SecondChanceTimeUp() {
-    SendEvent("game_second_chance", SecondChanceEvent("timed_up"));
+    Send("game_second_chance", SecondChanceEvent("timed_up"));
 }
 void Metrics::SecondChanceRejected() {
-    SendEvent("game_second_chance", SecondChanceEvent("skipped"));
+    Send("game_second_chance", SecondChanceEvent("skipped"));
 }
 void Metrics::PresentDoubleScore() {
-    SendEvent("game_double_score", DoubleScoreEvent("presented"));
+    Send("game_double_score", DoubleScoreEvent("presented"));
 }
 void Metrics::UseDoubleScore() {
-    SendEvent("game_double_score", DoubleScoreEvent("used"));
+    Send("game_double_score", DoubleScoreEvent("used"));
 }
 void Metrics::ShowedAdForSecondChance() {
-    SendEvent("ads_rewarded_video", ShowedRewardedVideo("second_chance"));
+    Send("ads_rewarded_video", ShowedRewardedVideo("second_chance"));
 }
 void Metrics::ShowedAdToDuplicateScore() {
-    SendEvent("ads_rewarded_video", ShowedRewardedVideo("double_score"));
+    Send("ads_rewarded_video", ShowedRewardedVideo("double_score"));
 }
 
 Metrics::Properties Metrics::PlayerUpgrade(const std::string& statName, int powerLevel,
                                            int speedLevel, int deaths) {
-    return {{"total_level", powerLevel + speedLevel},
-            {"power_level", powerLevel},
-            {"speed_level", speedLevel},
-            {"attribute", statName},
-            {DEATHS_COUNT_PROPERTY, deaths}};
+    Properties p;
+    p.Add("total_level", powerLevel + speedLevel)
+        .Add("power_level", powerLevel)
+        .Add("speed_level", speedLevel)
+        .Add("attribute", statName)
+        .Add(DEATHS_COUNT_PROPERTY, deaths);
+    return p;
 }
 
 void Metrics::UpgradeShotPowerLevel(int powerLevel, int speedLevel, int deaths) {
-    SendEvent("player_upgrade", PlayerUpgrade(SHOT_POWER_PROPERTY, powerLevel, speedLevel, deaths));
+    Send("player_upgrade", PlayerUpgrade(SHOT_POWER_PROPERTY, powerLevel, speedLevel, deaths));
 }
 
 void Metrics::UpgradeShotSpeedLevel(int powerLevel, int speedLevel, int deaths) {
-    SendEvent("player_upgrade",
-              PlayerUpgrade(SHOT_SPEED__PROPERTY, powerLevel, speedLevel, deaths));
+    Send("player_upgrade", PlayerUpgrade(SHOT_SPEED__PROPERTY, powerLevel, speedLevel, deaths));
 }
 
 std::string Metrics::MapQualityReferral(int referral) {
@@ -171,8 +193,8 @@ std::string Metrics::MapQualityReferral(int referral) {
 }
 
 void Metrics::SetQuality(int qualityTier, int referral) {
-    SendEvent("game_quality",
-              Properties{{"tier", qualityTier}, {"referral", MapQualityReferral(referral)}});
+    Send("game_quality",
+         Properties().Add("tier", qualityTier).Add("referral", MapQualityReferral(referral)));
 }
 
 }  // namespace tessvane::services

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <deque>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
+
+#include "src/services/analytics/EventsSender.h"
+#include "src/services/analytics/Properties.h"
 
 namespace tessvane::progression {
 class DataPersistence;
@@ -16,23 +14,12 @@ class DataPersistence;
 namespace tessvane::services {
 
 // The game's analytics: one operation per gameplay moment, holding every event name,
-// parameter key and value. Each event first refreshes the player's properties from the
-// saved records. For now events stay in memory (the most recent kMaxKeptEvents) and, in
-// development builds, go to the log as "Event sent: ..." lines; the analytics services
-// come later behind the same operations.
+// parameter key and value. Each event first refreshes the user properties from the saved
+// records, then goes to both analytics services (the product service first, the engine's
+// second); development builds also log it as an "Event sent: ..." line.
 class Metrics {
   public:
-    using Value = std::variant<int, bool, std::string>;
-    // In the order added.
-    using Properties = std::vector<std::pair<std::string, Value>>;
-
-    struct SentEvent {
-        std::string key;
-        std::optional<Properties> parameters;
-        Properties userProperties;
-    };
-
-    static constexpr std::size_t kMaxKeptEvents = 1000;
+    using Properties = analytics::Properties;
 
     static inline const std::string TESTING_VERSION_PROPERTY = "testing_version";
     static inline const std::string ACCUMULATED_SCORE_PROPERTY = "accumulated_score";
@@ -47,6 +34,9 @@ class Metrics {
     static inline const std::string GAME_PLAY_EVENT = "game_play_again";
     static inline const std::string GAME_START_EVENT = "game_start";
     static inline const std::string GAME_OVER_EVENT = "game_over";
+
+    // Where the product service's API key comes from: configuration, never the code.
+    static constexpr const char* API_KEY_VARIABLE = "TESSVANE_ANALYTICS_KEY";
 
     // Once, at start-up; later calls are ignored. Events before it are dropped (logged).
     static void Initialize(progression::DataPersistence* persistence, std::string appVersion,
@@ -73,13 +63,19 @@ class Metrics {
     static void SetQuality(int qualityTier, int referral);
     static std::string MapQualityReferral(int referral);
 
-    // What was sent, oldest first.
-    static const std::deque<SentEvent>& SentEvents() { return sentEvents; }
-    // Back to the uninitialised state with nothing sent (tests).
+    // Both services hand what they batched to their files now: at the end of a run and
+    // on quit (they also do every few seconds on their own).
+    static void Flush();
+    // The provider both services hang on; null before Initialize.
+    static analytics::AnalyticsEventsProvider* EventsSender() { return eventsSender.get(); }
+    // Back to the uninitialised state (tests).
     static void Reset();
 
   private:
-    static void SendEvent(const std::string& eventKey, std::optional<Properties> parameters);
+    static void SendEvent(const std::string& eventKey, const Properties* parameters);
+    static void Send(const std::string& eventKey, const Properties& parameters) {
+        SendEvent(eventKey, &parameters);
+    }
     static Properties SecondChanceEvent(std::string_view action);
     static Properties DoubleScoreEvent(std::string_view action);
     static Properties ShowedRewardedVideo(std::string_view placement);
@@ -87,10 +83,10 @@ class Metrics {
                                     int deaths);
     static Properties UserProperties();
 
+    static inline std::unique_ptr<analytics::EventsSender> eventsSender;
     static inline std::string applicationVersion;
     static inline bool developmentBuild = false;
     static inline bool initialized = false;
-    static inline std::deque<SentEvent> sentEvents;
 };
 
 }  // namespace tessvane::services

@@ -16,32 +16,16 @@
 #include "src/progression/FileLoader.h"
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerSettings.h"
+#include "tests/src/flow/PlayTheProgram.h"
 
 using namespace tessvane;
 
 namespace {
 
 namespace fs = std::filesystem;
+using flow::testing::RunGame;
 
 // The last line the program printed (its summary), or empty.
-std::string RunGame(const fs::path& dataDir, int runs = 20) {
-    const std::string command = std::string("'") + TV_GAME_EXE + "' --headless --autoplay --runs " +
-                                std::to_string(runs) + " --seed 7 --data-dir '" + dataDir.string() +
-                                "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {};
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-        out += buffer.data();
-    if (pclose(pipe) != 0)
-        return {};
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out.substr(out.find_last_of('\n') + 1);
-}
-
 class AutoplaySummary : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -56,7 +40,7 @@ class AutoplaySummary : public ::testing::Test {
 };
 
 TEST_F(AutoplaySummary, TwentyRunsMatchTheSavedFilesAndReplayFromTheSeed) {
-    const std::string first = RunGame(root / "a");
+    const std::string first = RunGame(root / "a", 20);
     ASSERT_FALSE(first.empty()) << "the game failed or printed nothing";
     const nlohmann::json summary = nlohmann::json::parse(first);
     ASSERT_EQ(summary["runs"].size(), 20u);
@@ -89,7 +73,7 @@ TEST_F(AutoplaySummary, TwentyRunsMatchTheSavedFilesAndReplayFromTheSeed) {
     EXPECT_EQ(data.value.HighScore, best);
     EXPECT_GT(data.value.ShotPowerLevel + data.value.ShotSpeedLevel, 0);
 
-    EXPECT_EQ(RunGame(root / "b"), first) << "the same seed played a different session";
+    EXPECT_EQ(RunGame(root / "b", 20), first) << "the same seed played a different session";
 }
 
 TEST_F(AutoplaySummary, TheBotPlaysExactlyTheRunsAskedFor) {

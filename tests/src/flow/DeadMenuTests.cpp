@@ -12,6 +12,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/ProductAnalyticsClient.h"
 #include "engine/rx/Rx.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -83,6 +85,8 @@ class DeadMenuTest : public ::testing::Test {
     DeadMenuTest() : t(1.0f / 16.0f) {
         engine::InstallStandardSystems(t.engine());
         Metrics::Reset();
+        engine::ProductAnalyticsClient::Set(product);
+        engine::AnalyticsService::Set(std::make_shared<engine::FakeAnalyticsService>());
         Metrics::Initialize(nullptr, "1.0.0", false);
         engine::AudioListener::SetVolume(0.7f);
         menu = engine::InstantiateAs<DeadMenuWidget>(scenes::DeadMenuTemplate());
@@ -91,13 +95,15 @@ class DeadMenuTest : public ::testing::Test {
         engine::Time::setTimeScale(1);
         engine::AudioListener::SetVolume(1);
         Metrics::Reset();
+        engine::ProductAnalyticsClient::Set(nullptr);
+        engine::AnalyticsService::Set(nullptr);
     }
 
     // Opens the menu as the run controller does; the second-chance offer is taken up only
     // while `secondChanceLeft`, and once its video is ready.
     void Open(bool secondChanceLeft = true) {
         menu->Show(
-                [this] { skipped.push_back(Metrics::SentEvents().size()); },
+                [this] { skipped.push_back(product->events.size()); },
                 services::RewardedVideo(kDouble, ads),
                 [this, secondChanceLeft](DeadMenuWidget::ShowItem showItem) {
                     if (!secondChanceLeft)
@@ -119,9 +125,9 @@ class DeadMenuTest : public ::testing::Test {
     }
     std::vector<std::string> ActionsOf(const std::string& event) const {
         std::vector<std::string> out;
-        for (const Metrics::SentEvent& e : Metrics::SentEvents())
-            if (e.key == event && e.parameters)
-                for (const auto& [k, v] : *e.parameters)
+        for (const auto& e : product->events)
+            if (e.name == event)
+                for (const auto& [k, v] : e.properties)
                     if (k == "action")
                         out.push_back(std::get<std::string>(v));
         return out;
@@ -129,9 +135,9 @@ class DeadMenuTest : public ::testing::Test {
     // Index of the first event of `event` with `action`, or -1.
     long IndexOf(const std::string& event, const std::string& action) const {
         long i = 0;
-        for (const Metrics::SentEvent& e : Metrics::SentEvents()) {
-            if (e.key == event && e.parameters)
-                for (const auto& [k, v] : *e.parameters)
+        for (const auto& e : product->events) {
+            if (e.name == event)
+                for (const auto& [k, v] : e.properties)
                     if (k == "action" && std::get<std::string>(v) == action)
                         return i;
             ++i;
@@ -141,6 +147,8 @@ class DeadMenuTest : public ::testing::Test {
     void Click(engine::Ref<engine::ui::Button>& b) { b->onClick.Raise(); }
 
     testing_support::TestEngine t;
+    std::shared_ptr<engine::FakeProductAnalyticsClient> product =
+        std::make_shared<engine::FakeProductAnalyticsClient>();
     std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
     DeadMenuWidget* menu = nullptr;
     std::vector<std::size_t> skipped;  // events sent when the skip action ran
