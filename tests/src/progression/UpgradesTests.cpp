@@ -8,6 +8,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/ProductAnalyticsClient.h"
 #include "engine/rx/Rx.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -184,6 +186,8 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
     }
     void TearDown() override {
         tessvane::services::Metrics::Reset();
+        engine::ProductAnalyticsClient::Set(nullptr);
+        engine::AnalyticsService::Set(nullptr);
         PersistenceTest::TearDown();
         engine::AudioSystem::SetCurrent(nullptr);
     }
@@ -193,12 +197,14 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
         settings.DeathsSinceLastUpgrade = deathsSinceLastUpgrade;
         PutSettingsFile(settings);
         persistence = &Create(&tuning.game);
+        engine::ProductAnalyticsClient::Set(product);
+        engine::AnalyticsService::Set(std::make_shared<engine::FakeAnalyticsService>());
         tessvane::services::Metrics::Initialize(persistence, "2.0.0", true);
     }
     int UpgradeEvents() const {
         int n = 0;
-        for (const auto& e : tessvane::services::Metrics::SentEvents())
-            n += e.key == "player_upgrade";
+        for (const auto& e : product->events)
+            n += e.name == "player_upgrade";
         return n;
     }
     UpgradeButtonWidget& Button(const std::string& name) {
@@ -230,6 +236,8 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
     AudioClipPtr success = AudioClip::FromMono("Upgrade", 48000, std::vector<float>(4800, 0.5f));
     Tuning tuning{2.0f};
     tessvane::progression::DataPersistence* persistence = nullptr;
+    std::shared_ptr<engine::FakeProductAnalyticsClient> product =
+        std::make_shared<engine::FakeProductAnalyticsClient>();
 };
 
 TEST_F(UpgradesPanel, ExactBalanceBuysLeavingZeroAndTheOtherButtonDims) {
@@ -310,6 +318,23 @@ TEST_F(UpgradesPanel, AtTheTopLevelTheButtonNeitherBuysNorReportsNorCelebrates) 
     EXPECT_EQ(persistence->Settings().DeathsSinceLastUpgrade, 0);
     EXPECT_EQ(UpgradeEvents(), 1);
     EXPECT_EQ(audio.Mixer().ActiveVoiceCount(), 1);
+}
+
+// Bought from power 3, speed 4 after 5 runs: the report has the levels after it and the
+// runs since the last purchase.
+TEST_F(UpgradesPanel, APurchaseReportsTheLevelsAfterItAndTheRunsSinceTheLastOne) {
+    Start(PlayerData(1000000, 3, 4, 0, 9), 5);
+    UpgradesWidget& panel = Panel();
+    t->Step(60);
+    panel.shotSpeedUpgradeButton->Upgrade();
+    ASSERT_EQ(product->events.size(), 1u);
+    const auto& e = product->events[0];
+    EXPECT_EQ(e.name, "player_upgrade");
+    EXPECT_EQ(e.properties, (engine::AnalyticsParameters{{"total_level", 8},
+                                                         {"power_level", 3},
+                                                         {"speed_level", 5},
+                                                         {"attribute", std::string("shot_speed")},
+                                                         {"deaths_count", 5}}));
 }
 
 }  // namespace
