@@ -14,7 +14,16 @@ target_compile_definitions(tv_options INTERFACE
 if(TV_SANITIZE)
   target_compile_options(tv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tv_options INTERFACE -fsanitize=address,undefined)
+  add_library(tv_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
 endif()
+
+# tv_program(<target>): what every executable of ours links beside its own code.
+function(tv_program target)
+  if(TARGET tv_sanitizer_defaults)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:tv_sanitizer_defaults>)
+  endif()
+endfunction()
+
 if(TV_FUZZ)
   # Coverage for libFuzzer in every library; only the fuzz targets link its main. Clang 14
   # cannot emit the function-type check in coroutines ("cannot represent a difference
@@ -48,6 +57,7 @@ function(tv_tests target dir)
     return()
   endif()
   add_executable(${target} ${srcs})
+  tv_program(${target})
   target_link_libraries(${target} PRIVATE tv_test_support ${M_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Plain parameter indices: pretty values would print structs byte by byte, pointers
   # included, and the test names would change from one run to the next.
