@@ -89,6 +89,10 @@ void LeaderboardOverlay::Build(const Settings& settings) {
     close_->onClick.Add([this] { Close(); });
 }
 
+ui::Button* LeaderboardOverlay::closeButton() const {
+    return close_.get();
+}
+
 std::vector<std::string> LeaderboardOverlay::Lines() const {
     std::vector<std::string> lines;
     for (const Row& r : rows_) {

@@ -35,7 +35,7 @@ class LeaderboardOverlay final : public Behaviour {
     // What the close button does.
     void Close();
 
-    ui::Button* closeButton() const { return close_.get(); }
+    ui::Button* closeButton() const;
     // One line per score, best first: rank, score and date.
     std::vector<std::string> Lines() const;
 

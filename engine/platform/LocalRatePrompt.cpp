@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/LocalJsonFile.h"
 #include "engine/platform/RateDialog.h"
@@ -52,10 +51,6 @@ LocalRatePrompt::~LocalRatePrompt() {
     *self_ = nullptr;
 }
 
-std::string LocalRatePrompt::Path() const {
-    return path_.empty() ? Application::persistentDataPath() + "/ratePrompt.json" : path_;
-}
-
 const RatePromptState& LocalRatePrompt::State() {
     if (!state_)
         Load();
@@ -64,8 +59,8 @@ const RatePromptState& LocalRatePrompt::State() {
 
 void LocalRatePrompt::Load() {
     RatePromptState state = RatePromptRules::Fresh();
-    const std::string path = Path();
-    LocalJsonFile file = LocalJsonFile::Read(path, kMaxFileBytes);
+    const std::string& path = path_;
+    LocalJsonFile file = path.empty() ? LocalJsonFile{} : LocalJsonFile::Read(path, kMaxFileBytes);
     if (file.status == LocalJsonFile::Status::Refused) {
         Log::Warning("Rate prompt counters refused, counting again: " + file.problem);
     } else if (file.status == LocalJsonFile::Status::Read) {
@@ -86,13 +81,15 @@ void LocalRatePrompt::Load() {
 }
 
 void LocalRatePrompt::Save() {
+    if (path_.empty())
+        return;
     const RatePromptState& s = *state_;
     const nlohmann::json j = {{"launches", s.launches},
                               {"gameOvers", s.gameOvers},
                               {"nextAt", s.nextAt},
                               {"choice", ToString(s.choice)}};
-    if (!LocalJsonFile::Write(Path(), j))
-        Log::Warning("Could not save the rate prompt's counters to " + Path());
+    if (!LocalJsonFile::Write(path_, j))
+        Log::Warning("Could not save the rate prompt's counters to " + path_);
 }
 
 void LocalRatePrompt::SetDelegate(std::weak_ptr<RatePromptDelegate> delegate) {

@@ -14,7 +14,8 @@ namespace engine {
 class RateDialog;
 
 // The rate prompt with no store app: an in-game dialog (RateDialog) under RatePromptRules,
-// its counters and the player's answer kept in the data folder ("ratePrompt.json"). The
+// its counters and the player's answer kept in a file of the data folder (the program
+// gives "<data folder>/ratePrompt.json"; with no file they last as long as the process). The
 // launch is counted when the prompt is first used in the process; each AskForReview is a
 // game over. "Rate" opens the store page with the URL opener.
 //
@@ -24,7 +25,7 @@ class LocalRatePrompt final : public RatePrompt {
   public:
     static constexpr std::size_t kMaxFileBytes = 4096;
 
-    // `path`: "<data folder>/ratePrompt.json" when empty.
+    // `path`: where the counters are kept; none, in memory only, when empty.
     explicit LocalRatePrompt(std::string path = "");
     ~LocalRatePrompt() override;
     LocalRatePrompt(const LocalRatePrompt&) = delete;
@@ -41,7 +42,7 @@ class LocalRatePrompt final : public RatePrompt {
     const std::string& StorePage() const { return storePage_; }
     // The dialog showing, or null.
     RateDialog* dialog() const;
-    std::string Path() const;
+    const std::string& Path() const { return path_; }
 
   private:
     void Load();

@@ -11,6 +11,17 @@
 
 namespace engine::overlay {
 
+namespace {
+std::function<void()>& OnPress() {
+    static std::function<void()> onPress;
+    return onPress;
+}
+}  // namespace
+
+void SetOnPress(std::function<void()> onPress) {
+    OnPress() = std::move(onPress);
+}
+
 GameObject& Root(const char* name, int sortingOrder) {
     GameObject& root = GameObject::Create(name);
     DontDestroyOnLoad(root);
@@ -52,6 +63,10 @@ ui::Button& Button(GameObject& parent, const char* name, const Place& p, Color c
     image.raycastTarget = true;
     auto& button = image.gameObject().AddComponent<ui::Button>();
     button.targetGraphic = &image;
+    button.onClick.Add([] {
+        if (const auto& press = OnPress())
+            press();
+    });
     Label(image.gameObject(), "Label", kFull, std::move(text), fontSize, true);
     return button;
 }

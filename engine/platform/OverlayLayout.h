@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -31,8 +32,12 @@ ui::Text& Label(GameObject& parent, const char* name, const Place& place, std::s
                 float fontSize, bool bold = false);
 // A plate that is only a picture.
 ui::Image& Plate(GameObject& parent, const char* name, const Place& place, Color color);
-// A plate that is pressed, with its label.
+// A plate that is pressed, with its label. Every press also calls the hook below.
 ui::Button& Button(GameObject& parent, const char* name, const Place& place, Color color,
                    std::string text, float fontSize);
+
+// What a press of any of these buttons does besides its own action (the game's click
+// sound); nothing when empty.
+void SetOnPress(std::function<void()> onPress);
 
 }  // namespace engine::overlay

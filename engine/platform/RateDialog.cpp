@@ -46,6 +46,16 @@ void RateDialog::Build(const RatePromptTexts& texts) {
     never_->onClick.Add([this] { Answer(RateChoice::Never); });
 }
 
+ui::Button* RateDialog::rateButton() const {
+    return rate_.get();
+}
+ui::Button* RateDialog::laterButton() const {
+    return later_.get();
+}
+ui::Button* RateDialog::neverButton() const {
+    return never_.get();
+}
+
 void RateDialog::Answer(RateChoice choice) {
     if (answered_)
         return;

@@ -27,9 +27,9 @@ class RateDialog final : public Behaviour {
     // What the buttons do: Rated, Later or Never.
     void Answer(RateChoice choice);
 
-    ui::Button* rateButton() const { return rate_.get(); }
-    ui::Button* laterButton() const { return later_.get(); }
-    ui::Button* neverButton() const { return never_.get(); }
+    ui::Button* rateButton() const;
+    ui::Button* laterButton() const;
+    ui::Button* neverButton() const;
 
   private:
     void Build(const RatePromptTexts& texts);

@@ -26,8 +26,8 @@
 #include "src/player/PlayerParameters.h"
 #include "src/player/PlayerVariable.h"
 #include "src/progression/DataPersistence.h"
+#include "src/progression/LeaderboardsService.h"
 #include "src/progression/ScoreUtil.h"
-#include "src/services/LeaderboardsService.h"
 #include "src/services/Metrics.h"
 #include "src/track/StagesController.h"
 #include "src/track/TrackManager.h"
@@ -38,7 +38,7 @@ void Game::Initialize(track::StagesController* theStagesController,
                       track::TrackManager* theTrackManager,
                       quality::QualityConfigurer* theQualityConfigurer,
                       player::PlayerController* thePlayerController,
-                      services::LeaderboardsService* theLeaderboardsService,
+                      progression::LeaderboardsService* theLeaderboardsService,
                       std::optional<services::RewardedVideo> theSecondChanceRewardedVideo,
                       std::optional<services::RewardedVideo> theDoubleScoreRewardedVideo) {
     stagesController = theStagesController;

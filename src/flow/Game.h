@@ -30,7 +30,7 @@ class GameParameters;
 class PlayerController;
 class PlayerVariable;
 }  // namespace tessvane::player
-namespace tessvane::services {
+namespace tessvane::progression {
 class LeaderboardsService;
 }
 // The quality tiers come with the settings work; until then the loader hands over none.
@@ -64,7 +64,7 @@ class Game : public State {
                     track::TrackManager* theTrackManager,
                     quality::QualityConfigurer* theQualityConfigurer,
                     player::PlayerController* thePlayerController,
-                    services::LeaderboardsService* theLeaderboardsService,
+                    progression::LeaderboardsService* theLeaderboardsService,
                     std::optional<services::RewardedVideo> theSecondChanceRewardedVideo,
                     std::optional<services::RewardedVideo> theDoubleScoreRewardedVideo);
 
@@ -108,7 +108,7 @@ class Game : public State {
     track::TrackManager* trackManager = nullptr;
     quality::QualityConfigurer* qualityConfigurer = nullptr;
     player::PlayerController* playerController = nullptr;
-    services::LeaderboardsService* leaderboardsService = nullptr;
+    progression::LeaderboardsService* leaderboardsService = nullptr;
     std::optional<services::RewardedVideo> secondChanceRewardedVideo;
     std::optional<services::RewardedVideo> doubleScoreRewardedVideo;
 

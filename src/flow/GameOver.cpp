@@ -11,6 +11,9 @@
 #include "src/flow/DeadMenuItem.h"
 #include "src/flow/Game.h"
 #include "src/flow/Initiate.h"
+#include "src/localization/TranslatorProvider.h"
+#include "src/progression/AppRater.h"
+#include "src/progression/AppSharer.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/ScoreUtil.h"
 #include "src/progression/UpgradesWidget.h"
@@ -20,19 +23,28 @@
 
 namespace tessvane::flow {
 
+void GameOver::Initialize(std::shared_ptr<progression::AppRater> theAppRater,
+                          progression::AppSharer* theAppSharer) {
+    appRater = std::move(theAppRater);
+    appSharer = theAppSharer;
+}
+
 void GameOver::Enter(State* from) {
     enteredFrom = from;
     ++enterCount;
     gameObject().SetActive(true);
+    appRating.emplace();
     TakeOverRunResult(from);
     if (playAgainButton)
         playAgainButton->onClick.Add([this] { Restart(); });
     if (appRatingButton)
         appRatingButton->onClick.Add([this] { Rate(); });
-    // The share sheet comes with the social services; the text is ready for it.
+    // The best score the run that just ended may have raised.
     const auto* persistence = progression::DataPersistence::Instance();
-    shareText =
-        "share_app_high_score " + std::to_string(persistence ? persistence->Data().HighScore : 0);
+    shareText = localization::TranslatorProvider::TranslateByPosition(
+        "share_app_high_score", {persistence ? persistence->Data().HighScore : 0});
+    if (shareButton)
+        shareButton->onClick.Add([this] { Share(); });
     if (upgradesWidget) {
         engine::Ref<DeadMenuItem> item = continueButtonContainer;
         upgradesWidget->CannotUpgradeAtLeastOne()
@@ -85,13 +97,22 @@ void GameOver::UpdateAddedScoreText(int score, float animationTime) {
 }
 
 void GameOver::Rate() {
-    // The rating prompt comes with the social services.
+    if (appRating)
+        appRating->Rate();
     audio::SoundManager::PlayEffect(buttonSound);
+}
+
+void GameOver::Share() {
+    if (appSharer)
+        appSharer->ShareUrl(shareText);
 }
 
 void GameOver::Restart() {
     services::Metrics::PlayAgain();
-    Initiate::Fade("Main", engine::Color{0, 0, 0, 1}, 6.0f, [] {});
+    Initiate::Fade("Main", engine::Color{0, 0, 0, 1}, 6.0f, [rater = appRater] {
+        if (rater)
+            rater->AskForReview();
+    });
     audio::SoundManager::PlayEffect(buttonSound);
 }
 

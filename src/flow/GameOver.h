@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/anim/Animation.h"
@@ -7,14 +9,17 @@
 #include "engine/core/Ref.h"
 #include "engine/rx/Disposable.h"
 #include "src/flow/State.h"
+#include "src/progression/AppRating.h"
 
 namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
 namespace tessvane::progression {
+class AppRater;
+class AppSharer;
 class UpgradesWidget;
-}
+}  // namespace tessvane::progression
 
 namespace tessvane::flow {
 
@@ -33,6 +38,11 @@ class GameOver : public State {
     engine::Ref<progression::UpgradesWidget> upgradesWidget;
     engine::Ref<DeadMenuItem> continueButtonContainer;
 
+    // The loader's collaborators: the rate prompt (shared: the play-again fade asks it
+    // once this scene has gone) and the share sheet.
+    void Initialize(std::shared_ptr<progression::AppRater> theAppRater,
+                    progression::AppSharer* theAppSharer);
+
     void Enter(State* from) override;
     void Exit(State* to) override;
     void Update() override {}
@@ -42,6 +52,7 @@ class GameOver : public State {
     // What the play-again button does; public so the bot can press it.
     void Restart();
     void Rate();
+    void Share();
 
     State* enteredFrom = nullptr;
     int enterCount = 0;
@@ -52,6 +63,9 @@ class GameOver : public State {
     void TakeOverRunResult(State* from);
     void UpdateAddedScoreText(int score, float animationTime);
 
+    std::shared_ptr<progression::AppRater> appRater;
+    progression::AppSharer* appSharer = nullptr;
+    std::optional<progression::AppRating> appRating;
     int lastScore = 0;
     std::string shareText;
     engine::rx::CompositeDisposable subscriptions;

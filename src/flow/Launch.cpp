@@ -19,17 +19,27 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/CrashReporting.h"
+#include "engine/platform/LeaderboardOverlay.h"
+#include "engine/platform/LocalGameServices.h"
+#include "engine/platform/LocalRatePrompt.h"
+#include "engine/platform/OverlayLayout.h"
 #include "engine/platform/ProductAnalyticsClient.h"
 #include "engine/platform/RemoteSettings.h"
 #include "engine/platform/RewardedVideoService.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/platform/UrlOpener.h"
+#include "src/audio/SoundManager.h"
 #include "src/flow/Bot.h"
 #include "src/flow/LaunchOptions.h"
 #include "src/flow/Navigator.h"
 #include "src/localization/ApplicationLanguage.h"
 #include "src/progression/DataPersistence.h"
+#include "src/progression/LeaderboardsService.h"
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerSettings.h"
+#include "src/progression/SocialTexts.h"
 #include "src/scenes/SceneNames.h"
+#include "src/scenes/SoundClips.h"
 #include "src/services/AdsFactory.h"
 #include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
@@ -83,6 +93,15 @@ nlohmann::json Summary(const engine::Runner& runner, const Bot* bot) {
                      {"ApplicationVersion", settings.ApplicationVersion},
                      {"NoHdrQualityForced", settings.NoHdrQualityForced},
                      {"DeathsSinceLastUpgrade", settings.DeathsSinceLastUpgrade}};
+    // The local board as the game services keep it (scores are sent in production only).
+    j["leaderboard"] = nlohmann::json::array();
+    if (const auto* local =
+            dynamic_cast<const engine::LocalGameServices*>(&engine::GameServices::Get())) {
+        for (const engine::LeaderboardScore& s :
+             local->Scores(progression::LeaderboardsService::PointsLeaderboard))
+            j["leaderboard"].push_back(
+                {{"score", s.value}, {"date", engine::LeaderboardOverlay::FormatDate(s.date)}});
+    }
     j["runs"] = nlohmann::json::array();
     if (bot) {
         for (const Bot::RunRecord& r : bot->Runs()) {
@@ -126,6 +145,24 @@ void TellRun(const Bot::RunRecord& r, std::size_t number, int runsToPlay) {
                       (runsToPlay > 0 ? "/" + std::to_string(runsToPlay) : std::string()) + ": " +
                       std::to_string(r.points) + " points x" + std::to_string(r.multiplier) +
                       ", stage " + std::to_string(r.stage) + ", " + seconds + " s");
+}
+
+// The local game services, share sheet and prompts speak the player's language and click
+// like the game's own buttons. A headless run has no desktop to open a browser on.
+void InstallSocialServices(bool headless) {
+    engine::LocalGameServices::Options board;
+    board.texts = &progression::SocialTexts::Leaderboard;
+    board.formatScore = &progression::SocialTexts::Score;
+    engine::GameServices::Set(std::make_shared<engine::LocalGameServices>(board));
+    engine::ClipboardShareSheet::Options sheet;
+    sheet.texts = &progression::SocialTexts::ShareSheet;
+    engine::ShareSheet::Set(std::make_shared<engine::ClipboardShareSheet>(sheet));
+    engine::RatePrompt::Set(std::make_shared<engine::LocalRatePrompt>(
+        engine::Application::persistentDataPath() + "/ratePrompt.json"));
+    if (headless)
+        engine::UrlOpener::Set(std::make_shared<engine::RecordingUrlOpener>());
+    engine::overlay::SetOnPress(
+        [] { audio::SoundManager::PlayEffect(scenes::Clip(scenes::kButtonClip)); });
 }
 
 }  // namespace
@@ -256,6 +293,7 @@ int Launch(const CommandLine& o) {
     else if (o.headless || o.autoplay)
         ads.viewer = engine::AdViewer::Finished;
     engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
+    InstallSocialServices(o.headless);
 
     engine::RunConfig config;
     config.headless = o.headless;

@@ -13,10 +13,13 @@
 #include "src/localization/ApplicationLanguage.h"
 #include "src/localization/TranslatorProvider.h"
 #include "src/player/PlayerController.h"
+#include "src/progression/AppRater.h"
+#include "src/progression/AppRaterTexts.h"
+#include "src/progression/AppSharer.h"
 #include "src/progression/DataPersistence.h"
+#include "src/progression/LeaderboardsService.h"
 #include "src/scenes/GameAssets.h"
 #include "src/services/AdsFactory.h"
-#include "src/services/LeaderboardsService.h"
 #include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
 #include "src/track/SegmentsProvider.h"
@@ -46,6 +49,9 @@ void ApplySavedUpgrades() {
 
 }  // namespace
 
+Loader::Loader() = default;
+Loader::~Loader() = default;
+
 void Loader::Start() {
     services::Metrics::Initialize(progression::DataPersistence::Instance(),
                                   engine::Application::version(),
@@ -57,6 +63,8 @@ void Loader::Start() {
     engine::Log::SetEnabled(ApplicationEnvironment::IsDevelopment());
     localization::TranslatorProvider::InitializeTranslator(
         localization::ApplicationLanguage::GetCurrent());
+    appRater_ = progression::AppRater::Create(std::make_shared<progression::AppRaterTexts>(
+        localization::TranslatorProvider::GetTranslator()));
     OnStartProgress.Raise(0.3f);
     services::RemoteConfiguration::Initialize();
     engine::Time::setTargetFrameRate(60);
@@ -125,20 +133,26 @@ void Loader::OnDestroy() {
 }
 
 void Loader::BuildScreens() {
+    appSharer_ = std::make_unique<progression::AppSharer>();
+    progression::LeaderboardsService& leaderboards = progression::LeaderboardsService::Instance();
     std::vector<State*> states;
-    if (auto* mainMenu = InstantiateScreen<MainMenu>(mainMenuScreenPrefab))
+    if (auto* mainMenu = InstantiateScreen<MainMenu>(mainMenuScreenPrefab)) {
+        if (settingsWidgetPrefab)
+            engine::Instantiate(settingsWidgetPrefab, &mainMenu->ContentTransform());
+        mainMenu->Initialize(&leaderboards, nullptr, appSharer_.get());
         states.push_back(mainMenu);
+    }
     if (auto* game = InstantiateScreen<Game>(gameScreenPrefab)) {
-        if (!leaderboardsService_)
-            leaderboardsService_ = std::make_shared<services::LeaderboardsService>();
         game->Initialize(stagesController_.get(), trackManager.get(), nullptr,
-                         playerController.get(), leaderboardsService_.get(),
+                         playerController.get(), &leaderboards,
                          services::AdsFactory::SecondChanceRewardedVideo(),
                          services::AdsFactory::DoubleScoreRewardedVideo());
         states.push_back(game);
     }
-    if (auto* gameOver = InstantiateScreen<GameOver>(gameOverScreenPrefab))
+    if (auto* gameOver = InstantiateScreen<GameOver>(gameOverScreenPrefab)) {
+        gameOver->Initialize(appRater_, appSharer_.get());
         states.push_back(gameOver);
+    }
     if (navigator)
         navigator->SetStates(states);
 }

@@ -20,9 +20,10 @@ class SegmentsProvider;
 namespace tessvane::player {
 class PlayerController;
 }
-namespace tessvane::services {
-class LeaderboardsService;
-}
+namespace tessvane::progression {
+class AppRater;
+class AppSharer;
+}  // namespace tessvane::progression
 
 namespace tessvane::flow {
 
@@ -46,10 +47,15 @@ class Loader final : public engine::Behaviour {
     engine::Template gameScreenPrefab;
     engine::Template gameOverScreenPrefab;
     engine::Template debugMenuPrefab;
+    // Goes under the main menu's content; none until the settings widget exists.
+    engine::Template settingsWidgetPrefab;
     engine::Ref<track::TrackManager> trackManager;
     track::SegmentsProvider* segmentsProvider = nullptr;
     engine::Template targetCubePrefab;
     engine::Ref<player::PlayerController> playerController;
+
+    Loader();
+    ~Loader() override;
 
     void Start() override;
     // The provider's pools and registries go with this load of the scene.
@@ -72,7 +78,8 @@ class Loader final : public engine::Behaviour {
 
     std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> targetCubesPool_;
     std::unique_ptr<track::StagesController> stagesController_;
-    std::shared_ptr<services::LeaderboardsService> leaderboardsService_;
+    std::shared_ptr<progression::AppRater> appRater_;
+    std::unique_ptr<progression::AppSharer> appSharer_;
 };
 
 }  // namespace tessvane::flow

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "src/audio/SoundManager.h"
+#include "src/flow/ApplicationEnvironment.h"
 #include "src/flow/Instructions.h"
 #include "src/flow/Navigator.h"
 #include "src/flow/Popup.h"
@@ -15,9 +16,20 @@
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerParameters.h"
 #include "src/player/PlayerVariable.h"
+#include "src/progression/AppSharer.h"
+#include "src/progression/DataPersistence.h"
+#include "src/progression/LeaderboardsService.h"
 #include "src/progression/StatsWidget.h"
 
 namespace tessvane::flow {
+
+void MainMenu::Initialize(progression::LeaderboardsService* theLeaderboardsService,
+                          quality::SettingsWidget* theSettingsWidget,
+                          progression::AppSharer* theAppSharer) {
+    leaderboardsService = theLeaderboardsService;
+    settingsWidget = theSettingsWidget;
+    appSharer = theAppSharer;
+}
 
 void MainMenu::OnEnable() {
     gameEvents = engine::EventBus::AddListener<events::MMGameEvent>(this);
@@ -34,9 +46,7 @@ void MainMenu::Enter(State* from) {
     enteredFrom = from;
     ++enterCount;
     gameObject().SetActive(true);
-    // Leaderboard and share buttons join with the social services.
-    if (upgradesButton && !upgradesHandler)
-        upgradesHandler = upgradesButton->onClick.Add([this] { OpenUpgrades(); });
+    PrepareButtons();
     if (instructionsPrefab) {
         engine::GameObject& overlay =
             engine::Instantiate(instructionsPrefab, content ? content.get() : &transform());
@@ -60,6 +70,40 @@ void MainMenu::Enter(State* from) {
     audio::SoundManager::PlayBackgroundMusic("MenuMusic");
 }
 
+void MainMenu::PrepareButtons() {
+    if (leaderboardButton) {
+        if (ApplicationEnvironment::IsIos() && leaderboardsService) {
+            engine::Ref<engine::ui::Button> button = leaderboardButton;
+            leaderboardsService->WhenAuthenticationStatusChanges()
+                .Subscribe([button](bool signedIn) {
+                    if (button)
+                        button->gameObject().SetActive(signedIn);
+                })
+                .AddTo(*this);
+        }
+        if (!leaderboardHandler)
+            leaderboardHandler = leaderboardButton->onClick.Add([this] { ShowLeaderboards(); });
+    }
+    // The best score as saved when the menu came up.
+    const auto* persistence = progression::DataPersistence::Instance();
+    shareText = localization::TranslatorProvider::TranslateByPosition(
+        "share_app_high_score", {persistence ? persistence->Data().HighScore : 0});
+    if (shareButton && !shareHandler)
+        shareHandler = shareButton->onClick.Add([this] { Share(); });
+    if (upgradesButton && !upgradesHandler)
+        upgradesHandler = upgradesButton->onClick.Add([this] { OpenUpgrades(); });
+}
+
+void MainMenu::ShowLeaderboards() {
+    if (leaderboardsService)
+        leaderboardsService->ShowLeaderboards();
+}
+
+void MainMenu::Share() {
+    if (appSharer)
+        appSharer->ShareUrl(shareText);
+}
+
 void MainMenu::OpenUpgrades() {
     if (upgradesPopup)
         upgradesPopup->Show();
@@ -75,7 +119,8 @@ void MainMenu::OnEvent(const events::MMGameEvent& e) {
 }
 
 void MainMenu::Exit(State*) {
-    // The run starts at once; the menu animates away on top of it.
+    // The run starts at once; the menu animates away on top of it. The settings widget's
+    // own way out joins here when it comes.
     if (!animator) {
         gameObject().SetActive(false);
         return;

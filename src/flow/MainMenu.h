@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
@@ -19,7 +21,12 @@ class PlayerParameters;
 class PlayerVariable;
 }  // namespace tessvane::player
 namespace tessvane::progression {
+class AppSharer;
+class LeaderboardsService;
 class StatsWidget;
+}  // namespace tessvane::progression
+namespace tessvane::quality {
+class SettingsWidget;
 }
 
 namespace tessvane::flow {
@@ -34,12 +41,21 @@ class MainMenu : public State, public engine::EventListener<events::MMGameEvent>
     engine::Template instructionsPrefab;
     engine::Ref<Popup> upgradesPopup;
     engine::Ref<engine::ui::Button> upgradesButton;
+    engine::Ref<engine::ui::Button> leaderboardButton;
+    engine::Ref<engine::ui::Button> shareButton;
     engine::Ref<progression::StatsWidget> statsWidget;
     engine::Ref<engine::ui::RectTransform> stats;
     engine::Ref<engine::Animator> animator;
     engine::AudioClipPtr buttonSound;
     player::PlayerParameters* playerParameters = nullptr;
     player::PlayerVariable* player = nullptr;
+
+    // The loader's collaborators; the settings widget sits under ContentTransform().
+    void Initialize(progression::LeaderboardsService* theLeaderboardsService,
+                    quality::SettingsWidget* theSettingsWidget,
+                    progression::AppSharer* theAppSharer);
+    engine::Transform& ContentTransform() { return content ? *content : transform(); }
+    quality::SettingsWidget* SettingsWidget() const { return settingsWidget; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -52,13 +68,24 @@ class MainMenu : public State, public engine::EventListener<events::MMGameEvent>
     // The overlay of this entry, until the slide removes it.
     Instructions* CurrentInstructions() const { return instructions.get(); }
     void OpenUpgrades();
+    void ShowLeaderboards();
+    void Share();
+    const std::string& ShareText() const { return shareText; }
 
     State* enteredFrom = nullptr;
     int enterCount = 0;
 
   private:
+    void PrepareButtons();
+
+    progression::LeaderboardsService* leaderboardsService = nullptr;
+    quality::SettingsWidget* settingsWidget = nullptr;
+    progression::AppSharer* appSharer = nullptr;
+    std::string shareText;
     engine::Ref<Instructions> instructions;
     engine::ScopedConnection upgradesHandler;
+    engine::ScopedConnection leaderboardHandler;
+    engine::ScopedConnection shareHandler;
     engine::ScopedConnection gameEvents;
     ScreenExit screenExit;
 };

@@ -1,4 +1,5 @@
 #include "src/scenes/DeadMenuTemplates.h"
+#include "src/audio/ButtonSound.h"
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "src/flow/RadialTimer.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
+#include "src/scenes/SoundClips.h"
 #include "src/scenes/UiLayout.h"
 
 namespace tessvane::scenes {
@@ -67,6 +69,7 @@ BuiltItem Item(GameObject& menu, const std::string& name, float y, Vector2 size,
     GameObject& background = Child("Background", root);
     FullImage(background, plate).sprite = RoundedRectSprite(size.x, size.y, kCorner);
     auto& button = background.AddComponent<ui::Button>();
+    background.AddComponent<audio::ButtonSound>().clip = Clip(kButtonClip);
 
     GameObject& content = Child("Content", root);
     Rect(content, {0, 0}, {1, 1}, {0, 0}, {0, 0});

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -30,18 +29,13 @@
 #include "src/player/TripleShotController.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
+#include "src/scenes/SoundClips.h"
 
 namespace tessvane::scenes {
 
 namespace {
 
 constexpr int kShotsDestroyerLayer = 13;
-
-// A clip of the game's library; none without an audio system (tests, silent runs).
-engine::AudioClipPtr Clip(std::string_view name) {
-    engine::AudioSystem* audio = engine::AudioSystem::Current();
-    return audio ? audio->Library().Get(name) : nullptr;
-}
 
 int Layer(const char* name) {
     const int layer = engine::LayerMask::NameToLayer(name);

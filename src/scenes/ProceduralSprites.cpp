@@ -54,6 +54,21 @@ engine::ui::SpritePtr Make(const std::string& name, int width, int height,
     return it->second.sprite;
 }
 
+constexpr int kIconTexels = 128;
+
+float Box(float x, float y, float cx, float cy, float hx, float hy) {
+    const float qx = std::abs(x - cx) - hx;
+    const float qy = std::abs(y - cy) - hy;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+}
+
+// Distance to the segment from a to b, less half the stroke's width.
+float Stroke(float x, float y, float ax, float ay, float bx, float by, float halfWidth) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t) - halfWidth;
+}
+
 int Texels(float units) {
     return std::max(4, static_cast<int>(std::lround(units * kDensity)));
 }
@@ -86,6 +101,74 @@ engine::ui::SpritePtr RoundedRectSprite(float width, float height, float radius)
         const float qy = std::abs(y - hy) - (hy - r);
         const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
         return outside + std::min(std::max(qx, qy), 0.0f) - r;
+    });
+}
+
+engine::ui::SpritePtr PodiumSprite() {
+    const float n = kIconTexels;
+    return Make("procedural/podium", kIconTexels, kIconTexels, [=](float x, float y) {
+        // Texture rows run top down: the bars stand on the bottom.
+        const float foot = n * 0.86f;
+        const float w = n * 0.13f;
+        const float left = Box(x, y, n * 0.22f, foot - n * 0.16f, w, n * 0.16f);
+        const float middle = Box(x, y, n * 0.5f, foot - n * 0.3f, w, n * 0.3f);
+        const float right = Box(x, y, n * 0.78f, foot - n * 0.1f, w, n * 0.1f);
+        return std::min({left, middle, right}) - 2.0f;
+    });
+}
+
+engine::ui::SpritePtr ShareSprite() {
+    const float n = kIconTexels;
+    return Make("procedural/share", kIconTexels, kIconTexels, [=](float x, float y) {
+        const float r = n * 0.12f;
+        const float ax = n * 0.28f, ay = n * 0.5f;
+        const float bx = n * 0.72f, by = n * 0.24f;
+        const float cx = n * 0.72f, cy = n * 0.76f;
+        const float dots = std::min({std::hypot(x - ax, y - ay) - r, std::hypot(x - bx, y - by) - r,
+                                     std::hypot(x - cx, y - cy) - r});
+        const float strokes = std::min(Stroke(x, y, ax, ay, bx, by, n * 0.035f),
+                                       Stroke(x, y, ax, ay, cx, cy, n * 0.035f));
+        return std::min(dots, strokes);
+    });
+}
+
+engine::ui::SpritePtr StarSprite() {
+    const float n = kIconTexels;
+    return Make("procedural/star", kIconTexels, kIconTexels, [=](float x, float y) {
+        // Inside when on the inner side of all five of its edges' lines, taken pairwise as
+        // the star's five points: the union of five triangles about the centre.
+        const float cx = n * 0.5f, cy = n * 0.53f;
+        const float outer = n * 0.44f, inner = outer * 0.45f;
+        float best = 1e9f;
+        for (int k = 0; k < 5; ++k) {
+            const float a = -1.5707963f + static_cast<float>(k) * 1.2566371f;
+            const float px = cx + outer * std::cos(a), py = cy + outer * std::sin(a);
+            const float l = a - 0.6283185f, rgt = a + 0.6283185f;
+            const float lx = cx + inner * std::cos(l), ly = cy + inner * std::sin(l);
+            const float rx = cx + inner * std::cos(rgt), ry = cy + inner * std::sin(rgt);
+            // A triangle (point, left notch, right notch) and the centre's pentagon wedge.
+            const float tri[3][2] = {{px, py}, {lx, ly}, {rx, ry}};
+            const float wedge[3][2] = {{cx, cy}, {lx, ly}, {rx, ry}};
+            for (const auto* poly : {tri, wedge}) {
+                float d = -1e9f;
+                for (int e = 0; e < 3; ++e) {
+                    const float* p0 = poly[e];
+                    const float* p1 = poly[(e + 1) % 3];
+                    const float ex = p1[0] - p0[0], ey = p1[1] - p0[1];
+                    const float len = std::hypot(ex, ey);
+                    // Outward normal for counter-clockwise order; both orders handled by
+                    // taking the side the third vertex is not on.
+                    const float* p2 = poly[(e + 2) % 3];
+                    float side = (ex * (y - p0[1]) - ey * (x - p0[0])) / len;
+                    const float ref = (ex * (p2[1] - p0[1]) - ey * (p2[0] - p0[0])) / len;
+                    if (ref > 0)
+                        side = -side;
+                    d = std::max(d, side);
+                }
+                best = std::min(best, d);
+            }
+        }
+        return best;
     });
 }
 

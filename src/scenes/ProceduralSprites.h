@@ -16,4 +16,12 @@ engine::ui::SpritePtr RingSprite(float thickness);
 // its corners stay round.
 engine::ui::SpritePtr RoundedRectSprite(float width, float height, float radius);
 
+// Icons for buttons that carry no words, drawn in a square.
+// A podium of three bars: the leaderboard.
+engine::ui::SpritePtr PodiumSprite();
+// Three dots joined by two strokes: sharing.
+engine::ui::SpritePtr ShareSprite();
+// A five-pointed star: rating.
+engine::ui::SpritePtr StarSprite();
+
 }  // namespace tessvane::scenes

@@ -11,9 +11,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/audio/ButtonSound.h"
+#include "src/flow/DeadMenuItem.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Game.h"
 #include "src/flow/GameOver.h"
+#include "src/flow/HideAfterFirstRun.h"
 #include "src/flow/Instructions.h"
 #include "src/flow/MainMenu.h"
 #include "src/flow/Popup.h"
@@ -29,6 +32,7 @@
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
+#include "src/scenes/SoundClips.h"
 #include "src/scenes/UiLayout.h"
 
 namespace tessvane::scenes {
@@ -124,6 +128,22 @@ BuiltButton PlateButton(GameObject& parent, const std::string& name, Vector2 anc
     return {&go, &button, &image};
 }
 
+// A square button that shows an icon instead of words; it clicks with the screens' sound
+// unless its screen plays that itself.
+BuiltButton IconButton(GameObject& parent, const std::string& name, Vector2 anchor, float size,
+                       Vector2 position, const engine::ui::SpritePtr& icon, bool clicks = true) {
+    BuiltButton b = PlateButton(parent, name, anchor, {size, size}, position, kPlate);
+    GameObject& picture = Child("Icon", *b.root);
+    Rect(picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {size * 0.62f, size * 0.62f}, {0, 0});
+    auto& image = picture.AddComponent<ui::Image>();
+    image.sprite = icon;
+    image.color = kAccent;
+    image.raycastTarget = false;
+    if (clicks)
+        b.root->AddComponent<audio::ButtonSound>().clip = Clip(kButtonClip);
+    return b;
+}
+
 // The level at the top, the upgrade's name, the price of the next level at the foot.
 progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::string& name,
                                                 const std::string& titleKey, float x) {
@@ -136,6 +156,8 @@ progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::s
     animator.setController(UpgradeButtonController());
     widget.animator = &animator;
     widget.buttonImage = b.image;
+    widget.upgradeSuccessfulSound = Clip("UpgradeSuccess");
+    widget.notEnoughToUpgradeSound = Clip("UpgradeFail");
     widget.originalColor = kAccent;
     // Out of reach: a muted slate that still carries white text.
     widget.disabledColor = Color{0.27f, 0.31f, 0.44f, 1.0f};
@@ -172,6 +194,27 @@ ui::Text& Stat(GameObject& panel, const std::string& name, const std::string& ti
     return Line(cell, "Value", "", 32, true, 58, 40);
 }
 
+// A hint plate that pops in with the dead menu's "show" animation.
+flow::DeadMenuItem& ContinueItem(GameObject& parent, Vector2 position, const std::string& key) {
+    const Vector2 size{440, 52};
+    GameObject& root = Child("ContinueItem", parent);
+    Rect(root, {0.5f, 0}, {0.5f, 0}, size, position);
+    auto& animator = root.AddComponent<engine::Animator>();
+    animator.updateMode = engine::Animator::UpdateMode::UnscaledTime;
+    animator.setController(DeadMenuItemController());
+    GameObject& background = Child("Background", root);
+    FullScreen(background);
+    Plate(background, size, kPlate);
+    GameObject& content = Child("Content", root);
+    FullScreen(content);
+    Shadowed(TranslatedLabel(content, "Label", key, 24));
+    auto& item = root.AddComponent<flow::DeadMenuItem>();
+    item.background = &background;
+    item.content = &content;
+    item.animator = &animator;
+    return item;
+}
+
 }  // namespace
 
 const engine::Template& InstructionsTemplate() {
@@ -203,13 +246,18 @@ const engine::Template& MainMenuScreenTemplate() {
             menu.player = &assets.Player;
             menu.playerParameters = &assets.PlayerParameters;
 
+            menu.buttonSound = Clip(kButtonClip);
+
+            // The game's name greets the first menu of a launch only.
             GameObject& title = Child("Title", root);
             Rect(title, {0.5f, 1}, {0.5f, 1}, {500, 90}, {0, -140});
             Shadowed(Translated(TextOn(title, "", 68, true), "game_title")).outlineDistance = {2,
                                                                                                -2};
+            title.AddComponent<flow::HideAfterFirstRun>();
             GameObject& rule = Child("Rule", root);
             Rect(rule, {0.5f, 1}, {0.5f, 1}, {96, 5}, {0, -196});
             Plate(rule, {96, 5}, kAccent);
+            rule.AddComponent<flow::HideAfterFirstRun>();
             GameObject& best = Child("Best", root);
             Rect(best, {0.5f, 1}, {0.5f, 1}, {400, 40}, {0, -234});
             auto& bestText = TextOn(best, "", 26, false);
@@ -239,6 +287,12 @@ const engine::Template& MainMenuScreenTemplate() {
                 PlateButton(root, "UpgradesButton", {0.5f, 0}, {280, 76}, {0, 88}, kAccent);
             Shadowed(TranslatedLabel(*upgrades.root, "Label", "upgrades", 30)).bold = true;
             menu.upgradesButton = upgrades.button;
+            // Either side of it, the leaderboard and sharing.
+            menu.leaderboardButton =
+                IconButton(root, "LeaderboardButton", {0.5f, 0}, 76, {-194, 88}, PodiumSprite())
+                    .button;
+            menu.shareButton =
+                IconButton(root, "ShareButton", {0.5f, 0}, 76, {194, 88}, ShareSprite()).button;
 
             GameObject& popupRoot = Child("UpgradesPopup", root);
             FullScreen(popupRoot);
@@ -247,6 +301,7 @@ const engine::Template& MainMenuScreenTemplate() {
             FullScreen(veil);
             veil.AddComponent<ui::Image>().color = kVeil;
             popup.greyVeil = &veil.AddComponent<ui::Button>();
+            veil.AddComponent<audio::ButtonSound>().clip = Clip(kButtonClip);
             popup.upgradesWidget = &Upgrades(popupRoot, -20);
             menu.upgradesPopup = &popup;
         }};
@@ -290,6 +345,7 @@ const engine::Template& GameOverScreenTemplate() {
         "GameOver", [](GameObject& root) {
             FullScreen(root);
             auto& over = root.AddComponent<flow::GameOver>();
+            over.buttonSound = Clip(kButtonClip);
             root.AddComponent<ui::CanvasGroup>();
             auto& enter = root.AddComponent<engine::Animation>();
             enter.clip = GameOverEnterClip();
@@ -316,10 +372,19 @@ const engine::Template& GameOverScreenTemplate() {
 
             over.upgradesWidget = &Upgrades(root, 10);
 
+            // Once an upgrade is out of reach, a word on where more points come from.
+            over.continueButtonContainer = &ContinueItem(root, {0, 258}, "earn_more");
+
             BuiltButton again =
-                PlateButton(root, "PlayAgain", {0.5f, 0}, {320, 96}, {0, 124}, kAccent);
+                PlateButton(root, "PlayAgain", {0.5f, 0}, {300, 96}, {0, 124}, kAccent);
             Shadowed(TranslatedLabel(*again.root, "Label", "play_again", 36)).bold = true;
             over.playAgainButton = again.button;
+            over.shareButton =
+                IconButton(root, "ShareButton", {0.5f, 0}, 80, {-206, 124}, ShareSprite()).button;
+            // Rating plays the screen's button sound itself.
+            over.appRatingButton =
+                IconButton(root, "RateButton", {0.5f, 0}, 80, {206, 124}, StarSprite(), false)
+                    .button;
         }};
     return t;
 }

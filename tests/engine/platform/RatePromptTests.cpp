@@ -44,7 +44,7 @@ class RatePromptTest : public ::testing::Test {
     }
     // A launch: a new prompt over the same data folder, with its delegate.
     std::unique_ptr<LocalRatePrompt> Launch() {
-        auto prompt = std::make_unique<LocalRatePrompt>();
+        auto prompt = std::make_unique<LocalRatePrompt>(kPath);
         delegate->prompt = prompt.get();
         prompt->SetDelegate(delegate);
         prompt->SetStorePage("https://store.example/app?id=1");
@@ -141,6 +141,15 @@ TEST_F(RatePromptTest, TheDelegateMayHoldItBackAndSetsTheWordsBeforeItShows) {
     prompt->dialog()->rateButton()->onClick.Raise();
     EXPECT_EQ(urls->opened, std::vector<std::string>{"https://store.example/app?id=1"});
     EXPECT_EQ(prompt->State().choice, RateChoice::Rated);
+}
+
+TEST_F(RatePromptTest, WithNoFileTheCountersLastAsLongAsThePrompt) {
+    LocalRatePrompt prompt;
+    prompt.SetDelegate(delegate);
+    for (int i = 0; i < 5; ++i)
+        prompt.AskForReview();
+    EXPECT_EQ(prompt.State(), (RatePromptState{1, 5, 5, RateChoice::None}));
+    EXPECT_TRUE(files.files.empty()) << "nothing written anywhere";
 }
 
 TEST_F(RatePromptTest, AskingNowShowsWhateverTheRules) {

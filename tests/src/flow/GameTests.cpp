@@ -7,14 +7,21 @@
 
 #include "engine/app/StandardSystems.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/GameServices.h"
+#include "engine/platform/ShareSheet.h"
 #include "engine/render/Camera.h"
 #include "engine/rx/Subjects.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "src/flow/DeadMenuItem.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/GameOver.h"
+#include "src/localization/TranslatorProvider.h"
+#include "src/progression/AppSharer.h"
+#include "src/progression/LeaderboardsService.h"
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/DeadMenuTemplates.h"
 #include "src/services/AdsService.h"
@@ -171,6 +178,55 @@ TEST_F(RunScreen, GameOverCreditsDoubledPointsWhileBestAndDeathsTakePoints) {
     t->StepSeconds(2.2f);
     EXPECT_FALSE(over.addedScore->gameObject().activeSelf());
     EXPECT_EQ(over.addedScore->text, "+0");
+}
+
+TEST_F(RunScreen, GameOverSharesTheBestScoreTheRunJustSet) {
+    auto sheet = std::make_shared<engine::FakeShareSheet>();
+    engine::ShareSheet::Set(sheet);
+    Game& game = MakeGame();
+    game.Enter(nullptr);
+    t->Step();
+    game.AccumulatePoints(777);
+    t->Step(7);
+    GameObject& overGo = GameObject::Create("GameOver");
+    overGo.SetActive(false);
+    GameOver& over = overGo.AddComponent<GameOver>();
+    over.shareButton = &GameObject::Create("share").AddComponent<ui::Button>();
+    tessvane::progression::AppSharer sharer;
+    over.Initialize(nullptr, &sharer);
+    game.Exit(&over);
+    over.Enter(&game);
+    over.shareButton->onClick.Raise();
+    ASSERT_EQ(sheet->shares.size(), 1u);
+    EXPECT_EQ(sheet->shares[0].text,
+              tessvane::localization::TranslatorProvider::TranslateByPosition(
+                  "share_app_high_score", {777}));
+    engine::ShareSheet::Set(nullptr);
+}
+
+// Scores go to the leaderboard from production builds only, every run's, best or not.
+TEST_F(RunScreen, ProductionRunsReportTheirPointsToTheLeaderboard) {
+    auto services = std::make_shared<engine::FakeGameServices>();
+    engine::GameServices::Set(services);
+    tessvane::progression::LeaderboardsService::ResetInstance();
+    auto& board = tessvane::progression::LeaderboardsService::Instance();
+    board.Authenticate();
+    for (const bool production : {false, true, true}) {
+        Application::setDevelopmentBuild(!production);
+        Game& game = MakeGame();
+        game.Initialize(nullptr, nullptr, nullptr, nullptr, &board, std::nullopt, std::nullopt);
+        game.Enter(nullptr);
+        t->Step();
+        game.AccumulatePoints(services->reports.empty() ? 500 : 20);
+        t->Step(7);
+        game.Exit(nullptr);
+    }
+    Application::setDevelopmentBuild(TV_DEVELOPMENT);
+    const std::vector<std::pair<std::string, std::int64_t>> expected{{"points_leaderboard", 500},
+                                                                     {"points_leaderboard", 20}};
+    EXPECT_EQ(services->reports, expected);
+    tessvane::progression::LeaderboardsService::ResetInstance();
+    engine::GameServices::Set(nullptr);
 }
 
 TEST_F(RunScreen, GameOverFromAnotherScreenCreditsNothing) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/rx/ReactiveProperty.h"
+
+namespace engine {
+class GameServices;
+}
+
+namespace tessvane::progression {
+
+// The game's side of the platform's game services: signs the player in, reports each
+// run's points to the one leaderboard and opens its view. One shared instance.
+class LeaderboardsService {
+  public:
+    static constexpr const char* PointsLeaderboard = "points_leaderboard";
+
+    static LeaderboardsService& Instance();
+    // For tests: a fresh instance, nobody signed in, availability unknown.
+    static void ResetInstance();
+
+    // Called by the loading screen while it loads.
+    void Authenticate();
+    // The main menu's leaderboard button: signs in first when nobody is.
+    void ShowLeaderboards();
+    // Every finished run of a production build; the platform keeps the best.
+    void SendHighScore(int points);
+
+    bool IsAuthenticated() const { return isAuthenticated; }
+    void SetAuthenticated(bool value);
+    // Whether game services were there at the last sign-in attempt.
+    bool IsAvailable() const { return isAvailable; }
+    // The sign-in state as it changes (false at first).
+    const engine::rx::ReactiveProperty<bool>& WhenAuthenticationStatusChanges() const {
+        return authenticationStatus;
+    }
+
+  private:
+    static engine::GameServices& Services();
+
+    bool isAvailable = false;
+    bool isAuthenticated = false;
+    engine::rx::ReactiveProperty<bool> authenticationStatus{false};
+};
+
+}  // namespace tessvane::progression

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+
+namespace tessvane::scenes {
+
+// A clip of the game's sound library (content/audio/clips.json); none without an audio
+// system (tests, silent runs).
+engine::AudioClipPtr Clip(std::string_view name);
+
+// The clip every button of the screens plays.
+inline constexpr std::string_view kButtonClip = "Button";
+
+}  // namespace tessvane::scenes
