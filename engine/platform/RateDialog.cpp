@@ -30,11 +30,11 @@ void RateDialog::Build(const RatePromptTexts& texts) {
     overlay::Plate(root, "Veil", overlay::kFull, Color(0.02f, 0.03f, 0.09f, 0.8f)).raycastTarget =
         true;
     GameObject& panel =
-        overlay::Plate(root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {480, 520}}, kPanel)
+        overlay::Plate(root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {480, 580}}, kPanel)
             .gameObject();
-    overlay::Label(panel, "Title", {{0, 1}, {1, 1}, {0, -60}, {-48, 60}}, texts.title, 34, true)
+    overlay::Label(panel, "Title", {{0, 1}, {1, 1}, {0, -72}, {-48, 84}}, texts.title, 30, true)
         .color = kAccent;
-    overlay::Label(panel, "Message", {{0, 1}, {1, 1}, {0, -160}, {-56, 130}}, texts.message, 24);
+    overlay::Label(panel, "Message", {{0, 1}, {1, 1}, {0, -196}, {-56, 150}}, texts.message, 24);
     rate_ = &overlay::Button(panel, "Rate", {{0.5f, 0}, {0.5f, 0}, {0, 230}, {360, 72}}, kAccent,
                              texts.rate, 28);
     later_ = &overlay::Button(panel, "Later", {{0.5f, 0}, {0.5f, 0}, {0, 142}, {360, 64}}, kQuiet,

@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraImageEffect.h"
@@ -47,17 +48,33 @@ void IntroCard::Awake() {
     bar.setSharedMaterial(engine::materials::Unlit({0.35f, 0.9f, 1.6f, 1}));
 }
 
+bool IntroCard::Tapped() {
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        if (engine::Input::GetTouch(i).phase == engine::TouchPhase::Began)
+            return true;
+    }
+    return engine::Input::GetMouseButtonDown(0);
+}
+
 void IntroCard::Update() {
     if (left_)
         return;
+    // A tap skips the card, even while it is still coming in.
+    if (Tapped()) {
+        Leave();
+        return;
+    }
     // The card's time starts once the fade into it has uncovered it.
     if (Fader::ActiveCount() > 0)
         return;
     elapsed_ += engine::Time::deltaTime();
-    if (elapsed_ >= duration) {
-        left_ = true;
-        engine::SceneManager::LoadScene("Loading");
-    }
+    if (elapsed_ >= duration)
+        Leave();
+}
+
+void IntroCard::Leave() {
+    left_ = true;
+    engine::SceneManager::LoadScene("Loading");
 }
 
 }  // namespace tessvane::flow

@@ -5,14 +5,20 @@
 namespace tessvane::flow {
 
 // The intro scene's title card: the game's name glowing on a dark screen, shown for a
-// moment, then the loading screen. It makes its own camera and title when it wakes.
+// moment, then the loading screen; a tap skips it. It makes its own camera and title when
+// it wakes.
 class IntroCard final : public engine::Behaviour {
   public:
     float duration = 1.5f;
     void Awake() override;
     void Update() override;
 
+    bool HasLeft() const { return left_; }
+
   private:
+    static bool Tapped();
+    void Leave();
+
     float elapsed_ = 0;
     bool left_ = false;
 };

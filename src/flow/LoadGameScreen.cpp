@@ -1,68 +1,138 @@
 #include "src/flow/LoadGameScreen.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/rx/Routine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "src/flow/Loader.h"
+#include "src/flow/LoadingMessage.h"
+#include "src/localization/ApplicationLanguage.h"
+#include "src/localization/TranslatorProvider.h"
+#include "src/progression/LeaderboardsService.h"
 
 namespace tessvane::flow {
 
+namespace {
+
+constexpr const char* kIdleState = "LoadingIdle";
+constexpr const char* kExitState = "LoadingExit";
+constexpr const char* kExitTrigger = "exit";
+
+engine::Routine LoadingSequence(LoadGameScreen& screen, float& start,
+                                std::function<void(float)> bar, std::function<void()> next) {
+    // One step per frame, each ending with its frame.
+    start = engine::Time::time();
+    bar(0 * LoadGameScreen::FirstPhaseLength);
+    co_await engine::EndOfFrame();
+    bar(0.25f * LoadGameScreen::FirstPhaseLength);
+    co_await engine::EndOfFrame();
+    progression::LeaderboardsService::Instance().Authenticate();
+    bar(0.5f * LoadGameScreen::FirstPhaseLength);
+    co_await engine::EndOfFrame();
+    screen.shadersToWarmUp.WarmUp();
+    bar(1.0f * LoadGameScreen::FirstPhaseLength);
+    co_await engine::EndOfFrame();
+    co_await engine::WaitUntil([&start] {
+        return engine::Time::time() - start >= LoadGameScreen::MinimumFirstPhaseSeconds;
+    });
+    next();
+}
+
+engine::Routine SecondPhase(std::shared_ptr<engine::AsyncOperation> load,
+                            engine::Ref<engine::ui::Image> bar, std::function<void(float)> set) {
+    while (!load->isDone() && bar) {
+        set(load->progress() * LoadGameScreen::SecondPhaseLength +
+            LoadGameScreen::FirstPhaseLength);
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace
+
 void LoadGameScreen::Awake() {
-    loadingBar = 0;
+    SetBar(0);
     finishHandler_ = Loader::OnLoadFinish.Add([this] { OnFinish(); });
     progressHandler_ = Loader::OnStartProgress.Add([this](float p) { OnProgress(p); });
 }
 
 void LoadGameScreen::Start() {
-    phase_ = Phase::First;
-    firstStep_ = 0;
+    localization::TranslatorProvider::InitializeTranslator(
+        localization::ApplicationLanguage::GetCurrent());
+    if (loadingText)
+        loadingText->text = LoadingMessage::GetRandomMessage();
+    if (!loadingAnimator) {
+        RunLoadingSequence();
+        return;
+    }
+    idleEntered_ = loadingAnimator->onStateEnter.Add([this](const std::string& state) {
+        if (state == kIdleState)
+            RunLoadingSequence();
+    });
 }
 
-void LoadGameScreen::Update() {
-    switch (phase_) {
-        case Phase::First:
-            // One step per frame, as the loading sequence paces itself.
-            switch (firstStep_++) {
-                case 0:
-                    firstPhaseStart_ = engine::Time::time();
-                    loadingBar = 0 * FirstPhaseLength;
-                    break;
-                case 1:
-                    loadingBar = 0.25f * FirstPhaseLength;
-                    break;
-                case 2:
-                    loadingBar = 0.5f * FirstPhaseLength;
-                    break;
-                case 3:
-                    loadingBar = 1.0f * FirstPhaseLength;
-                    break;
-                default:
-                    if (engine::Time::time() - firstPhaseStart_ >= MinimumFirstPhaseSeconds) {
-                        loadOperation_ = engine::SceneManager::LoadSceneAsync(
-                            "Main", engine::LoadSceneMode::Additive);
-                        phase_ = Phase::Second;
-                    }
-                    break;
-            }
-            break;
-        case Phase::Second:
-            if (loadOperation_ && !loadOperation_->isDone()) {
-                loadingBar = loadOperation_->progress() * SecondPhaseLength + FirstPhaseLength;
-            }
-            break;
-        default:
-            break;
-    }
+float LoadGameScreen::Progress() const {
+    return progress_;
+}
+
+void LoadGameScreen::SetBar(float fill) {
+    progress_ = fill;
+    if (loadingBar)
+        loadingBar->fillAmount = fill;
+}
+
+void LoadGameScreen::RunLoadingSequence() {
+    tasks.Add(
+        engine::StartCoroutine(*this, LoadingSequence(
+                                          *this, firstPhaseStart_, [this](float f) { SetBar(f); },
+                                          [this] { StartSecondPhase(); })));
+}
+
+void LoadGameScreen::StartSecondPhase() {
+    if (loadOperation_)
+        return;
+    loadOperation_ = engine::SceneManager::LoadSceneAsync("Main", engine::LoadSceneMode::Additive);
+    if (!loadOperation_)
+        return;
+    const engine::rx::Subscription update = engine::StartCoroutine(
+        *this, SecondPhase(loadOperation_, loadingBar, [this](float f) { SetBar(f); }));
+    secondPhaseSubscription.Set(update);
+    tasks.Add(update);
 }
 
 void LoadGameScreen::OnProgress(float p) {
-    if (phase_ == Phase::Second || phase_ == Phase::First)
-        phase_ = Phase::Third;
-    loadingBar = p * ThirdPhaseLength + (FirstPhaseLength + SecondPhaseLength);
+    secondPhaseSubscription.Dispose();
+    SetBar(p * ThirdPhaseLength + (FirstPhaseLength + SecondPhaseLength));
 }
 
 void LoadGameScreen::OnFinish() {
-    phase_ = Phase::Done;
+    if (!loadingAnimator) {
+        Leave();
+        return;
+    }
+    exitLeft_ = loadingAnimator->onStateExit.Add([this](const std::string& state) {
+        if (state == kExitState)
+            Leave();
+    });
+    loadingAnimator->SetTrigger(kExitTrigger);
+}
+
+void LoadGameScreen::Leave() {
+    if (left_)
+        return;
+    left_ = true;
+    idleEntered_.Disconnect();
+    tasks.Dispose();
     engine::SceneManager::UnloadSceneAsync("Loading");
+    std::vector<engine::Transform*> children;
+    for (int i = 0; i < transform().childCount(); ++i)
+        children.push_back(transform().GetChild(i));
+    for (engine::Transform* child : children)
+        engine::Destroy(child->gameObject());
 }
 
 }  // namespace tessvane::flow

@@ -3,13 +3,13 @@
 #include "engine/ui/EventSystem.h"
 #include "src/audio/SoundManager.h"
 #include "src/flow/IntroCard.h"
-#include "src/flow/LoadGameScreen.h"
 #include "src/flow/Loader.h"
 #include "src/flow/LoadingGame.h"
 #include "src/flow/Navigator.h"
 #include "src/player/PlayerController.h"
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
+#include "src/scenes/LoadingScreenTemplate.h"
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/ScreenTemplates.h"
@@ -40,7 +40,7 @@ void BuildIntro(engine::Scene&) {
 }
 
 void BuildLoading(engine::Scene&) {
-    engine::GameObject::Create("LoadGameScreen").AddComponent<flow::LoadGameScreen>();
+    engine::Instantiate(LoadingScreenTemplate());
 }
 
 void BuildMain(engine::Scene&) {

@@ -90,6 +90,28 @@ const engine::AnimatorControllerPtr& UpgradeButtonController() {
     return controller;
 }
 
+const engine::AnimatorControllerPtr& LoadingScreenController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("Loading");
+        c->AddTrigger("exit");
+        auto idle = std::make_shared<AnimationClip>("LoadingIdle", 2.4f, true);
+        idle->AddTrack(kLoadingHintPath, AnimatedProperty::ColorA,
+                       AnimationCurve{{0, 1}, {1.2f, 0.7f}, {2.4f, 1}});
+        auto leave = std::make_shared<AnimationClip>("LoadingExit", kFadeSeconds);
+        leave->AddTrack("", AnimatedProperty::CanvasGroupAlpha,
+                        AnimationCurve::Smooth(0, 1, kFadeSeconds, 0));
+        c->AddState("LoadingIdle", idle);
+        c->AddState("LoadingExit", leave);
+        c->SetDefaultState("LoadingIdle");
+        c->AddAnyStateTransition("LoadingExit").If("exit");
+        c->AddExitTransition("LoadingExit").ExitTime(1);
+        // Once out, it stays out: entering "LoadingIdle" again would start another load.
+        c->restartAfterExit = false;
+        return engine::AnimatorControllerPtr(std::move(c));
+    }();
+    return controller;
+}
+
 const engine::AnimationClipPtr& OfferPopClip() {
     static const engine::AnimationClipPtr clip = [] {
         auto c = std::make_shared<AnimationClip>("OfferPop", 0.2f);

@@ -20,10 +20,15 @@ const engine::AnimationClipPtr& GameOverEnterClip();
 // An upgrade button: still while out of reach, breathing gently on "upgradeAvailable"
 // until "upgradeUnavailable".
 const engine::AnimatorControllerPtr& UpgradeButtonController();
+// The loading screen: "LoadingIdle" (the hint breathing) until "exit", then
+// "LoadingExit" fades the screen's canvas group out and leaves the state machine.
+const engine::AnimatorControllerPtr& LoadingScreenController();
 // A dead-menu offer's pop as it appears.
 const engine::AnimationClipPtr& OfferPopClip();
 
 // Where the run screen's score label sits below the screen, for RunScreenController.
 inline constexpr const char* kScoreTextPath = "Score/ScoreText";
+// Where the loading screen's hint sits below it, for LoadingScreenController.
+inline constexpr const char* kLoadingHintPath = "Hint";
 
 }  // namespace tessvane::scenes

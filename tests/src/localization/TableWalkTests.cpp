@@ -15,16 +15,26 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/LeaderboardOverlay.h"
+#include "engine/platform/LocalGameServices.h"
+#include "engine/platform/RateDialog.h"
 #include "engine/platform/RewardedVideoOverlay.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/platform/Toast.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/flow/LoadGameScreen.h"
+#include "src/flow/LoadingMessage.h"
 #include "src/localization/CsvTranslationDataParser.h"
 #include "src/localization/TranslationGlyphs.h"
 #include "src/localization/TranslatorLoader.h"
 #include "src/localization/TranslatorProvider.h"
 #include "src/player/powerups/PowerUp.h"
+#include "src/progression/AppRaterTexts.h"
+#include "src/progression/SocialTexts.h"
+#include "src/scenes/LoadingScreenTemplate.h"
 #include "src/scenes/PowerUpTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/services/AdsFactory.h"
@@ -124,6 +134,23 @@ TEST_F(EveryText, InEveryTableIsTranslatedDrawableAndFitsItsBox) {
         video.placementId = std::string(services::AdsFactory::DoubleScorePlacement);
         video.texts = services::AdsFactory::VideoTexts();
         roots.push_back(&engine::RewardedVideoOverlay::Open(video, nullptr, nullptr).gameObject());
+        // The loading screen, and the platform's panels in the game's words: the rate
+        // dialog, a full leaderboard of the longest scores and an empty one.
+        engine::GameObject& loading = engine::Instantiate(scenes::LoadingScreenTemplate());
+        roots.push_back(&loading);
+        progression::AppRaterTexts rater;
+        roots.push_back(
+            &engine::RateDialog::Open({rater.Title(), rater.Message(), rater.RateButton(),
+                                       rater.LaterButton(), rater.NeverButton()},
+                                      nullptr)
+                 .gameObject());
+        engine::LeaderboardOverlay::Settings board;
+        board.texts = progression::SocialTexts::Leaderboard();
+        board.formatScore = &progression::SocialTexts::Score;
+        roots.push_back(&engine::LeaderboardOverlay::Open(board, nullptr).gameObject());
+        for (int i = 0; i < 10; ++i)
+            board.scores.push_back({2147483647 - i, engine::LocalGameServices::kMaxDate});
+        roots.push_back(&engine::LeaderboardOverlay::Open(board, nullptr).gameObject());
         std::vector<engine::Transform*> everything;
         for (engine::GameObject* root : roots) {
             std::vector<engine::Transform*> below;
@@ -155,7 +182,23 @@ TEST_F(EveryText, InEveryTableIsTranslatedDrawableAndFitsItsBox) {
                 EXPECT_LE(width, scenes::kPowerUpLabelMaxWidth) << code << ": " << mesh->text;
             }
         }
-        EXPECT_GE(texts, 25) << "the walk found the texts";
+        EXPECT_GE(texts, 60) << "the walk found the texts";
+        // Texts one place shows in turn: every hint, and both toasts of sharing.
+        auto* hint = loading.GetComponent<flow::LoadGameScreen>()->loadingText.get();
+        ASSERT_NE(hint, nullptr);
+        for (const std::string& key : flow::LoadingMessage::Keys()) {
+            hint->text = TranslatorProvider::Translate(key);
+            ExpectFits(*hint, code, scratch);
+        }
+        const engine::ShareSheetTexts share = progression::SocialTexts::ShareSheet();
+        for (const std::string& said : {share.copied, share.notCopied}) {
+            engine::Toast& toast = engine::Toast::Show(said);
+            t.Step();
+            std::vector<engine::ui::Text*> labels;
+            toast.gameObject().GetComponentsInChildren(labels, true);
+            ASSERT_EQ(labels.size(), 1u);
+            ExpectFits(*labels[0], code, scratch);
+        }
         EXPECT_TRUE(missing.empty()) << code << ": " << missing.front();
         for (engine::GameObject* root : roots)
             engine::Destroy(*root);
