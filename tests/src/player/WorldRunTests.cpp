@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "engine/events/EventBus.h"
+#include "engine/platform/RemoteSettings.h"
 #include "engine/render/Camera.h"
 #include "src/player/CameraUtils.h"
 #include "src/player/InputController.h"
 #include "src/player/PlayerController.h"
 #include "src/scenes/TrackAssets.h"
+#include "src/services/RemoteConfiguration.h"
+#include "src/services/RemoteSettingsKeys.h"
 #include "src/track/StagesController.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
@@ -54,6 +57,12 @@ class WorldRun : public PlayerWorld {
 
     void SetUp() override {
         PlayerWorld::SetUp();
+        // Scenery draws random numbers too: off, so the track is the same whichever test
+        // switched it on before.
+        auto remote = std::make_shared<engine::FakeRemoteSettings>();
+        remote->values[services::RemoteSettingsKeys::BackgroundEnabled] = "false";
+        engine::RemoteSettings::Set(remote);
+        services::RemoteConfiguration::Initialize();
         track::TrackSegmentPoolProvider().Clear();
         track::PowerUpPoolProvider().Clear();
         track::TrackManager::ResetInitialTrackPoint();
@@ -92,6 +101,7 @@ class WorldRun : public PlayerWorld {
         content.ResolvePowerUps();
         assets.PlayerParameters.SetDamageMultiplierByLevel(0);
         assets.PlayerParameters.SetSpeedMultiplierByLevel(0);
+        engine::RemoteSettings::Set(nullptr);
         PlayerWorld::TearDown();
     }
 
