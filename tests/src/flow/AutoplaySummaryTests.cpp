@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "engine/core/FileSystem.h"
@@ -25,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using flow::testing::RunGame;
 
-// The last line the program printed (its summary), or empty.
 class AutoplaySummary : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -40,7 +41,7 @@ class AutoplaySummary : public ::testing::Test {
 };
 
 TEST_F(AutoplaySummary, TwentyRunsMatchTheSavedFilesAndReplayFromTheSeed) {
-    const std::string first = RunGame(root / "a", 20);
+    const std::string first = RunGame(root / "a", 20, root / "a-stderr.txt");
     ASSERT_FALSE(first.empty()) << "the game failed or printed nothing";
     const nlohmann::json summary = nlohmann::json::parse(first);
     ASSERT_EQ(summary["runs"].size(), 20u);
@@ -72,6 +73,19 @@ TEST_F(AutoplaySummary, TwentyRunsMatchTheSavedFilesAndReplayFromTheSeed) {
     EXPECT_EQ(data.value.DeathsCount, 20);
     EXPECT_EQ(data.value.HighScore, best);
     EXPECT_GT(data.value.ShotPowerLevel + data.value.ShotSpeedLevel, 0);
+
+    // A line per finished run shows how far a long session is, outside production builds.
+    std::stringstream written;
+    written << std::ifstream(root / "a-stderr.txt").rdbuf();
+    const std::string errors = written.str();
+    for (int run = 1; run <= 20; ++run) {
+        const std::string line = "run " + std::to_string(run) + "/20: ";
+        const std::size_t at = errors.find(line);
+        EXPECT_EQ(at != std::string::npos, TV_DEVELOPMENT != 0) << line << "\n" << errors;
+        if (at != std::string::npos) {
+            EXPECT_EQ(errors.find(line, at + 1), std::string::npos) << "once: " << line;
+        }
+    }
 
     EXPECT_EQ(RunGame(root / "b", 20), first) << "the same seed played a different session";
 }
