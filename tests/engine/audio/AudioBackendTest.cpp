@@ -12,11 +12,13 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace engine {
 namespace {
 
 using audiotest::ConstantClip;
+using testing_support::ScopedEnv;
 
 TEST(NullAudioBackend, KeepsTimeWithTheFramesItIsGiven) {
     AudioMixer mixer(48000);
@@ -54,26 +56,6 @@ TEST(NullAudioBackend, WithoutAMixerDoesNothing) {
     backend.Pump(1.0);
     EXPECT_EQ(backend.RenderedFrames(), 0);
 }
-
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Whatever reaches the process's standard error while it lives, libraries' own lines
 // included.
