@@ -109,7 +109,7 @@ std::optional<std::string> FileSystem::ReadText(const std::string& path) const {
 bool FileSystem::Append(const std::string& path, std::string_view bytes) {
     std::vector<std::uint8_t> all = ReadAll(path).value_or(std::vector<std::uint8_t>{});
     all.insert(all.end(), bytes.begin(), bytes.end());
-    return WriteAtomic(path, all);
+    return static_cast<bool>(WriteAtomic(path, all));
 }
 
 std::optional<std::uint64_t> FileSystem::Size(const std::string& path) const {
@@ -119,8 +119,26 @@ std::optional<std::uint64_t> FileSystem::Size(const std::string& path) const {
     return bytes->size();
 }
 
-bool FileSystem::WriteTextAtomic(const std::string& path, std::string_view text) {
+FileStatus FileSystem::WriteTextAtomic(const std::string& path, std::string_view text) {
     return WriteAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::optional<std::string> FileSystem::KeepAside(const std::string& path) {
+    // Far more than any player will ever collect; a bound so a full folder cannot loop.
+    constexpr int kMaxKeptAside = 100000;
+    for (int n = 1; n <= kMaxKeptAside; ++n) {
+        std::string aside = path + ".unreadable-" + std::to_string(n);
+        if (Exists(aside))
+            continue;
+        if (!Rename(path, aside))
+            return std::nullopt;
+        return aside;
+    }
+    return std::nullopt;
+}
+
+std::string FileSystem::TemporaryPath(const std::string& path) {
+    return path + ".tmp";
 }
 
 bool RealFileSystem::Exists(const std::string& path) const {
@@ -146,7 +164,8 @@ FileRead RealFileSystem::Read(const std::string& path, std::size_t maxBytes) con
     FileRead r;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        r.error = FromErrno(errno);
+        // A file where a folder should be: no such file can be there.
+        r.error = errno == ENOTDIR ? FileError::Missing : FromErrno(errno);
         return r;
     }
     std::error_code ec;
@@ -169,27 +188,35 @@ FileRead RealFileSystem::Read(const std::string& path, std::size_t maxBytes) con
     return r;
 }
 
-bool RealFileSystem::WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string tmp = path + ".tmp";
+FileStatus RealFileSystem::WriteAtomic(const std::string& path,
+                                       const std::vector<std::uint8_t>& bytes) {
+    const std::string tmp = TemporaryPath(path);
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f)
-        return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
+        return FromErrno(errno);
+    // The first failing step's cause; a full disk may only show at the flush or close.
+    int failure = 0;
+    auto step = [&failure](bool ok) {
+        if (!ok && failure == 0)
+            failure = errno ? errno : EIO;
+    };
+    errno = 0;
+    step(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    step(std::fflush(f) == 0);
+    step(::fsync(fileno(f)) == 0);
+    step(std::fclose(f) == 0);
+    if (failure != 0) {
         std::remove(tmp.c_str());
-        return false;
+        return FromErrno(failure);
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
         std::remove(tmp.c_str());
-        return false;
+        return FromErrno(ec.value());
     }
     Changed();
-    return true;
+    return {};
 }
 
 bool RealFileSystem::Append(const std::string& path, std::string_view bytes) {
@@ -237,10 +264,16 @@ bool RealFileSystem::Remove(const std::string& path) {
     return true;
 }
 
-bool RealFileSystem::CreateDirectories(const std::string& path) {
+FileStatus RealFileSystem::CreateDirectories(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
+    std::error_code isDir;
+    if (std::filesystem::is_directory(path, isDir))
+        return {};
+    // A file of that name stands where the folder should be.
+    if (!ec || ec == std::errc::file_exists || ec == std::errc::not_a_directory)
+        return FileError::NotADirectory;
+    return FromErrno(ec.value());
 }
 
 std::vector<std::string> RealFileSystem::List(const std::string& dir) const {
@@ -292,13 +325,13 @@ FileRead MemoryFileSystem::Read(const std::string& path, std::size_t maxBytes) c
     return r;
 }
 
-bool MemoryFileSystem::WriteAtomic(const std::string& path,
-                                   const std::vector<std::uint8_t>& bytes) {
+FileStatus MemoryFileSystem::WriteAtomic(const std::string& path,
+                                         const std::vector<std::uint8_t>& bytes) {
     if (failWrites)
-        return false;
+        return writeFailure;
     files[path] = bytes;
     modified[path] = clock++;
-    return true;
+    return {};
 }
 
 bool MemoryFileSystem::Append(const std::string& path, std::string_view bytes) {
@@ -333,8 +366,8 @@ bool MemoryFileSystem::Remove(const std::string& path) {
     return files.erase(path) > 0;
 }
 
-bool MemoryFileSystem::CreateDirectories(const std::string&) {
-    return true;
+FileStatus MemoryFileSystem::CreateDirectories(const std::string&) {
+    return {};
 }
 
 std::vector<std::string> MemoryFileSystem::List(const std::string& dir) const {

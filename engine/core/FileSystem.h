@@ -24,6 +24,19 @@ enum class FileError {
 // The cause in a few words, for messages ("permission denied", "the disk is full").
 std::string_view Describe(FileError error);
 
+// Whether a change to the files happened, and why not.
+class FileStatus {
+  public:
+    FileStatus() = default;
+    FileStatus(FileError error) : error_(error) {}
+
+    explicit operator bool() const { return error_ == FileError::None; }
+    FileError error() const { return error_; }
+
+  private:
+    FileError error_ = FileError::None;
+};
+
 // A whole file read, or why not.
 struct FileRead {
     FileError error = FileError::None;
@@ -42,11 +55,14 @@ class FileSystem {
     // Whole file, or nothing when it is missing or unreadable.
     virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const = 0;
     // Whole file when it has at most `maxBytes`; a larger one is not read (TooLarge). Tells
-    // a missing file from one that is there but cannot be read.
+    // a missing file (a folder on the way that is a file counts as missing) from one that
+    // is there but cannot be read.
     virtual FileRead Read(const std::string& path, std::size_t maxBytes) const;
-    // Writes a temporary sibling, flushes it and renames it over `path`, so a crash
-    // mid-write leaves the previous file whole. False when any step failed.
-    virtual bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+    // Writes the temporary sibling (TemporaryPath), flushes it and renames it over `path`,
+    // so a crash mid-write leaves the previous file whole; a failed write removes it. The
+    // cause when any step failed.
+    virtual FileStatus WriteAtomic(const std::string& path,
+                                   const std::vector<std::uint8_t>& bytes) = 0;
     // Adds `bytes` at the end of `path` (created when missing) in one write, for logs that
     // only grow. No flush to the disk: a log may lose its last lines to a power cut, never
     // its earlier ones. False when the write failed or was short.
@@ -55,15 +71,23 @@ class FileSystem {
     virtual std::optional<std::uint64_t> Size(const std::string& path) const;
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
-    virtual bool CreateDirectories(const std::string& path) = 0;
+    virtual FileStatus CreateDirectories(const std::string& path) = 0;
     // Names (not paths) of the entries directly inside `dir`.
     virtual std::vector<std::string> List(const std::string& dir) const = 0;
     // Seconds since the epoch of the last change, or nothing.
     virtual std::optional<std::int64_t> ModifiedTime(const std::string& path) const = 0;
 
     std::optional<std::string> ReadText(const std::string& path) const;
-    bool WriteTextAtomic(const std::string& path, std::string_view text);
+    FileStatus WriteTextAtomic(const std::string& path, std::string_view text);
 
+    // Renames a file that cannot be used to "<path>.unreadable-<n>", the first free n from
+    // 1, so it is kept and never written over. The new name, or nothing when it could not
+    // be moved.
+    std::optional<std::string> KeepAside(const std::string& path);
+
+    // Where WriteAtomic writes before the rename: left over only by a process killed
+    // mid-write.
+    static std::string TemporaryPath(const std::string& path);
     // The process-wide file system (the real one unless a test installed another).
     static FileSystem& Get();
     // Installs `fs` (not owned) as the process-wide one; nullptr restores the real one.
@@ -76,29 +100,32 @@ class RealFileSystem final : public FileSystem {
     bool Exists(const std::string& path) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
     FileRead Read(const std::string& path, std::size_t maxBytes) const override;
-    bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    FileStatus WriteAtomic(const std::string& path,
+                           const std::vector<std::uint8_t>& bytes) override;
     bool Append(const std::string& path, std::string_view bytes) override;
     std::optional<std::uint64_t> Size(const std::string& path) const override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
-    bool CreateDirectories(const std::string& path) override;
+    FileStatus CreateDirectories(const std::string& path) override;
     std::vector<std::string> List(const std::string& dir) const override;
     std::optional<std::int64_t> ModifiedTime(const std::string& path) const override;
 };
 
-// Files in memory, for tests. `failWrites` makes every write fail, as a full disk would;
-// `readFailures` makes reading the files named there fail with the given cause.
+// Files in memory, for tests. `failWrites` makes every write fail with `writeFailure` (by
+// default as a full disk would); `readFailures` makes reading the files named there fail
+// with the given cause.
 class MemoryFileSystem final : public FileSystem {
   public:
     bool Exists(const std::string& path) const override;
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) const override;
     FileRead Read(const std::string& path, std::size_t maxBytes) const override;
-    bool WriteAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    FileStatus WriteAtomic(const std::string& path,
+                           const std::vector<std::uint8_t>& bytes) override;
     bool Append(const std::string& path, std::string_view bytes) override;
     std::optional<std::uint64_t> Size(const std::string& path) const override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
-    bool CreateDirectories(const std::string& path) override;
+    FileStatus CreateDirectories(const std::string& path) override;
     std::vector<std::string> List(const std::string& dir) const override;
     std::optional<std::int64_t> ModifiedTime(const std::string& path) const override;
 
@@ -106,6 +133,7 @@ class MemoryFileSystem final : public FileSystem {
     std::map<std::string, std::int64_t> modified;
     std::int64_t clock = 1;
     bool failWrites = false;
+    FileError writeFailure = FileError::NoSpace;
     std::map<std::string, FileError> readFailures;
 };
 

@@ -32,14 +32,28 @@ std::string LocalCloudKeyValueStore::DefaultPath() {
 
 LocalCloudKeyValueStore::LocalCloudKeyValueStore(std::string path) : path_(std::move(path)) {}
 
-std::map<std::string, std::string> LocalCloudKeyValueStore::ReadFile() const {
+std::map<std::string, std::string> LocalCloudKeyValueStore::ReadFile() {
     std::map<std::string, std::string> out;
-    auto text = FileSystem::Get().ReadText(path_);
-    if (!text)
+    FileSystem& fs = FileSystem::Get();
+    const FileRead read = fs.Read(path_, kMaxFileBytes);
+    if (read.error == FileError::Missing)
         return out;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!read.ok() && read.error != FileError::TooLarge) {
+        leftAlone_ = true;
+        Log::Error("Cloud store file cannot be opened (" + std::string(Describe(read.error)) +
+                   "); leaving it as it is and not writing it: " + path_);
+        return out;
+    }
+    auto j = read.ok() ? nlohmann::json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false)
+                       : nlohmann::json();
     if (!j.is_object()) {
-        Log::Warning("Cloud store file is not a JSON object; treating it as empty: " + path_);
+        const auto aside = fs.KeepAside(path_);
+        if (!aside)
+            leftAlone_ = true;
+        Log::Warning("Cloud store file is not a JSON object" +
+                     std::string(read.ok() ? "" : " (too large)") + "; " +
+                     (aside ? "kept it as " + *aside : std::string("it could not be moved aside")) +
+                     " and starting empty: " + path_);
         return out;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -50,6 +64,10 @@ std::map<std::string, std::string> LocalCloudKeyValueStore::ReadFile() const {
 }
 
 bool LocalCloudKeyValueStore::Initialize() {
+    FileSystem& fs = FileSystem::Get();
+    const std::string tmp = FileSystem::TemporaryPath(path_);
+    if (fs.Exists(tmp))
+        fs.Remove(tmp);
     values_ = ReadFile();
     onDisk_ = values_;
     seenTime_ = FileSystem::Get().ModifiedTime(path_);
@@ -71,6 +89,8 @@ void LocalCloudKeyValueStore::SetString(const std::string& key, const std::strin
 bool LocalCloudKeyValueStore::Synchronize() {
     if (!dirty_)
         return true;
+    if (leftAlone_)
+        return false;
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values_)
         j[k] = v;

@@ -40,8 +40,15 @@ class CloudKeyValueStore {
 
 // One JSON file per account under the data folder. Writes are atomic; a change of the
 // file by another process is noticed by Poll and reported with the keys that differ.
+//
+// The file is outside input. One that is not a JSON object (or far larger than a store of
+// a few keys) is kept aside as "<file>.unreadable-<n>" and the store starts empty; one
+// that may not be opened is left alone and never written over. A temporary file left by
+// a killed write is removed by Initialize.
 class LocalCloudKeyValueStore final : public CloudKeyValueStore {
   public:
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
     // `path` is the account's file, e.g. "<data>/cloud/local.json".
     explicit LocalCloudKeyValueStore(std::string path);
     bool Initialize() override;
@@ -53,12 +60,14 @@ class LocalCloudKeyValueStore final : public CloudKeyValueStore {
     static std::string DefaultPath();
 
   private:
-    std::map<std::string, std::string> ReadFile() const;
+    std::map<std::string, std::string> ReadFile();
     std::string path_;
     std::map<std::string, std::string> values_;
     std::optional<std::int64_t> seenTime_;
     std::map<std::string, std::string> onDisk_;
     bool dirty_ = false;
+    // The file may not be opened: it is not written over.
+    bool leftAlone_ = false;
 };
 
 // In memory, for tests: `ChangeFromOutside` plays another device's write.

@@ -102,6 +102,8 @@ nlohmann::json Summary(const engine::Runner& runner, const Bot* bot) {
             j["leaderboard"].push_back(
                 {{"score", s.value}, {"date", engine::LeaderboardOverlay::FormatDate(s.date)}});
     }
+    // Whether both files hold what is above: a failed write leaves them behind.
+    j["saved"] = !persistence || persistence->IsEverythingSaved();
     j["runs"] = nlohmann::json::array();
     if (bot) {
         for (const Bot::RunRecord& r : bot->Runs()) {
@@ -112,6 +114,21 @@ nlohmann::json Summary(const engine::Runner& runner, const Bot* bot) {
         }
     }
     return j;
+}
+
+constexpr int kExitNotSaved = 3;
+
+// A launch whose progress or settings could not all be stored says so, whatever the
+// build, and does not end as a success.
+int ReportUnsaved(int code) {
+    const progression::DataPersistence* persistence = progression::DataPersistence::Instance();
+    if (!persistence || persistence->IsEverythingSaved())
+        return code;
+    if (const auto& problem = persistence->FirstSaveProblem()) {
+        std::cerr << "tessvane: progress not saved: " << engine::Describe(problem->cause) << " ("
+                  << problem->path << ")\n";
+    }
+    return code == 0 ? kExitNotSaved : code;
 }
 
 std::string KnownLanguages() {
@@ -242,7 +259,9 @@ void PrintUsage(std::ostream& out) {
            "  --autoplay          a bot plays\n"
            "  --runs N            with --autoplay: stop after N runs\n"
            "  --production        behave as a production build (no logs)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "Exit status: 0 when all went well, 2 for a wrong command line, 3 when the\n"
+           "progress or the settings could not be saved.\n";
 }
 
 int Launch(const CommandLine& o) {
@@ -335,7 +354,9 @@ int Launch(const CommandLine& o) {
             std::cout << Summary(s->runner, s->bot.get()).dump() << std::endl;
     };
 
-    const int code = runner.Run();
+    int code = runner.Run();
+    if (!kBrowser)
+        code = ReportUnsaved(code);
     if (kBrowser) {
         // The page's animation frames play the game from here on, for as long as it is open.
         static std::unique_ptr<Session> kept;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "src/player/PlayerParameters.h"
 #include "src/progression/ProgressMerge.h"
@@ -52,6 +53,7 @@ void DataPersistence::Awake() {
     const std::string& folder = engine::Application::persistentDataPath();
     playerSettingsLoader.emplace(folder + std::string(PlayerSettingsPath));
     playerDataLoader.emplace(folder + std::string(PlayerDataPath));
+    RemoveLeftoverTemporaryFiles();
     playerDataCloudServicesRepository = std::make_unique<PlayerDataCloudServicesRepository>(*this);
     SharedInstance() = this;
     engine::DontDestroyOnLoad(gameObject());
@@ -62,6 +64,21 @@ void DataPersistence::OnDestroy() {
     playerDataCloudServicesRepository.reset();
     if (SharedInstance().get() == this)
         SharedInstance().Reset();
+}
+
+void DataPersistence::RemoveLeftoverTemporaryFiles() {
+    engine::FileSystem& fs = engine::FileSystem::Get();
+    for (const std::string& file :
+         {playerDataLoader->FilePath(), playerSettingsLoader->FilePath()}) {
+        const std::string tmp = engine::FileSystem::TemporaryPath(file);
+        if (fs.Exists(tmp) && fs.Remove(tmp))
+            engine::Log::Info("Removed " + tmp + ", left by a save that never finished");
+    }
+}
+
+void DataPersistence::Report(const std::string& path, engine::FileError cause) {
+    if (!firstSaveProblem)
+        firstSaveProblem = SaveProblem{path, cause};
 }
 
 void DataPersistence::Initialize() {
@@ -82,7 +99,13 @@ PlayerData DataPersistence::Playable(const PlayerData& outside) const {
 void DataPersistence::LoadPlayerData() {
     // An unreadable file has been moved aside and logged by the loader; the cloud copy
     // or the defaults take its place.
-    const PlayerData local = Playable(playerDataLoader->LoadFile());
+    const LoadResult<PlayerData> file = playerDataLoader->Load();
+    if (file.status == LoadStatus::Inaccessible) {
+        playerDataLeftAlone = true;
+        playerDataSaved = false;
+        Report(playerDataLoader->FilePath(), file.cause);
+    }
+    const PlayerData local = Playable(file.value);
     std::optional<PlayerData> cloud = playerDataCloudServicesRepository->Load();
     if (cloud)
         cloud = Playable(*cloud);
@@ -93,14 +116,17 @@ void DataPersistence::OnCloudCopyChanged(const PlayerData& cloudData) {
     data = MergeProgress(data, Playable(cloudData), Tuning());
     // Like every cloud write, not from development builds. The file needs nothing: the
     // next start merges the same way.
-    if (data != cloudData && !engine::Application::isDevelopmentBuild() &&
+    if (data != cloudData && !engine::Application::isDevelopmentBuild() && !playerDataLeftAlone &&
         playerDataCloudServicesRepository) {
         playerDataCloudServicesRepository->Save(data);
     }
 }
 
 void DataPersistence::LoadPlayerSettings() {
-    settings = playerSettingsLoader->LoadFile();
+    const LoadResult<PlayerSettings> file = playerSettingsLoader->Load();
+    if (file.status == LoadStatus::Inaccessible)
+        Report(playerSettingsLoader->FilePath(), file.cause);
+    settings = file.value;
     settings.DeathsSinceLastUpgrade = std::max(settings.DeathsSinceLastUpgrade, 0);
 }
 
@@ -117,7 +143,12 @@ void DataPersistence::OnVersionChanged() {
 }
 
 void DataPersistence::SavePlayerData() {
-    playerDataSaved = playerDataLoader && playerDataLoader->SaveFile(data);
+    if (!playerDataLoader || playerDataLeftAlone)
+        return;
+    const engine::FileStatus written = playerDataLoader->SaveFile(data);
+    playerDataSaved = static_cast<bool>(written);
+    if (!written)
+        Report(playerDataLoader->FilePath(), written.error());
     // The cloud copy is saved even when the file could not be: it is the other place
     // the progress survives.
     if (!engine::Application::isDevelopmentBuild() && playerDataCloudServicesRepository)
@@ -125,7 +156,12 @@ void DataPersistence::SavePlayerData() {
 }
 
 void DataPersistence::SavePlayerSettings() {
-    playerSettingsSaved = playerSettingsLoader && playerSettingsLoader->SaveFile(settings);
+    if (!playerSettingsLoader)
+        return;
+    const engine::FileStatus written = playerSettingsLoader->SaveFile(settings);
+    playerSettingsSaved = static_cast<bool>(written);
+    if (!written)
+        Report(playerSettingsLoader->FilePath(), written.error());
 }
 
 void DataPersistence::AccumulateScore(int scoreToAccumulate) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Engine.h"
@@ -46,8 +47,18 @@ namespace tessvane::progression {
 // A failed write is logged by the loader and leaves the record in memory as it is; the
 // record is written whole again with its next change, and `IsPlayerDataSaved` /
 // `ArePlayerSettingsSaved` tell whether the file holds the current values meanwhile.
+// The first file that could not be written (or opened) is kept as `FirstSaveProblem`,
+// for the player to be told once. A file that is there but may not be opened is left
+// alone: that record plays on without being saved (the progress not to the cloud either).
+// Temporary files a killed process left behind are removed before anything is read.
 class DataPersistence final : public engine::Behaviour {
   public:
+    // A file that is not being saved, and why.
+    struct SaveProblem {
+        std::string path;
+        engine::FileError cause = engine::FileError::None;
+    };
+
     static constexpr std::string_view PlayerSettingsPath = "/playerSettings.dat";
     static constexpr std::string_view PlayerDataPath = "/playerData.dat";
 
@@ -83,6 +94,9 @@ class DataPersistence final : public engine::Behaviour {
 
     bool IsPlayerDataSaved() const { return playerDataSaved; }
     bool ArePlayerSettingsSaved() const { return playerSettingsSaved; }
+    // Both files hold the records as they are now.
+    bool IsEverythingSaved() const { return playerDataSaved && playerSettingsSaved; }
+    const std::optional<SaveProblem>& FirstSaveProblem() const { return firstSaveProblem; }
 
   private:
     friend class PlayerDataCloudServicesRepository;
@@ -104,6 +118,8 @@ class DataPersistence final : public engine::Behaviour {
     // the cloud gets the result back when it lacks anything of it.
     void OnCloudCopyChanged(const PlayerData& cloudData);
     const player::GameParameters& Tuning() const;
+    void RemoveLeftoverTemporaryFiles();
+    void Report(const std::string& path, engine::FileError cause);
 
     PlayerSettings settings;
     PlayerData data;
@@ -113,6 +129,9 @@ class DataPersistence final : public engine::Behaviour {
     std::mutex spendLock;
     bool playerDataSaved = true;
     bool playerSettingsSaved = true;
+    // The progress file may not be opened: nothing of the progress is written.
+    bool playerDataLeftAlone = false;
+    std::optional<SaveProblem> firstSaveProblem;
 };
 
 }  // namespace tessvane::progression

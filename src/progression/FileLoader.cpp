@@ -1,17 +1,11 @@
 #include "src/progression/FileLoader.h"
 
-#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerSettings.h"
 #include "src/progression/SaveFormat.h"
 
 namespace tessvane::progression {
-
-namespace {
-// Far more than any player will ever collect; a bound so a full folder cannot loop.
-constexpr int kMaxKeptAside = 100000;
-}  // namespace
 
 template <class T>
 FileLoader<T>::FileLoader(std::string path, engine::FileSystem* fs)
@@ -24,17 +18,10 @@ engine::FileSystem& FileLoader<T>::Files() const {
 
 template <class T>
 std::optional<std::string> FileLoader<T>::KeepAside() {
-    engine::FileSystem& fs = Files();
-    for (int n = 1; n <= kMaxKeptAside; ++n) {
-        std::string aside = filePath + ".unreadable-" + std::to_string(n);
-        if (fs.Exists(aside))
-            continue;
-        if (!fs.Rename(filePath, aside))
-            return std::nullopt;
+    auto aside = Files().KeepAside(filePath);
+    if (aside)
         unreadableInTheWay = false;
-        return aside;
-    }
-    return std::nullopt;
+    return aside;
 }
 
 template <class T>
@@ -57,7 +44,14 @@ LoadResult<T> FileLoader<T>::Load() {
         result.error =
             "it is larger than any save, more than " + std::to_string(kMaxSaveFileBytes) + " bytes";
     } else {
-        result.error = "the file cannot be opened: " + std::string(engine::Describe(read.error));
+        // Not the file's fault: it stays where it is, and nothing is written over it.
+        result.status = LoadStatus::Inaccessible;
+        result.cause = read.error;
+        result.error = std::string(engine::Describe(read.error));
+        inaccessible = read.error;
+        engine::Log::Error("Cannot open " + filePath + " (" + result.error +
+                           "); leaving it as it is and playing on without saving it");
+        return result;
     }
 
     result.status = LoadStatus::Unreadable;
@@ -80,22 +74,25 @@ T FileLoader<T>::LoadFile() {
 }
 
 template <class T>
-bool FileLoader<T>::SaveFile(const T& data) {
+engine::FileStatus FileLoader<T>::SaveFile(const T& data) {
+    if (inaccessible != engine::FileError::None)
+        return inaccessible;  // said once, at the load
     if (unreadableInTheWay && !KeepAside()) {
         engine::Log::Error("Not saving " + filePath +
                            ": the unreadable file there could not be moved aside");
-        return false;
+        return engine::FileError::PermissionDenied;
     }
     auto bytes = SaveFormat<T>::Encode(data);
     if (!bytes) {
         engine::Log::Error("Cannot save " + filePath + ": " + bytes.error());
-        return false;
+        return engine::FileError::Other;
     }
-    if (!Files().WriteAtomic(filePath, *bytes)) {
-        engine::Log::Error("Cannot save " + filePath + ": the write failed");
-        return false;
+    const engine::FileStatus written = Files().WriteAtomic(filePath, *bytes);
+    if (!written) {
+        engine::Log::Error("Cannot save " + filePath + ": " +
+                           std::string(engine::Describe(written.error())));
     }
-    return true;
+    return written;
 }
 
 template <class T>

@@ -10,6 +10,7 @@
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/LoadingScreenTemplate.h"
+#include "src/scenes/NoticeTemplates.h"
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/ScreenTemplates.h"
@@ -27,6 +28,7 @@ void BuildBoot(engine::Scene&) {
     records.AddComponent<progression::DataPersistence>().gameParameters =
         &GameAssets::Get().GameParameters;
     records.SetActive(true);
+    SaveProblemNoticeObject();
     // Process-wide like the saved data: made once, kept across every load.
     if (!audio::SoundManager::Instance) {
         audio::SoundManager& sound = audio::SoundManager::Create();

@@ -58,6 +58,46 @@ TEST_F(PlatformFiles, BrokenCloudFileReadsAsEmpty) {
     EXPECT_FALSE(s.GetString("game/save"));
 }
 
+// The store's file is outside input: what cannot be used is kept, never written over.
+TEST_F(PlatformFiles, ABrokenCloudFileIsKeptAsideAndNotWrittenOver) {
+    const std::string big(LocalCloudKeyValueStore::kMaxFileBytes + 1, ' ');
+    for (const std::string& text : {std::string("not json"), std::string("[1,2]"), big}) {
+        SCOPED_TRACE(text.substr(0, 10));
+        fs.files.clear();
+        fs.WriteTextAtomic("/d/c.json", text);
+        LocalCloudKeyValueStore s("/d/c.json");
+        ASSERT_TRUE(s.Initialize());
+        EXPECT_FALSE(s.GetString("game/save"));
+        EXPECT_EQ(fs.ReadText("/d/c.json.unreadable-1"), text);
+        s.SetString("game/save", "{}");
+        ASSERT_TRUE(s.Synchronize());
+        EXPECT_EQ(fs.ReadText("/d/c.json"), R"({"game/save":"{}"})");
+        EXPECT_EQ(fs.ReadText("/d/c.json.unreadable-1"), text) << "the broken copy stays whole";
+    }
+}
+
+TEST_F(PlatformFiles, ACloudFileThatCannotBeOpenedIsLeftAlone) {
+    fs.WriteTextAtomic("/d/c.json", R"({"game/save":"{\"HighScore\":5}"})");
+    const auto before = fs.files.at("/d/c.json");
+    fs.readFailures["/d/c.json"] = FileError::PermissionDenied;
+    LocalCloudKeyValueStore s("/d/c.json");
+    s.Initialize();
+    EXPECT_FALSE(s.GetString("game/save"));
+    s.SetString("game/save", "{}");
+    EXPECT_FALSE(s.Synchronize()) << "it would write over a file it could not read";
+    EXPECT_EQ(fs.files.at("/d/c.json"), before);
+    EXPECT_EQ(fs.List("/d"), std::vector<std::string>{"c.json"});
+}
+
+TEST_F(PlatformFiles, ATemporaryFileLeftByAKilledWriteIsRemoved) {
+    fs.WriteTextAtomic("/d/c.json", R"({"k":"v"})");
+    fs.WriteTextAtomic(FileSystem::TemporaryPath("/d/c.json"), R"({"k":"hal)");
+    LocalCloudKeyValueStore s("/d/c.json");
+    s.Initialize();
+    EXPECT_EQ(s.GetString("k"), "v");
+    EXPECT_EQ(fs.List("/d"), std::vector<std::string>{"c.json"});
+}
+
 TEST_F(PlatformFiles, FailedCloudWriteIsReported) {
     LocalCloudKeyValueStore s("/d/c.json");
     s.Initialize();

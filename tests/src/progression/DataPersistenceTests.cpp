@@ -668,6 +668,81 @@ TEST_F(PersistenceTest, FailedWritesAreReportedAndNothingIsLost) {
     EXPECT_EQ(SettingsFile(), dp.Settings());
 }
 
+// An unwritable folder, a file where the folder should be, a full disk: each failing
+// write is told with its cause, the first one kept for the player, and nothing claims to
+// be saved until a write works again.
+TEST_F(PersistenceTest, EveryFailedWriteIsReportedWithItsCause) {
+    for (engine::FileError cause : {engine::FileError::PermissionDenied,
+                                    engine::FileError::NotADirectory, engine::FileError::NoSpace}) {
+        SCOPED_TRACE(std::string(engine::Describe(cause)));
+        files.mem.files.clear();
+        files.mem.failWrites = true;
+        files.mem.writeFailure = cause;
+        Restart();
+        DataPersistence& dp = Create();
+        ASSERT_TRUE(dp.FirstSaveProblem());
+        EXPECT_EQ(dp.FirstSaveProblem()->path, kSettingsFile) << "the start's settings save";
+        EXPECT_EQ(dp.FirstSaveProblem()->cause, cause);
+        EXPECT_FALSE(dp.IsEverythingSaved());
+        EXPECT_TRUE(t->HasError(std::string(engine::Describe(cause))));
+
+        dp.RegisterPlayerDeath(40);
+        EXPECT_FALSE(dp.IsPlayerDataSaved());
+        EXPECT_EQ(dp.FirstSaveProblem()->path, kSettingsFile) << "the first stays the first";
+
+        files.mem.failWrites = false;
+        dp.ToggleSound(true);
+        EXPECT_FALSE(dp.IsEverythingSaved()) << "the progress file is still behind";
+        dp.AccumulateScore(1);
+        EXPECT_TRUE(dp.IsEverythingSaved());
+        EXPECT_EQ(ProgressFile(), dp.Data());
+    }
+}
+
+// A save that is there but may not be opened is not unreadable: it may be whole. It is
+// neither moved nor written over, and the game plays on without saving it.
+TEST_F(PersistenceTest, ASaveThatMayNotBeOpenedIsLeftAloneAndNotSaved) {
+    SetProduction(true);
+    PutProgressFile(kStartData);
+    PlayerSettings stored;
+    stored.DeathsSinceLastUpgrade = 7;
+    PutSettingsFile(stored);
+    PutCloud(PlayerData(300, 1, 0, 50, 2));
+    const auto before = files.mem.files;
+    files.mem.readFailures[kProgressFile] = engine::FileError::PermissionDenied;
+    files.mem.readFailures[kSettingsFile] = engine::FileError::PermissionDenied;
+
+    DataPersistence& dp = Create();
+    EXPECT_EQ(dp.Data(), PlayerData(300, 1, 0, 50, 2)) << "the cloud copy plays on";
+    dp.RegisterPlayerDeath(500);
+    dp.AccumulateScore(500);
+    dp.ToggleSound(false);
+
+    EXPECT_EQ(files.mem.files, before) << "nothing moved aside, nothing written over";
+    EXPECT_TRUE(cloud->writes.empty()) << "not even the cloud copy";
+    ASSERT_TRUE(dp.FirstSaveProblem());
+    EXPECT_EQ(dp.FirstSaveProblem()->path, kProgressFile);
+    EXPECT_EQ(dp.FirstSaveProblem()->cause, engine::FileError::PermissionDenied);
+    EXPECT_FALSE(dp.IsPlayerDataSaved());
+    EXPECT_FALSE(dp.ArePlayerSettingsSaved());
+    EXPECT_TRUE(t->HasError("permission denied"));
+}
+
+TEST_F(PersistenceTest, TemporaryFilesLeftByAKilledSaveAreRemovedAtStart) {
+    PutProgressFile(kStartData);
+    const std::string progressTmp = engine::FileSystem::TemporaryPath(kProgressFile);
+    const std::string settingsTmp = engine::FileSystem::TemporaryPath(kSettingsFile);
+    files.mem.files[progressTmp] = {1, 2};
+    files.mem.files[settingsTmp] = {3};
+
+    DataPersistence& dp = Create();
+
+    EXPECT_EQ(dp.Data(), kStartData);
+    EXPECT_FALSE(files.mem.Exists(progressTmp));
+    EXPECT_FALSE(files.mem.Exists(settingsTmp));
+    EXPECT_EQ(FolderContents(), (Journal{"playerData.dat", "playerSettings.dat"}));
+}
+
 TEST_F(PersistenceTest, FilePathsAreTheFolderWithTheNamesAppended) {
     EXPECT_EQ(DataPersistence::PlayerDataPath, "/playerData.dat");
     EXPECT_EQ(DataPersistence::PlayerSettingsPath, "/playerSettings.dat");

@@ -24,14 +24,16 @@ class FlakyRenames final : public engine::FileSystem {
   public:
     bool Exists(const std::string& p) const override { return mem.Exists(p); }
     std::optional<Bytes> ReadAll(const std::string& p) const override { return mem.ReadAll(p); }
-    bool WriteAtomic(const std::string& p, const Bytes& b) override {
+    engine::FileStatus WriteAtomic(const std::string& p, const Bytes& b) override {
         return mem.WriteAtomic(p, b);
     }
     bool Rename(const std::string& f, const std::string& t) override {
         return !failRenames && mem.Rename(f, t);
     }
     bool Remove(const std::string& p) override { return mem.Remove(p); }
-    bool CreateDirectories(const std::string& p) override { return mem.CreateDirectories(p); }
+    engine::FileStatus CreateDirectories(const std::string& p) override {
+        return mem.CreateDirectories(p);
+    }
     std::vector<std::string> List(const std::string& d) const override { return mem.List(d); }
     std::optional<std::int64_t> ModifiedTime(const std::string& p) const override {
         return mem.ModifiedTime(p);
@@ -92,7 +94,7 @@ TEST_F(FileLoaderTest, SavesAndLoadsBothRecords) {
 TEST_F(FileLoaderTest, UsesTheProcessWideFileSystemByDefault) {
     engine::FileSystem::Set(&fs);
     FileLoader<PlayerData> data(kDataPath);
-    const bool saved = data.SaveFile(PlayerData(1, 2, 3, 4, 5));
+    const bool saved = static_cast<bool>(data.SaveFile(PlayerData(1, 2, 3, 4, 5)));
     engine::FileSystem::Set(nullptr);
     EXPECT_TRUE(saved);
     EXPECT_TRUE(fs.Exists(kDataPath));

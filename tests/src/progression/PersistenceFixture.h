@@ -48,14 +48,20 @@ class JournalFileSystem final : public engine::FileSystem {
     std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& p) const override {
         return mem.ReadAll(p);
     }
-    bool WriteAtomic(const std::string& p, const std::vector<std::uint8_t>& b) override {
+    engine::FileRead Read(const std::string& p, std::size_t maxBytes) const override {
+        return mem.Read(p, maxBytes);
+    }
+    engine::FileStatus WriteAtomic(const std::string& p,
+                                   const std::vector<std::uint8_t>& b) override {
         CatchUpCloud();
         journal.push_back(p == kProgressFile ? "progress" : p == kSettingsFile ? "settings" : p);
         return mem.WriteAtomic(p, b);
     }
     bool Rename(const std::string& f, const std::string& t) override { return mem.Rename(f, t); }
     bool Remove(const std::string& p) override { return mem.Remove(p); }
-    bool CreateDirectories(const std::string& p) override { return mem.CreateDirectories(p); }
+    engine::FileStatus CreateDirectories(const std::string& p) override {
+        return mem.CreateDirectories(p);
+    }
     std::vector<std::string> List(const std::string& d) const override { return mem.List(d); }
     std::optional<std::int64_t> ModifiedTime(const std::string& p) const override {
         return mem.ModifiedTime(p);

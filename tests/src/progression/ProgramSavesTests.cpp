@@ -28,9 +28,11 @@ struct Outcome {
     nlohmann::json json;
 };
 
-Outcome RunGame(const fs::path& dataDir, const std::string& options) {
+Outcome RunGame(const fs::path& dataDir, const std::string& options,
+                const fs::path& errors = "/dev/null") {
     const std::string command = std::string("'") + TV_GAME_EXE + "' --headless " + options +
-                                " --data-dir '" + dataDir.string() + "' 2>/dev/null";
+                                " --data-dir '" + dataDir.string() + "' 2>'" + errors.string() +
+                                "'";
     Outcome o;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -96,6 +98,37 @@ TEST_F(ProgramSaves, SavesAtTheLimitsOfIntPlayOnWithPlayableNumbers) {
         EXPECT_GE(o.json["settings"]["DeathsSinceLastUpgrade"].get<long long>(), 0);
         EXPECT_EQ(o.json["runs"].size(), 1u);
     }
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A data folder that cannot hold the saves: the summary must not claim what was not
+// stored, the program must not end as a success, and it says why, in every build.
+TEST_F(ProgramSaves, ADataFolderThatIsAFileEndsUnsavedAndSaysWhy) {
+    fs::create_directories(root);
+    std::ofstream(root / "data") << "a file, not a folder";
+    for (const char* build : {"", "--production"}) {
+        SCOPED_TRACE(build);
+        const fs::path errors = root / "errors.txt";
+        const Outcome o =
+            RunGame(root / "data", std::string("--autoplay --runs 1 --seed 2 ") + build, errors);
+        ASSERT_TRUE(o.json.is_object()) << o.summary;
+        EXPECT_EQ(o.json["saved"], false);
+        EXPECT_EQ(o.json["runs"].size(), 1u) << "the game plays on";
+        EXPECT_EQ(o.exitCode, 3);
+        EXPECT_NE(ReadText(errors).find("tessvane: progress not saved: a file stands where a "
+                                        "folder should be"),
+                  std::string::npos)
+            << ReadText(errors);
+    }
+
+    // The same session where it can be saved: saved, and a success.
+    const Outcome fine = RunGame(root / "folder", "--autoplay --runs 1 --seed 2");
+    EXPECT_EQ(fine.json["saved"], true);
+    EXPECT_EQ(fine.exitCode, 0);
 }
 
 }  // namespace

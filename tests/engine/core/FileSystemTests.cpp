@@ -1,0 +1,111 @@
+// The real file system's answers on a folder of the test's own, and the memory one's
+// stand-ins for what a test cannot make happen (a full disk, a file it may not read).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/FileSystem.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RealFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("tessvane-files-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string At(const std::string& name) const { return (root / name).string(); }
+
+    fs::path root;
+    RealFileSystem files;
+};
+
+TEST_F(RealFiles, AFileWhereTheDataFolderShouldBeIsNamedAsTheCause) {
+    std::ofstream(At("data")) << "not a folder";
+    const std::string save = At("data/playerData.dat");
+
+    EXPECT_EQ(files.CreateDirectories(At("data")).error(), FileError::NotADirectory);
+    EXPECT_EQ(files.WriteAtomic(save, {1, 2, 3}).error(), FileError::NotADirectory);
+    // Nothing can be read from under a file: as if there were no save yet.
+    EXPECT_EQ(files.Read(save, 100).error, FileError::Missing);
+    EXPECT_EQ(files.Read(At("none"), 100).error, FileError::Missing);
+    EXPECT_TRUE(files.CreateDirectories(At("fine/inside")));
+    EXPECT_TRUE(files.WriteAtomic(At("fine/inside/f"), {7}));
+}
+
+TEST_F(RealFiles, ReadingIsBoundedAndTellsAFolderFromAFile) {
+    ASSERT_TRUE(files.WriteAtomic(At("f"), std::vector<std::uint8_t>(64, 9)));
+    const FileRead whole = files.Read(At("f"), 64);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole.bytes, std::vector<std::uint8_t>(64, 9));
+    const FileRead big = files.Read(At("f"), 63);
+    EXPECT_EQ(big.error, FileError::TooLarge);
+    EXPECT_TRUE(big.bytes.empty());
+    fs::create_directories(At("folder"));
+    EXPECT_EQ(files.Read(At("folder"), 64).error, FileError::Other);
+}
+
+TEST_F(RealFiles, AFailedWriteLeavesTheOldFileWhole) {
+    ASSERT_TRUE(files.WriteAtomic(At("f"), {1}));
+    // A folder stands where the temporary file goes: the write cannot start.
+    fs::create_directories(FileSystem::TemporaryPath(At("f")) + "/x");
+    EXPECT_FALSE(files.WriteAtomic(At("f"), {2}));
+    EXPECT_EQ(files.Read(At("f"), 8).bytes, std::vector<std::uint8_t>{1});
+}
+
+// Root may read and write anything, so only another user sees these.
+TEST_F(RealFiles, NoPermissionIsNamedAsTheCause) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root is never refused";
+    ASSERT_TRUE(files.WriteAtomic(At("f"), {1}));
+    fs::permissions(At("f"), fs::perms::none);
+    EXPECT_EQ(files.Read(At("f"), 8).error, FileError::PermissionDenied);
+    fs::create_directories(At("locked"));
+    fs::permissions(At("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(files.WriteAtomic(At("locked/g"), {1}).error(), FileError::PermissionDenied);
+    fs::permissions(At("locked"), fs::perms::owner_all);
+    fs::permissions(At("f"), fs::perms::owner_all);
+}
+
+TEST_F(RealFiles, UnusableFilesAreKeptAsideUnderTheFirstFreeNumber) {
+    for (std::uint8_t b : {1, 2, 3}) {
+        ASSERT_TRUE(files.WriteAtomic(At("f"), {b}));
+        EXPECT_EQ(files.KeepAside(At("f")), At("f") + ".unreadable-" + std::to_string(b));
+    }
+    EXPECT_FALSE(files.Exists(At("f")));
+    EXPECT_EQ(files.Read(At("f.unreadable-2"), 8).bytes, std::vector<std::uint8_t>{2});
+    EXPECT_FALSE(files.KeepAside(At("f"))) << "nothing there to move";
+}
+
+TEST(MemoryFiles, StandInForFailuresATestCannotCause) {
+    MemoryFileSystem mem;
+    ASSERT_TRUE(mem.WriteAtomic("/d/f", {1}));
+    for (FileError cause :
+         {FileError::NoSpace, FileError::PermissionDenied, FileError::NotADirectory}) {
+        mem.failWrites = true;
+        mem.writeFailure = cause;
+        EXPECT_EQ(mem.WriteAtomic("/d/f", {2}).error(), cause);
+    }
+    mem.failWrites = false;
+    mem.readFailures["/d/f"] = FileError::PermissionDenied;
+    EXPECT_EQ(mem.Read("/d/f", 8).error, FileError::PermissionDenied);
+    EXPECT_TRUE(mem.Exists("/d/f"));
+    EXPECT_EQ(mem.Read("/d/g", 8).error, FileError::Missing);
+}
+
+}  // namespace
