@@ -8,25 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-// A bound so a folder full of old copies cannot keep the loop going.
-constexpr int kMaxKeptAside = 1000;
-
-std::optional<std::string> KeepAside(FileSystem& files, const std::string& path) {
-    for (int n = 1; n <= kMaxKeptAside; ++n) {
-        std::string aside = path + ".unreadable-" + std::to_string(n);
-        if (files.Exists(aside))
-            continue;
-        if (!files.Rename(path, aside))
-            return std::nullopt;
-        return aside;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 LocalJsonFile LocalJsonFile::Read(const std::string& path, std::size_t maxBytes) {
     FileSystem& files = FileSystem::Get();
     LocalJsonFile file;
@@ -54,7 +35,7 @@ LocalJsonFile LocalJsonFile::Read(const std::string& path, std::size_t maxBytes)
 }
 
 std::string LocalJsonFile::SetAside(const std::string& path, const std::string& why) {
-    const auto aside = KeepAside(FileSystem::Get(), path);
+    const auto aside = FileSystem::Get().KeepAside(path);
     return why + (aside ? "; kept as " + *aside : "; it could not be moved aside");
 }
 
@@ -63,7 +44,7 @@ bool LocalJsonFile::Write(const std::string& path, const nlohmann::json& value) 
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty() && !files.Exists(folder) && !files.CreateDirectories(folder))
         return false;
-    return files.WriteTextAtomic(path, value.dump(1));
+    return static_cast<bool>(files.WriteTextAtomic(path, value.dump(1)));
 }
 
 }  // namespace engine
