@@ -158,10 +158,8 @@ std::shared_ptr<Font::Face> MakeFace(std::vector<std::uint8_t> bytes, const std:
 }
 
 struct Registry {
-    // Chinese and Japanese, then Korean (Droid has no Hangul).
-    std::vector<std::string> fallbackPaths{
-        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-        "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
+    // None until the program names them.
+    std::vector<std::string> fallbackPaths;
     // Loaded on first need; null for a file that could not be read, so it is tried once.
     std::map<std::string, std::shared_ptr<Font::Face>> fallbackFaces;
     std::u32string extra;

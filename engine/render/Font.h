@@ -64,8 +64,7 @@ class Font {
     static std::shared_ptr<Font> Default(bool bold = false);
 
     // Font files searched in order for what a font's own face lacks; each is read the
-    // first time a code point needs it. By default Droid Sans Fallback (Chinese,
-    // Japanese) and NanumGothic (Korean) from the system fonts.
+    // first time a code point needs it. None by default: the program names them.
     static void SetFallbackFaces(std::vector<std::string> paths);
     static const std::vector<std::string>& FallbackFaces();
     // The code points every font bakes beyond its built-in ranges (beyond

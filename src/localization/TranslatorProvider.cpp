@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "src/localization/GameFonts.h"
 #include "src/localization/KeyCase.h"
 #include "src/localization/LanguageNotFoundException.h"
 #include "src/localization/TranslationFormatException.h"
@@ -50,6 +51,7 @@ void TranslatorProvider::Reset() {
 }
 
 void TranslatorProvider::Instantiate(const std::string& selectedLanguage) {
+    GameFonts::Install();
     try {
         const TranslatorLoader loader = TranslatorLoader::FromAsset("Translator/config");
         const std::string& fallback = TranslatorLoader::Config().FallbackLanguage;

@@ -109,11 +109,11 @@ engine::ui::SpritePtr PodiumSprite() {
     return Make("procedural/podium", kIconTexels, kIconTexels, [=](float x, float y) {
         // Texture rows run top down: the bars stand on the bottom.
         const float foot = n * 0.86f;
-        const float w = n * 0.13f;
+        const float w = n * 0.11f;
         const float left = Box(x, y, n * 0.22f, foot - n * 0.16f, w, n * 0.16f);
         const float middle = Box(x, y, n * 0.5f, foot - n * 0.3f, w, n * 0.3f);
         const float right = Box(x, y, n * 0.78f, foot - n * 0.1f, w, n * 0.1f);
-        return std::min({left, middle, right}) - 2.0f;
+        return std::min({left, middle, right}) - 1.0f;
     });
 }
 

@@ -46,11 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
 class FontTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The whole faces the game's are cut from: what falls back where.
+        before = Font::FallbackFaces();
+        Font::SetFallbackFaces({"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"});
         font = Font::Default();
         if (!font) {
             GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
         }
     }
+    void TearDown() override { Font::SetFallbackFaces(before); }
+    std::vector<std::string> before;
     FontPtr font;
 };
 
