@@ -105,11 +105,6 @@ std::vector<ShaderProperty> BloomProperties() {
             {"_Knee", PropertyType::Float, glm::vec4(0.5f)}};
 }
 
-constexpr std::array<std::string_view, 4> FastNames{"threshold", "intensity", "blurSize",
-                                                    "blurIterations"};
-constexpr std::array<std::string_view, 4> BloomNames{"threshold", "softKnee", "radius",
-                                                     "intensity"};
-
 // Adds `glow` over the source into the destination and gives the glow target back. Without
 // temporaries there is no glow (null), but the image must still reach the output.
 void Composite(ImageEffectContext& context, const RenderTarget& source, RenderTarget* destination,
@@ -182,39 +177,14 @@ void FastBloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& s
     Composite(context, source, destination, *material, current, intensity);
 }
 
-bool FastBloom::SetParameter(std::string_view name, float value) {
-    if (name == "threshold") {
-        threshold = value;
-    } else if (name == "intensity") {
-        intensity = value;
-    } else if (name == "blurSize") {
-        blurSize = value;
-    } else if (name == "blurIterations") {
-        blurIterations = std::max(1, static_cast<int>(value));
-    } else {
-        return false;
-    }
-    return true;
-}
-
-std::optional<float> FastBloom::GetParameter(std::string_view name) const {
-    if (name == "threshold") {
-        return threshold;
-    }
-    if (name == "intensity") {
-        return intensity;
-    }
-    if (name == "blurSize") {
-        return blurSize;
-    }
-    if (name == "blurIterations") {
-        return static_cast<float>(blurIterations);
-    }
-    return std::nullopt;
-}
-
-std::span<const std::string_view> FastBloom::ParameterNames() const {
-    return FastNames;
+std::span<const ImageEffectParameter> FastBloom::Parameters() const {
+    // Past 16 levels a quarter-size target of any screen is down to one pixel.
+    static constexpr std::array<ImageEffectParameter, 4> table{
+        FloatParameter<&FastBloom::threshold>("threshold"),
+        FloatParameter<&FastBloom::intensity>("intensity"),
+        FloatParameter<&FastBloom::blurSize>("blurSize"),
+        CountParameter<&FastBloom::blurIterations, 1, 16>("blurIterations")};
+    return table;
 }
 
 Bloom::Bloom() : material(std::make_shared<Material>(shaders::BloomPass(4), "Bloom")) {}
@@ -265,39 +235,12 @@ void Bloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& sourc
     levels[0] = nullptr;
 }
 
-bool Bloom::SetParameter(std::string_view name, float value) {
-    if (name == "threshold") {
-        threshold = value;
-    } else if (name == "softKnee") {
-        softKnee = value;
-    } else if (name == "radius") {
-        radius = value;
-    } else if (name == "intensity") {
-        intensity = value;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-std::optional<float> Bloom::GetParameter(std::string_view name) const {
-    if (name == "threshold") {
-        return threshold;
-    }
-    if (name == "softKnee") {
-        return softKnee;
-    }
-    if (name == "radius") {
-        return radius;
-    }
-    if (name == "intensity") {
-        return intensity;
-    }
-    return std::nullopt;
-}
-
-std::span<const std::string_view> Bloom::ParameterNames() const {
-    return BloomNames;
+std::span<const ImageEffectParameter> Bloom::Parameters() const {
+    static constexpr std::array<ImageEffectParameter, 4> table{
+        FloatParameter<&Bloom::threshold>("threshold"),
+        FloatParameter<&Bloom::softKnee>("softKnee"), FloatParameter<&Bloom::radius>("radius"),
+        FloatParameter<&Bloom::intensity>("intensity")};
+    return table;
 }
 
 }  // namespace engine

@@ -22,10 +22,8 @@ class FastBloom final : public ImageEffect {
     std::string_view Name() const override { return "FastBloom"; }
     void OnRenderImage(ImageEffectContext& context, const RenderTarget& source,
                        RenderTarget* destination) override;
-    // "threshold", "intensity", "blurSize", "blurIterations".
-    bool SetParameter(std::string_view name, float value) override;
-    std::optional<float> GetParameter(std::string_view name) const override;
-    std::span<const std::string_view> ParameterNames() const override;
+    // "threshold", "intensity", "blurSize", "blurIterations" (1 to 16).
+    std::span<const ImageEffectParameter> Parameters() const override;
 
     const Material& BloomMaterial() const { return *material; }
 
@@ -48,9 +46,7 @@ class Bloom final : public ImageEffect {
     void OnRenderImage(ImageEffectContext& context, const RenderTarget& source,
                        RenderTarget* destination) override;
     // "threshold", "softKnee", "radius", "intensity".
-    bool SetParameter(std::string_view name, float value) override;
-    std::optional<float> GetParameter(std::string_view name) const override;
-    std::span<const std::string_view> ParameterNames() const override;
+    std::span<const ImageEffectParameter> Parameters() const override;
 
     // Levels of the chain for a source of `height` pixels.
     int Iterations(int height) const;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Bloom.h"
@@ -17,7 +20,8 @@ class GlRendering : public GlFixture {
     static RenderView FrontCamera(glm::vec4 clear = glm::vec4(0, 0, 0, 1)) {
         RenderView c;
         c.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
-        c.projection = RenderView::Orthographic(2.0f, static_cast<float>(Width) / Height, 0.1f, 50.0f);
+        c.projection =
+            RenderView::Orthographic(2.0f, static_cast<float>(Width) / Height, 0.1f, 50.0f);
         c.clearColor = clear;
         return c;
     }
@@ -386,7 +390,7 @@ TEST(BloomParameters, AreReachableByName) {
     EXPECT_TRUE(fast.SetParameter("blurIterations", 3));
     EXPECT_EQ(fast.blurIterations, 3);
     EXPECT_FALSE(fast.SetParameter("radius", 1));
-    EXPECT_EQ(fast.ParameterNames().size(), 4u);
+    EXPECT_EQ(fast.Parameters().size(), 4u);
 
     Bloom bloom;
     EXPECT_TRUE(bloom.SetParameter("radius", 2.4451f));
@@ -394,6 +398,35 @@ TEST(BloomParameters, AreReachableByName) {
     EXPECT_FALSE(bloom.GetParameter("blurSize"));
     // A taller screen and a larger radius both deepen the chain.
     EXPECT_GE(bloom.Iterations(1920), bloom.Iterations(960));
+}
+
+TEST(BloomParameters, EachTableEntryReadsBackWhatWasSetAndBadValuesChangeNothing) {
+    FastBloom fast;
+    Bloom bloom;
+    for (ImageEffect* e : {static_cast<ImageEffect*>(&fast), static_cast<ImageEffect*>(&bloom)}) {
+        for (const ImageEffectParameter& p : e->Parameters()) {
+            ASSERT_TRUE(e->SetParameter(p.name, 3.0f)) << e->Name() << " " << p.name;
+            EXPECT_EQ(e->GetParameter(p.name), 3.0f) << e->Name() << " " << p.name;
+            EXPECT_FALSE(e->SetParameter(p.name, std::nanf(""))) << p.name;
+            EXPECT_FALSE(e->SetParameter(p.name, std::numeric_limits<float>::infinity()));
+            EXPECT_EQ(e->GetParameter(p.name), 3.0f) << "a refused value changes nothing";
+        }
+    }
+    EXPECT_EQ(fast.threshold, 3.0f);
+    EXPECT_EQ(fast.blurSize, 3.0f);
+    EXPECT_EQ(fast.blurIterations, 3);
+    EXPECT_EQ(bloom.softKnee, 3.0f);
+    EXPECT_EQ(bloom.intensity, 3.0f);
+
+    // The blur chain's depth stays a sane count: at least one level, at most sixteen.
+    const struct {
+        float given;
+        int kept;
+    } counts[] = {{0.0f, 1}, {-5.0f, 1}, {2.9f, 2}, {16.5f, 16}, {1e9f, 16}};
+    for (const auto& c : counts) {
+        EXPECT_TRUE(fast.SetParameter("blurIterations", c.given));
+        EXPECT_EQ(fast.blurIterations, c.kept) << c.given;
+    }
 }
 
 struct RadialCase {
