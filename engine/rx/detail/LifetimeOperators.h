@@ -123,36 +123,34 @@ Observable<T> Observable<T>::TakeUntil(const Observable<U>& other) const {
     });
 }
 
+namespace detail {
+// `src` until `owner` is destroyed (or, with `untilDisable`, disabled); an owner already
+// gone completes at once.
 template <class T>
-Observable<T> Observable<T>::TakeUntilDestroy(Component& owner) const {
+Observable<T> UntilLifetime(const Observable<T>& src, Component& owner, bool untilDisable) {
     Ref<Component> ref(owner);
-    return MakeObservable<T>([src = *this, ref](const ObserverPtr<T>& o) {
+    return MakeObservable<T>([src, ref, untilDisable](const ObserverPtr<T>& o) {
         Component* c = ref.get();
         if (!c) {
             o->OnCompleted();
             return Subscription{};
         }
-        auto sink = std::make_shared<detail::LifetimeSink<T>>(o, *c, false);
+        auto sink = std::make_shared<LifetimeSink<T>>(o, *c, untilDisable);
         if (sink->Start())
             sink->SetUpstream(src.Subscribe(ObserverPtr<T>(sink)));
         return Subscription(std::move(sink));
     });
 }
+}  // namespace detail
+
+template <class T>
+Observable<T> Observable<T>::TakeUntilDestroy(Component& owner) const {
+    return detail::UntilLifetime(*this, owner, false);
+}
 
 template <class T>
 Observable<T> Observable<T>::TakeUntilDisable(Component& owner) const {
-    Ref<Component> ref(owner);
-    return MakeObservable<T>([src = *this, ref](const ObserverPtr<T>& o) {
-        Component* c = ref.get();
-        if (!c) {
-            o->OnCompleted();
-            return Subscription{};
-        }
-        auto sink = std::make_shared<detail::LifetimeSink<T>>(o, *c, true);
-        if (sink->Start())
-            sink->SetUpstream(src.Subscribe(ObserverPtr<T>(sink)));
-        return Subscription(std::move(sink));
-    });
+    return detail::UntilLifetime(*this, owner, true);
 }
 
 }  // namespace engine::rx
