@@ -18,7 +18,7 @@ class Camera;
 class CameraImageEffect : public Behaviour {
   public:
     CameraImageEffect() = default;
-    explicit CameraImageEffect(std::shared_ptr<ImageEffect> effect) : effect(std::move(effect)) {}
+    explicit CameraImageEffect(std::shared_ptr<ImageEffect> runs) : effect(std::move(runs)) {}
 
     std::shared_ptr<ImageEffect> effect;
 

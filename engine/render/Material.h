@@ -96,7 +96,7 @@ using MaterialPtr = std::shared_ptr<Material>;
 class MaterialInstance {
   public:
     MaterialInstance() = default;
-    explicit MaterialInstance(MaterialPtr shared) : shared(std::move(shared)) {}
+    explicit MaterialInstance(MaterialPtr material) : shared(std::move(material)) {}
 
     const Material* Get() const { return own ? own.get() : shared.get(); }
     const MaterialPtr& SharedMaterial() const { return shared; }

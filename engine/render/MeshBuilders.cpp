@@ -11,7 +11,7 @@ namespace {
 // convex piece being built), so hand-written hulls cannot end up inside out.
 class FlatBuilder {
   public:
-    explicit FlatBuilder(Mesh& mesh) : mesh(mesh) {}
+    explicit FlatBuilder(Mesh& into) : mesh(into) {}
 
     void Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside,
                   glm::vec4 color = glm::vec4(1.0f)) {
