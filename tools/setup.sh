@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth clang-format
+  libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth clang-format clang-tidy
 )
 # --fuzz: what tools/fuzz.sh needs besides (clang and its libFuzzer runtime).
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)

@@ -17,6 +17,7 @@ while [ $# -gt 0 ]; do
 done
 
 tools/setup.sh
+tools/format.sh --check
 
 times=()
 step() {

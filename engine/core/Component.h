@@ -90,7 +90,8 @@ class Component : public Object {
             h |= kTriggers;
         // A class whose hook is driven by someone else (a screen's Update by its navigator)
         // says so with `static constexpr unsigned kExternallyDrivenHooks`.
-        if constexpr (requires { T::kExternallyDrivenHooks; }) h &= ~T::kExternallyDrivenHooks;
+        if constexpr (requires { T::kExternallyDrivenHooks; })
+            h &= ~T::kExternallyDrivenHooks;
         return h;
     }
 

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-glm::mat4 RenderView::Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
+glm::mat4 RenderView::Perspective(float fovYDegrees, float aspect, float nearPlane,
+                                  float farPlane) {
     return glm::perspective(glm::radians(fovYDegrees), aspect, nearPlane, farPlane);
 }
 

@@ -15,8 +15,9 @@ namespace engine::rx {
 
 // Subjects are streams the owner pushes values into. They are handles: copies share
 // the same subject, so one can be a field and be handed out as an Observable (which is
-// simply a copy). Pushing through a const handle is allowed for the same reason. Observers added while a value is being delivered first hear the
-// next one; after the end, new observers hear the end at once.
+// simply a copy). Pushing through a const handle is allowed for the same reason. Observers added
+// while a value is being delivered first hear the next one; after the end, new observers hear the
+// end at once.
 template <class T>
 class Subject : public Observable<T> {
   public:

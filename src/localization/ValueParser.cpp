@@ -57,8 +57,7 @@ std::size_t NameEnd(std::string_view text, std::size_t from, std::size_t barrier
 }
 
 // The match starting exactly at `i`, if one does.
-std::optional<PlaceholderMatch> MatchAt(std::string_view text, std::size_t i,
-                                        std::size_t barrier) {
+std::optional<PlaceholderMatch> MatchAt(std::string_view text, std::size_t i, std::size_t barrier) {
     PlaceholderMatch m;
     m.Index = i;
     if (text[i] == '@' && i + 2 < text.size() && text[i + 1] == '%' && IsDigit(text[i + 2])) {
@@ -159,8 +158,8 @@ std::string ValueParser::MissingValueMarkWith(int index) {
 
 void ValueParser::ReplaceMatch(const PlaceholderMatch& match, const std::string& withValue) {
     buffer.replace(match.Index, match.Length, withValue);
-    const auto delta = static_cast<std::ptrdiff_t>(withValue.size()) -
-                       static_cast<std::ptrdiff_t>(match.Length);
+    const auto delta =
+        static_cast<std::ptrdiff_t>(withValue.size()) - static_cast<std::ptrdiff_t>(match.Length);
     for (Unresolved& u : unresolved) {
         if (u.offset > match.Index)
             u.offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(u.offset) + delta);
@@ -189,8 +188,9 @@ std::string ValueParser::Parse(const TranslationMap& translationKeysMap,
         }
         for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
             const Placeholder placeholder = PlaceholderFrom(*m);
-            const std::optional<std::string> value = PlaceholderValueResolver::GetValueForPlaceholder(
-                placeholder, translationKeysMap, namedValuesMap, positionalValues);
+            const std::optional<std::string> value =
+                PlaceholderValueResolver::GetValueForPlaceholder(placeholder, translationKeysMap,
+                                                                 namedValuesMap, positionalValues);
             if (value) {
                 if (buffer.size() - m->Length + value->size() > MaxLength) {
                     cut = true;

@@ -17,13 +17,15 @@ std::vector<std::string> g_log;
 
 template <GameState N>
 class FakeState : public State {
-public:
+  public:
     void Enter(State* from) override {
-        g_log.push_back(std::string("enter ") + ToString(N) + " from " + (from ? ToString(from->GetName()) : "none"));
+        g_log.push_back(std::string("enter ") + ToString(N) + " from " +
+                        (from ? ToString(from->GetName()) : "none"));
         gameObject().SetActive(true);
     }
     void Exit(State* to) override {
-        g_log.push_back(std::string("exit ") + ToString(N) + " to " + (to ? ToString(to->GetName()) : "none"));
+        g_log.push_back(std::string("exit ") + ToString(N) + " to " +
+                        (to ? ToString(to->GetName()) : "none"));
         gameObject().SetActive(false);
     }
     void Update() override { ++updates; }
@@ -36,7 +38,7 @@ using Play = FakeState<GameState::Game>;
 using Over = FakeState<GameState::GameOver>;
 
 class NavigatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_log.clear();
         nav = &engine::GameObject::Create("Navigator").AddComponent<Navigator>();
@@ -75,7 +77,8 @@ TEST_F(NavigatorTest, SwitchExitsTheTopBeforeEnteringTheNext) {
     nav->SwitchState(GameState::Game);
     g_log.clear();
     nav->SwitchState(GameState::GameOver);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"exit Game to GameOver", "enter GameOver from Game"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"exit Game to GameOver", "enter GameOver from Game"}));
     EXPECT_EQ(nav->topState(), over);
     nav->PopState();
     EXPECT_TRUE(t.HasError("Can't pop states, only one in stack."));
@@ -104,7 +107,8 @@ TEST_F(NavigatorTest, PopReturnsToTheStateBelow) {
 TEST_F(NavigatorTest, OnlyTheTopStateIsStepped) {
     nav->SetStates({menu, run});
     t.Step(3);
-    EXPECT_EQ(menu->updates, 3) << "the navigator steps the top once a frame, the engine not at all";
+    EXPECT_EQ(menu->updates, 3)
+        << "the navigator steps the top once a frame, the engine not at all";
     EXPECT_EQ(run->updates, 0);
 }
 
@@ -122,7 +126,8 @@ TEST_F(NavigatorTest, DestroyedTopRecoversWithOneBlackFadeToMain) {
     EXPECT_TRUE(t.HasError("statesStack with idx 0"));
     int faders = 0;
     for (engine::Scene* s : t.engine().loadedScenes()) {
-        for (auto* root : s->GetRootGameObjects()) faders += root->GetComponent<Fader>() != nullptr;
+        for (auto* root : s->GetRootGameObjects())
+            faders += root->GetComponent<Fader>() != nullptr;
     }
     EXPECT_EQ(faders, 1);
 }
