@@ -280,9 +280,9 @@ rx::Observable<DependencyStatus> FakeCrashReporting::CheckAndFixDependencies() {
 }
 
 void FakeCrashReporting::Complete(DependencyStatus status) {
-    std::vector<rx::AsyncSubject<DependencyStatus>> checks;
-    checks.swap(pending_);
-    for (const auto& c : checks) {
+    std::vector<rx::AsyncSubject<DependencyStatus>> asked;
+    asked.swap(pending_);
+    for (const auto& c : asked) {
         c.OnNext(status);
         c.OnCompleted();
     }
