@@ -28,9 +28,9 @@ void PowerUp::Awake() {
     MakePickupBurst();
     std::optional<engine::rx::Observable<track::PlaceablePowerUp*>> burstEnded;
     if (pickupEffectInstance_) {
-        track::PlaceablePowerUp* self = this;
-        burstEnded = pickupEffectInstance_->FinishedPlaying().Select(
-            [self](const bool&) -> track::PlaceablePowerUp* { return self; });
+        burstEnded = pickupEffectInstance_->FinishedPlaying()
+                         .Where([this](const bool&) { return BurstEndedForThisRent(); })
+                         .Select([this](const bool&) -> track::PlaceablePowerUp* { return this; });
     }
     poolableHelper.emplace(this, burstEnded);
 
@@ -39,8 +39,7 @@ void PowerUp::Awake() {
         .AddComponent<flow::events::ExecuteActionOnGameEvent>()
         .OnEvent(GameEventType::PlayerDestoyed)
         .ToExecute([this] {
-            if (pickupEffectInstance_)
-                pickupEffectInstance_->PlayEffect(transform().position());
+            PlayPickupBurst();
             ReturnToPool();
         });
 }
@@ -95,6 +94,7 @@ void PowerUp::ReturnToPool() {
 }
 
 void PowerUp::OnEnable() {
+    ++rentGeneration;
     // Kept while pooled: a boost that runs after the pick-up must still hear of the death.
     if (!gameEvents)
         gameEvents = engine::EventBus::AddListener<flow::events::MMGameEvent>(this);
@@ -136,8 +136,7 @@ void PowerUp::StartPickUpSequence() {
     if (SoundFX)
         audio::SoundManager::PlayEffect(SoundFX);
     DisplayPowerUpText();
-    if (pickupEffectInstance_)
-        pickupEffectInstance_->PlayEffect(transform().position());
+    PlayPickupBurst();
 
     Boost boost;
     boost.id = ++lastBoostId;
@@ -169,6 +168,19 @@ void PowerUp::EndBoost(std::uint64_t id) {
     ReverseEffect(boost);
     DestroyPowerUpFX(boost);
     FinishPowerUp();
+}
+
+void PowerUp::PlayPickupBurst() {
+    if (!pickupEffectInstance_)
+        return;
+    // Restarting a burst still playing ends it first: that end belongs to no rent.
+    burstRent = 0;
+    pickupEffectInstance_->PlayEffect(transform().position());
+    burstRent = rentGeneration;
+}
+
+bool PowerUp::BurstEndedForThisRent() const {
+    return burstRent != 0 && burstRent == rentGeneration;
 }
 
 void PowerUp::StopEffect() {

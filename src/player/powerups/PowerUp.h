@@ -91,6 +91,8 @@ class PowerUp : public track::PlaceablePowerUp,
     void MakePickupBurst();
     void StartPickUpSequence();
     void EndBoost(std::uint64_t id);
+    void PlayPickupBurst();
+    bool BurstEndedForThisRent() const;
     void DisplayPowerUpText();
     void SetBodyVisible(bool visible);
 
@@ -103,6 +105,11 @@ class PowerUp : public track::PlaceablePowerUp,
     engine::ScopedConnection gameEvents;
     // Taken since it was last placed: flying back into the empty spot gives nothing.
     bool pickedUp = false;
+    // Counts the rents (each one enables the object). A burst may outlast its rent, the
+    // instance going back early and out again; the end of that burst must not send the
+    // new placement back, so it only counts for the rent it was played in (0: none).
+    std::uint64_t rentGeneration = 0;
+    std::uint64_t burstRent = 0;
 };
 
 }  // namespace tessvane::player

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/TextMesh.h"
 #include "src/flow/events/GameEventUtil.h"
+#include "src/player/ParticlesFx.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/powerups/DamagePowerUp.h"
 #include "src/player/powerups/MultiShotPowerUp.h"
@@ -321,6 +322,56 @@ TEST_F(PowerUpTest, ThePlayersDeathSendsPowerUpsOnTheTrackBack) {
     t.Step(2);
     EXPECT_FALSE(pool.IsRented(*rented));
 }
+
+enum class EarlyReturn { PastTheReturnVolume, OnTheCraftsDeath };
+const char* Name(EarlyReturn r) {
+    return r == EarlyReturn::PastTheReturnVolume ? "PastTheReturnVolume" : "OnTheCraftsDeath";
+}
+void PrintTo(EarlyReturn r, std::ostream* os) {
+    *os << Name(r);
+}
+
+class AnOldBurst : public PowerUpTest, public ::testing::WithParamInterface<EarlyReturn> {};
+
+// Back in the pool before its burst is over, out again on a later segment: when the old
+// burst ends, the new placement stays on the track.
+TEST_P(AnOldBurst, LeavesALaterRentOnTheTrack) {
+    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+        scenes::DamagePowerUpTemplate());
+    auto* p = dynamic_cast<PowerUp*>(pool.Rent());
+    ASSERT_NE(p, nullptr);
+    Away(*p);
+    if (GetParam() == EarlyReturn::PastTheReturnVolume) {
+        PickUp(*p);
+        engine::GameObject::Create("ReturnVolume")
+            .AddComponent<track::pools::CollectablesPoolReturnableCollider>()
+            .OnTriggerEnter(*p->gameObject().GetComponent<engine::BoxCollider>());
+    } else {
+        GameEventUtil::Raise(GameEventType::PlayerDestoyed);
+        t.Step(1);
+    }
+    ASSERT_FALSE(pool.IsRented(*p));
+    auto* fx = dynamic_cast<player::ParticlesFx*>(p->pickupEffectInstance());
+    ASSERT_NE(fx, nullptr);
+    ASSERT_TRUE(fx->isPlaying()) << "the burst outlasts the rent";
+
+    ASSERT_EQ(pool.Rent(), p) << "the same instance, placed anew";
+    Away(*p);
+    StepSeconds(1.5f);
+    ASSERT_FALSE(fx->isPlaying());
+    EXPECT_TRUE(pool.IsRented(*p));
+    EXPECT_TRUE(p->gameObject().activeSelf());
+
+    // The burst of this rent still sends it back.
+    PickUp(*p);
+    StepSeconds(1.5f);
+    EXPECT_FALSE(pool.IsRented(*p));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AnOldBurst,
+                         ::testing::Values(EarlyReturn::PastTheReturnVolume,
+                                           EarlyReturn::OnTheCraftsDeath),
+                         [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
     for (const engine::Template* t :
