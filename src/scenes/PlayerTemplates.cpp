@@ -16,7 +16,6 @@
 #include "src/player/AutoShooter.h"
 #include "src/player/ConstantForwardMover.h"
 #include "src/player/Damage.h"
-#include "src/player/DestroyWhenParticlesEnd.h"
 #include "src/player/FollowPlayer.h"
 #include "src/player/FollowTopScreen.h"
 #include "src/player/InputController.h"
@@ -27,6 +26,9 @@
 #include "src/player/ShotsDestroyerCollider.h"
 #include "src/player/SimpleCameraShake.h"
 #include "src/player/TripleShotController.h"
+#include "src/player/effects/DestroyByTime.h"
+#include "src/player/effects/DestroyParticles.h"
+#include "src/player/effects/PlaySoundFxOnEnable.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SoundClips.h"
@@ -234,6 +236,9 @@ const engine::Template& PlayerDestroyedFxTemplate() {
                       .radius = 0.1f,
                       .colour = engine::Gradient({1, 0.85f, 0.4f, 1}, {0.9f, 0.2f, 0.05f, 0})});
             root.AddComponent<player::ParticlesFx>();
+            // Each craft makes its own; a dead craft's goes a while after it went off (the
+            // timer starts when it is first played), so second chances leave none behind.
+            root.AddComponent<player::DestroyByTime>();
         }};
     return t;
 }
@@ -241,6 +246,8 @@ const engine::Template& PlayerDestroyedFxTemplate() {
 const engine::Template& PlayerRespawnFxTemplate() {
     static const engine::Template t{
         "PlayerRespawnFx", [](engine::GameObject& root) {
+            // Made for each second chance and left to go: it lasts as long as its last
+            // spark (the emission's duration covers their lives).
             AddBurst(root, {.maxParticles = 64,
                             .count = 48,
                             .lifetime = {0.4f, 0.8f},
@@ -248,8 +255,10 @@ const engine::Template& PlayerRespawnFxTemplate() {
                             .size = 0.3f,
                             .radius = 0.4f,
                             .colour = engine::Gradient({0.7f, 1, 1, 1}, {0.2f, 0.6f, 1, 0}),
+                            .duration = 0.8f,
                             .playOnAwake = true});
-            root.AddComponent<player::DestroyWhenParticlesEnd>();
+            root.AddComponent<player::DestroyParticles>();
+            root.AddComponent<player::PlaySoundFxOnEnable>().SoundFX = Clip("Respawn");
         }};
     return t;
 }

@@ -15,6 +15,7 @@
 #include "src/player/powerups/SpeedShotPowerUp.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
+#include "src/scenes/SoundClips.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/track/TrackSegment.h"
 #include "src/track/pools/CollectablesPoolReturnableCollider.h"
@@ -102,6 +103,7 @@ void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look
     powerUp.pickupEffect = PowerUpPickupBurstTemplate();
     powerUp.powerUpPickUpColor = engine::Gradient(look.color, glm::vec4(1, 1, 1, 1));
     powerUp.powerUpFX = PowerUpAuraTemplate(kind);
+    powerUp.SoundFX = Clip("PickUp");
 }
 
 const Look kDamageLook{{1.0f, 0.3f, 0.2f, 1}, "powerup_damage"};

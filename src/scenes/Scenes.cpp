@@ -7,6 +7,7 @@
 #include "src/flow/LoadingGame.h"
 #include "src/flow/Navigator.h"
 #include "src/player/PlayerController.h"
+#include "src/player/effects/LogWhenDestroyed.h"
 #include "src/progression/DataPersistence.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/LoadingScreenTemplate.h"
@@ -27,6 +28,9 @@ void BuildBoot(engine::Scene&) {
     records.SetActive(false);
     records.AddComponent<progression::DataPersistence>().gameParameters =
         &GameAssets::Get().GameParameters;
+    // Kept for the whole process (a second one removes itself): development logs tell
+    // when one goes.
+    records.AddComponent<player::LogWhenDestroyed>();
     records.SetActive(true);
     SaveProblemNoticeObject();
     // Process-wide like the saved data: made once, kept across every load.

@@ -1,12 +1,22 @@
 #include "src/scenes/SoundClips.h"
 
+#include <string>
+
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 
 namespace tessvane::scenes {
 
 engine::AudioClipPtr Clip(std::string_view name) {
     engine::AudioSystem* audio = engine::AudioSystem::Current();
-    return audio ? audio->Library().Get(name) : nullptr;
+    if (!audio)
+        return nullptr;
+    engine::AudioClipPtr clip = audio->Library().Get(name);
+    // A template naming a clip the recipes lack would just stay silent.
+    if (!clip)
+        engine::Log::Error("No sound clip named \"" + std::string(name) + "\" in " +
+                           engine::AudioLibrary::kRecipeFile);
+    return clip;
 }
 
 }  // namespace tessvane::scenes

@@ -7,7 +7,7 @@
 namespace tessvane::scenes {
 
 // A clip of the game's sound library (content/audio/clips.json); none without an audio
-// system (tests, silent runs).
+// system (tests, silent runs). A name the library lacks is logged as an error.
 engine::AudioClipPtr Clip(std::string_view name);
 
 // The clip every button of the screens plays.

@@ -97,9 +97,9 @@ TEST(Synth, NormalisesToThePeakItIsGiven) {
 }
 
 // What the game plays, by the names its scenes use.
-const char* const kGameClips[] = {"Shot",      "CubeHit",  "CubeDestroy",    "PlayerDestroy",
-                                  "PickUp",    "Button",   "UpgradeSuccess", "UpgradeFail",
-                                  "MenuMusic", "GameMusic"};
+const char* const kGameClips[] = {"Shot",    "CubeHit",   "CubeDestroy",    "PlayerDestroy",
+                                  "PickUp",  "Button",    "UpgradeSuccess", "UpgradeFail",
+                                  "Respawn", "MenuMusic", "GameMusic"};
 
 TEST(ShippedClips, LoadWithoutErrorsAndCoverEveryGameSound) {
     const RecipeSet set = ShippedRecipes();

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/events/EventBus.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "src/audio/SoundManager.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/Damage.h"
 #include "src/track/ColorChangerByMeshes.h"
@@ -265,4 +270,65 @@ TEST_F(Cubes, AGlowingCubeGivesOffItsBandsColourAndChangesItWithTheBand) {
     glowing.SetColor(0.9f);
     EXPECT_EQ(renderer.mesh(), bands[1]);
     EXPECT_EQ(renderer.emission(), engine::Color(0.5f, 0.25f, 0, 1));
+}
+
+// The shipped cube's two clips, through the sound manager's wall-clock windows.
+class CubeSounds : public Cubes {
+  protected:
+    using Clock = std::chrono::system_clock;
+
+    CubeSounds() : audio(true) {
+        engine::AudioSystem::SetCurrent(&audio);
+        audio.Library().LoadRecipeFile(engine::Resources::ContentDir() + "/" +
+                                       engine::AudioLibrary::kRecipeFile);
+        engine::Time::SetClock([this] { return wall; });
+        manager = &audio::SoundManager::Create().gameObject();
+        w.t.Step();
+    }
+    void TearDown() override {
+        // Its sources go while the audio they play through is still there.
+        if (manager)
+            engine::DestroyImmediate(*manager);
+        engine::Time::SetClock({});
+        engine::AudioSystem::SetCurrent(nullptr);
+    }
+    // A shot of `damage` into `cube`, `ms` after the start.
+    void HitAt(double ms, track::TargetCube& cube, float damage) {
+        wall = start + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double, std::milli>(ms));
+        cube.HandleCollision(Shot(damage).gameObject(), cube.transform().position());
+    }
+    // Nothing renders the mix: every sound started stays counted.
+    int Sounds() { return audio.Mixer().ActiveVoiceCount(); }
+
+    engine::AudioSystem audio;
+    engine::Ref<engine::GameObject> manager;
+    const Clock::time_point start = Clock::time_point(std::chrono::hours(24 * 365 * 50));
+    Clock::time_point wall = start;
+};
+
+TEST_F(CubeSounds, HitsAndExplosionsSoundInTheirOwnWindowsAndAnExplosionAlone) {
+    track::TargetCube& a = Rent(10);
+    track::TargetCube& b = Rent(2, 1, 20, {3, 0, 10});
+    track::TargetCube& c = Rent(2, 1, 20, {6, 0, 10});
+    ASSERT_TRUE(a.cubeHitSound && a.cubeDestroySound);
+    EXPECT_EQ(a.cubeHitSound->Name(), "CubeHit");
+    EXPECT_EQ(a.cubeDestroySound->Name(), "CubeDestroy");
+
+    HitAt(0, a, 3);
+    EXPECT_EQ(Sounds(), 1) << "the hit";
+    HitAt(10, a, 3);
+    EXPECT_EQ(Sounds(), 1) << "a second hit within 50 ms is silent";
+    HitAt(20, b, 25);
+    EXPECT_EQ(Sounds(), 2) << "an explosion has a window of its own";
+    // Both windows open again: the destroying hit sounds once, and as an explosion, for
+    // the hit window is still open after it.
+    HitAt(80, c, 25);
+    EXPECT_EQ(Sounds(), 3);
+    EXPECT_TRUE(c.destroyed().Value());
+    HitAt(90, a, 1);
+    EXPECT_EQ(Sounds(), 4);
+    HitAt(100, a, 1);
+    EXPECT_EQ(Sounds(), 4);
+    EXPECT_EQ(a.currentHp(), 2);
 }
