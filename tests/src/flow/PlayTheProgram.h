@@ -8,15 +8,17 @@
 namespace tessvane::flow::testing {
 
 // Plays the shipped program headless with its autoplayer for `runs` runs on seed 7 in
-// `dataDir`; the last line it printed (its summary), or empty when it failed. What it
-// writes on its standard error goes to `errors` (nowhere when empty).
+// `dataDir`, with the options `more` added; the last line it printed (its summary), or
+// empty when it failed. What it writes on its standard error goes to `errors` (nowhere
+// when empty).
 inline std::string RunGame(const std::filesystem::path& dataDir, int runs,
-                           const std::filesystem::path& errors = {}) {
+                           const std::filesystem::path& errors = {}, const std::string& more = "") {
     if (!errors.empty())
         std::filesystem::create_directories(errors.parent_path());
     const std::string command = std::string("'") + TV_GAME_EXE + "' --headless --autoplay --runs " +
                                 std::to_string(runs) + " --seed 7 --data-dir '" + dataDir.string() +
-                                "' 2>'" + (errors.empty() ? "/dev/null" : errors.string()) + "'";
+                                "' " + more + " 2>'" +
+                                (errors.empty() ? "/dev/null" : errors.string()) + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return {};
