@@ -73,7 +73,7 @@ void LeaderboardOverlay::Build(const Settings& settings) {
         r.rank = &overlay::Label(row, "Rank", {{0, 0}, {0, 1}, {28, 0}, {56, 0}},
                                  std::to_string(i + 1), 24, true);
         r.score = &overlay::Label(
-            row, "Score", {{0.5f, 0}, {0.5f, 1}, {-10, 0}, {200, 0}},
+            row, "Score", {{0.5f, 0}, {0.5f, 1}, {-64, 0}, {200, 0}},
             settings.formatScore ? settings.formatScore(s.value) : std::to_string(s.value), 26,
             true);
         r.score->alignment = ui::TextAnchor::MiddleRight;
