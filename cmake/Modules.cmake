@@ -1,6 +1,7 @@
 # Shared compile settings for every target of ours.
 add_library(tv_options INTERFACE)
-target_compile_options(tv_options INTERFACE -Wall -Wextra -Werror)
+# -Wshadow: a local or parameter that hides a field or an outer name is a bug waiting.
+target_compile_options(tv_options INTERFACE -Wall -Wextra -Wshadow -Werror)
 # GCC 12 at -O2/-O3 warns about overlapping memcpy inside std::string's own operator+
 # (GCC bug 105329): a false positive in the standard library, not in our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

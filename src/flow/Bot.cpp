@@ -84,7 +84,7 @@ float Bot::BackgroundY() {
     return 300;
 }
 
-Bot::Bot(int runs, std::uint32_t seed) : runsToPlay(runs), random(seed) {}
+Bot::Bot(int runCount, std::uint32_t seed) : runsToPlay(runCount), random(seed) {}
 
 void Bot::ReleaseFinger() {
     if (fingerDown && input)

@@ -9,8 +9,8 @@ namespace tessvane::localization {
 
 class DefaultMixedParams final : public MixedParams {
   public:
-    explicit DefaultMixedParams(std::shared_ptr<NamedValues> parameters)
-        : parameters(std::move(parameters)) {}
+    explicit DefaultMixedParams(std::shared_ptr<NamedValues> values)
+        : parameters(std::move(values)) {}
     const NamedValues& GetParameters() const override { return *parameters; }
 
   private:

@@ -5,8 +5,7 @@
 
 namespace tessvane::localization {
 
-DefaultTranslator::DefaultTranslator(TranslationMap translation)
-    : translation(std::move(translation)) {
+DefaultTranslator::DefaultTranslator(TranslationMap table) : translation(std::move(table)) {
     // Starts with one handler that does nothing.
     auto initial = std::make_shared<Handlers>();
     initial->emplace_back(0, [](const std::string&) {});

@@ -15,8 +15,8 @@ namespace tessvane::progression {
 class AppRaterTexts final : public AppRaterTextsProvider {
   public:
     // Null: the translator current when asked.
-    explicit AppRaterTexts(std::shared_ptr<localization::Translator> translator = nullptr)
-        : translator(std::move(translator)) {}
+    explicit AppRaterTexts(std::shared_ptr<localization::Translator> fixed = nullptr)
+        : translator(std::move(fixed)) {}
 
     std::string Title() override { return Text("rate_title"); }
     std::string Message() override { return Text("rate_message"); }

@@ -19,9 +19,8 @@ class CubesHpCalculator {
     CubesHpCalculator(int safePathMaxHp, const CubesHpModifiers& cubesHpModifiers,
                       double safeLaneMinHpMultiplier, double safeLaneMaxHpMultiplier,
                       double normalLaneMinHpMultiplier, double normalLaneMaxHpMultiplier);
-    CubesHpCalculator(int safePathMaxHp, const CubesHpModifiers& cubesHpModifiers,
-                      const HpMultipliers& m)
-        : CubesHpCalculator(safePathMaxHp, cubesHpModifiers, m.safeLaneMinHpMultiplier,
+    CubesHpCalculator(int safeMaxHp, const CubesHpModifiers& modifiers, const HpMultipliers& m)
+        : CubesHpCalculator(safeMaxHp, modifiers, m.safeLaneMinHpMultiplier,
                             m.safeLaneMaxHpMultiplier, m.normalLaneMinHpMultiplier,
                             m.normalLaneMaxHpMultiplier) {}
 

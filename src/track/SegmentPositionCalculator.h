@@ -9,8 +9,8 @@ class TrackSegment;
 // World positions of a segment's lane and row cells, optionally mirrored left to right.
 class SegmentPositionCalculator {
   public:
-    SegmentPositionCalculator(const TrackSegment& trackSegment, bool mirrorsLanes)
-        : segment(trackSegment), mirrorsLanes(mirrorsLanes) {}
+    SegmentPositionCalculator(const TrackSegment& trackSegment, bool mirrored)
+        : segment(trackSegment), mirrorsLanes(mirrored) {}
 
     // Lane centre, rows counted back from `rowsOffset`, along the path at the
     // normalised z (clamped to [0, 1]).

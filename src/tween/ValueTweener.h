@@ -77,8 +77,8 @@ class ValueTweener : public engine::Behaviour {
     virtual engine::rx::Observable<engine::rx::Unit> PlayTween() = 0;
 
   protected:
-    ValueTweener(V defaultFrom, V defaultTo, bool cancelsRunningPlay)
-        : from(defaultFrom), to(defaultTo), cancelsRunningPlay(cancelsRunningPlay) {}
+    ValueTweener(V defaultFrom, V defaultTo, bool cancelsRunning)
+        : from(defaultFrom), to(defaultTo), cancelsRunningPlay(cancelsRunning) {}
 
     // Forward, then back when ping-ponging, repeated when looping.
     engine::rx::Observable<V> CreateTween() {

@@ -12,7 +12,7 @@ class DamagePowerUp final : public PowerUp {
 
     class DamageIncrease final : public PlayerAbility {
       public:
-        explicit DamageIncrease(float damageMultiplier) : damageMultiplier(damageMultiplier) {}
+        explicit DamageIncrease(float multiplier) : damageMultiplier(multiplier) {}
         PlayerStats& Apply(PlayerStats& playerStats) override {
             playerStats.DamageMultiplierValue *= damageMultiplier;
             playerStats.DamagePowerUpActive = true;

@@ -15,9 +15,9 @@ void ParticlesBlinkStepper::FixedUpdate() {
 }
 
 ParticlesBlinkEffect::ParticlesBlinkEffect(engine::ParticleSystemComponent* ps,
-                                           float timeToStartBlinking, float blinkTimeInterval)
-    : timeToStartBlinking(timeToStartBlinking),
-      blinkTimeInterval(blinkTimeInterval),
+                                           float startBlinkingAfter, float blinkInterval)
+    : timeToStartBlinking(startBlinkingAfter),
+      blinkTimeInterval(blinkInterval),
       particleSystem(ps) {
     if (ps)
         blinkColors[ORIGINAL_GRADIENT] = ps->system().colorOverLifetime;

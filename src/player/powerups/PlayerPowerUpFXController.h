@@ -21,7 +21,7 @@ class PlayerPowerUpFXController {
         int TimesPlaying = 0;
     };
 
-    explicit PlayerPowerUpFXController(PlayerVariable* player) : player(player) {}
+    explicit PlayerPowerUpFXController(PlayerVariable* craft) : player(craft) {}
 
     // A name already registered keeps its first effect.
     void registerPowerUp(const std::string& name, std::shared_ptr<IPlayableEffect> effect);

@@ -6,8 +6,8 @@
 
 namespace tessvane::player {
 
-PowerUpAuraFx::PowerUpAuraFx(PlayerVariable* player, ParticlesFx* fx, float timeToBlink)
-    : player(player), powerUpFx(fx) {
+PowerUpAuraFx::PowerUpAuraFx(PlayerVariable* craft, ParticlesFx* fx, float timeToBlink)
+    : player(craft), powerUpFx(fx) {
     AddEffect(fx, true);
     engine::ParticleSystemComponent* first =
         fx && !fx->ParticleSystems().empty() ? fx->ParticleSystems().front() : nullptr;

@@ -12,7 +12,7 @@ class SpeedShotPowerUp final : public PowerUp {
 
     class SpeedIncrease final : public PlayerAbility {
       public:
-        explicit SpeedIncrease(float multiplier) : multiplier(multiplier) {}
+        explicit SpeedIncrease(float factor) : multiplier(factor) {}
         PlayerStats& Apply(PlayerStats& playerStats) override {
             playerStats.ShotsPerSecondValue *= multiplier;
             playerStats.SpeedPowerUpActive = true;

@@ -33,15 +33,14 @@ class GameObjectPool : public engine::rx::ObjectPool<T> {
 
     // Copies of `prefab`; idle ones under `hierarchyParent`, or under a new
     // "[GENERIC POOL]<template name>" object at the origin when none is given.
-    explicit GameObjectPool(const engine::Template& prefab,
-                            engine::Transform* hierarchyParent = nullptr,
+    explicit GameObjectPool(const engine::Template& prefab, engine::Transform* parent = nullptr,
                             AfterInstantiate afterInstantiate = {})
-        : hierarchyParent(hierarchyParent ? hierarchyParent : &createParent(prefab)) {
+        : hierarchyParent(parent ? parent : &createParent(prefab)) {
         init(FromTemplate(prefab), std::move(afterInstantiate));
     }
 
     // Instances made by `instantiate`; idle ones sit at the top level of the scene.
-    explicit GameObjectPool(InstantiateFunction instantiate) { init(std::move(instantiate), {}); }
+    explicit GameObjectPool(InstantiateFunction make) { init(std::move(make), {}); }
 
     // Takes back an instance this pool made; an idle one is left alone.
     void Return(T& instance) {

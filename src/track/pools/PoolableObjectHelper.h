@@ -27,9 +27,9 @@ template <class T>
 class PoolableObjectHelper final : public PoolableGameObjectObservable<T>, public PoolReturnable {
   public:
     // `observable`, when given, is another reason to go back (merged with ReturnToPool).
-    explicit PoolableObjectHelper(T* rentable,
+    explicit PoolableObjectHelper(T* instance,
                                   std::optional<engine::rx::Observable<T*>> observable = {})
-        : rentable(rentable),
+        : rentable(instance),
           whenReadyToReturn(observable && *observable ? readyToReturn.Merge(*observable)
                                                       : readyToReturn.AsObservable()) {}
 

@@ -21,11 +21,11 @@ class PooleableGameObjectPool : public GameObjectPool<T> {
     using typename GameObjectPool<T>::InstantiateFunction;
 
     explicit PooleableGameObjectPool(const engine::Template& prefab,
-                                     engine::Transform* hierarchyParent = nullptr,
+                                     engine::Transform* parent = nullptr,
                                      AfterInstantiate afterInstantiate = {})
-        : GameObjectPool<T>(prefab, hierarchyParent, std::move(afterInstantiate)) {}
-    explicit PooleableGameObjectPool(InstantiateFunction instantiate)
-        : GameObjectPool<T>(std::move(instantiate)) {}
+        : GameObjectPool<T>(prefab, parent, std::move(afterInstantiate)) {}
+    explicit PooleableGameObjectPool(InstantiateFunction make)
+        : GameObjectPool<T>(std::move(make)) {}
 
   protected:
     T* CreateInstance() override {

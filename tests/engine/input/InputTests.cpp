@@ -116,8 +116,8 @@ TEST_P(ScriptedPointer, LosingFocusReleases) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScriptedPointer, ::testing::Values(Kind::Touch, Kind::Mouse),
-                         [](const auto& info) {
-                             return std::string(info.param == Kind::Touch ? "Touch" : "Mouse");
+                         [](const auto& testCase) {
+                             return std::string(testCase.param == Kind::Touch ? "Touch" : "Mouse");
                          });
 
 TEST(Touches, PhasesAndTheFirstFingerKeepsThePointer) {

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
+#include "tests/support/CaseName.h"
 
 using namespace engine;
 using namespace physics_tests;
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"EmptyMask", 0, Physics::Infinity, Q::UseGlobal, nullptr, 0},
         RayCase{"DefaultLayersSkipIgnoreRaycast", Physics::DefaultRaycastLayers, 3.0f, Q::Collide,
                 "trigger", 1.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(Raycast, AllHitsComeNearestFirst) {
     RayScene scene;

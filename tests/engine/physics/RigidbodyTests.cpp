@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
+#include "tests/support/CaseName.h"
 
 using namespace engine;
 using namespace physics_tests;
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Forces,
                                            ForceCase{"Impulse", ForceMode::Impulse, 5.0f},
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange,
                                                      10.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // Its own gravity, as an acceleration added every fixed step.
 struct OwnGravity : Behaviour {
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Removals, Stack,
                                            StackCase{"ColliderDisabled", Removal::DisableCollider},
                                            StackCase{"ColliderDestroyed",
                                                      Removal::DestroyCollider}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST(Rigidbody, APooledBodyComesBackAtRest) {
     PhysicsFixture f;

@@ -3,6 +3,7 @@
 
 #include "engine/physics/LayerMask.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
+#include "tests/support/CaseName.h"
 
 using namespace engine;
 using namespace physics_tests;
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoverCase{"BareColliderTransform", false, StepMover::Mode::Transform, false},
         MoverCase{"MovingTriggerIntoSolid", false, StepMover::Mode::Transform, true},
         MoverCase{"KinematicTriggerIntoSolid", true, StepMover::Mode::MovePosition, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(Triggers, SolidPairsTouchWithoutTriggerEvents) {
     PhysicsFixture f;
@@ -272,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayerCase{"TriggerOnTheOtherLayer", kPlayer, kObstacles, kObstacles, kPlayer, false},
         LayerCase{"OtherPairsUnaffected", kObstacles, kPlayer, kObstacles, kShots, true},
         LayerCase{"LayerIgnoringItself", kShots, kShots, kShots, kShots, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(Triggers, IgnoringLayersWhileInsideEndsTheOverlap) {
     PhysicsFixture f;

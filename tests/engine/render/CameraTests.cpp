@@ -107,9 +107,10 @@ TEST_P(Projections, ScreenRaysMeetTheGroundWhereThePointIs) {
     EXPECT_GT(b->x - a->x, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Projections, ::testing::Values(true, false), [](const auto& info) {
-    return std::string(info.param ? "Orthographic" : "Perspective");
-});
+INSTANTIATE_TEST_SUITE_P(Kinds, Projections, ::testing::Values(true, false),
+                         [](const auto& testCase) {
+                             return std::string(testCase.param ? "Orthographic" : "Perspective");
+                         });
 
 TEST(Camera, OrthographicSizeIsHalfTheHeight) {
     CameraFixture f;

@@ -4,6 +4,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/render/Font.h"
+#include "tests/support/CaseName.h"
 
 namespace engine {
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"Surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
                       Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
                       Utf8Case{"InvalidLead", "\xFF", U"\uFFFD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 class FontTest : public ::testing::Test {
   protected:

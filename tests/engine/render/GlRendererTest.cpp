@@ -8,6 +8,7 @@
 #include "engine/render/Bloom.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/engine/render/GlFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace engine {
 namespace {
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlInstancing,
                                            InstancingCase{"TwoMeshes", 1, 2, false, 2},
                                            InstancingCase{"TwoOfEach", 2, 2, false, 2},
                                            InstancingCase{"TransparentSorted", 1, 1, true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST_F(GlRendering, InstanceColourAndEmissionReachThePixels) {
     auto mesh = meshes::Quad(0.5f, 0.5f);
@@ -298,7 +299,7 @@ TEST_P(GlHdrTargets, KeepOrClampValuesAboveOne) {
 INSTANTIATE_TEST_SUITE_P(Formats, GlHdrTargets,
                          ::testing::Values(HdrCase{"Half", RenderTargetFormat::RGBA16F, 3.0f},
                                            HdrCase{"Byte", RenderTargetFormat::RGBA8, 1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST_F(GlRendering, HdrCameraTonemapsOnTheWayToTheScreen) {
     struct Case {
@@ -481,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
         RadialCase{"EighthFromTop", 0.125f, RadialFillOrigin::Top, true, {0, 0.5f, 0, 0}},
         RadialCase{"Full", 1.0f, RadialFillOrigin::Bottom, true, {1, 1, 1, 1}},
         RadialCase{"Empty", 0.0f, RadialFillOrigin::Top, true, {0, 0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(GlRendering, HorizontalFillAndFaderQuad) {
     ScreenDrawList ui;

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Mesh.h"
+#include "tests/support/CaseName.h"
 
 namespace engine {
 namespace {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return meshes::Prism(top, {0, -1, 0});
                     },
                     12, 12, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(MeshCube, IsTheUnitCubeCentredWithAxisNormals) {
     const auto cube = meshes::Cube();

@@ -24,11 +24,12 @@ class TweenTest : public ::testing::Test {
     }
 
     engine::Tweener Float(float to, float duration) {
-        return engine::Tweens::To([this] { return x; }, [this](float v) { x = v; }, to, duration);
+        return engine::Tweens::To([this] { return x; }, [this](float next) { x = next; }, to,
+                                  duration);
     }
     engine::Tweener Float(float& value, float to, float duration) {
         float* p = &value;
-        return engine::Tweens::To([p] { return *p; }, [p](float v) { *p = v; }, to, duration);
+        return engine::Tweens::To([p] { return *p; }, [p](float next) { *p = next; }, to, duration);
     }
     engine::Tweener Vec(engine::Vector3 to, float duration) {
         return engine::Tweens::To([this] { return v; }, [this](engine::Vector3 n) { v = n; }, to,

@@ -22,6 +22,7 @@
 #include "src/services/AdsService.h"
 #include "src/services/Metrics.h"
 #include "src/services/RewardedVideo.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VideoCase{"Finished", ScriptedAds::Outcome::Finished, true, 1},
                       VideoCase{"Skipped", ScriptedAds::Outcome::Skipped, true, 0},
                       VideoCase{"Failed", ScriptedAds::Outcome::Failed, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(DeadMenuTest, TheDoubleScoreVideoEndsASecondChanceStillOnItsWayIn) {
     ads->MakeReady(kDouble);

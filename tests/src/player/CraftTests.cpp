@@ -18,7 +18,7 @@ using flow::events::MMGameEvent;
 
 // Every game event, by name, in the order raised.
 struct EventRecorder final : engine::EventListener<MMGameEvent> {
-    explicit EventRecorder(std::vector<std::string>& out) : out(&out) {}
+    explicit EventRecorder(std::vector<std::string>& names) : out(&names) {}
     engine::ScopedConnection link = engine::EventBus::AddListener<MMGameEvent>(this);
     void OnEvent(const MMGameEvent& e) override { out->push_back(e.EventName); }
     std::vector<std::string>* out;

@@ -80,9 +80,9 @@ class MovementTest : public PlayerWorld {
     }
     // A segment of the shipped track from `startZ`, bare.
     track::TrackSegment& Shipped(const std::string& name, float startZ) {
-        const track::TrackSegmentTemplate* t = scenes::TrackAssets::Get().FindSegment(name);
-        EXPECT_NE(t, nullptr) << name;
-        engine::GameObject& go = engine::Instantiate(t->prefab);
+        const track::TrackSegmentTemplate* shipped = scenes::TrackAssets::Get().FindSegment(name);
+        EXPECT_NE(shipped, nullptr) << name;
+        engine::GameObject& go = engine::Instantiate(shipped->prefab);
         go.transform().setPosition({0, 0, startZ});
         return *go.GetComponent<track::TrackSegment>();
     }
@@ -96,8 +96,7 @@ class MovementTest : public PlayerWorld {
 };
 
 TEST_F(MovementTest, TheScreenToGroundRatioComesFromTheCamera) {
-    auto* input = player::InputController::Instance.get();
-    ASSERT_NE(input, nullptr);
+    ASSERT_NE(player::InputController::Instance.get(), nullptr);
     const engine::Camera& cam = *engine::Camera::main();
     const float visibleWidth = 2 * cam.orthographicSize * cam.aspect();
     EXPECT_NEAR(Ratio(), visibleWidth / 540.0f, 1e-5f);

@@ -20,6 +20,7 @@
 #include "src/track/pools/CollectablesPoolReturnableCollider.h"
 #include "src/track/pools/PooleableGameObjectPool.h"
 #include "tests/src/player/PlayerTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace player_tests {
 namespace {
@@ -58,8 +59,8 @@ class PowerUpTest : public PlayerWorld {
     }
 
     template <class T>
-    T& Make(const engine::Template& t) {
-        T* p = engine::InstantiateAs<T>(t);
+    T& Make(const engine::Template& kind) {
+        T* p = engine::InstantiateAs<T>(kind);
         EXPECT_NE(p, nullptr);
         Away(*p);
         return *p;
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StackCase{"DamageSameInstance", &scenes::DamagePowerUpTemplate, true},
                       StackCase{"SpeedTwoInstances", &scenes::SpeedShotPowerUpTemplate, false},
                       StackCase{"SpeedSameInstance", &scenes::SpeedShotPowerUpTemplate, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(PowerUpTest, TheSameMultiShotTakenAgainRunsOnWithoutAStop) {
     TripleShotLog log;
@@ -282,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeathCase{"HitByACube",
                                 {GameEventType::DestroyPlayer, GameEventType::PlayerDestoyed}},
                       DeathCase{"LeftTheGround", {GameEventType::PlayerDestoyed}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(PowerUpTest, PickUpSendsThePowerUpBackToItsPoolWhileTheBoostRuns) {
     track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
@@ -374,10 +375,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, AnOldBurst,
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
-    for (const engine::Template* t :
+    for (const engine::Template* kind :
          {&scenes::DamagePowerUpTemplate(), &scenes::SpeedShotPowerUpTemplate(),
           &scenes::MultiShotPowerUpTemplate()}) {
-        track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(*t);
+        track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(*kind);
         track::PlaceablePowerUp* rented = pool.Rent();
         ASSERT_NE(rented, nullptr);
         Away(*rented);
@@ -385,7 +386,7 @@ TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
         auto& volume = engine::GameObject::Create("ReturnVolume")
                            .AddComponent<track::pools::CollectablesPoolReturnableCollider>();
         volume.OnTriggerEnter(*rented->gameObject().GetComponent<engine::BoxCollider>());
-        EXPECT_FALSE(pool.IsRented(*rented)) << t->name;
+        EXPECT_FALSE(pool.IsRented(*rented)) << kind->name;
     }
 }
 
@@ -426,7 +427,7 @@ TEST_F(PowerUpTest, TheCraftTakesItByFlyingThroughAndOnlyOnce) {
     int pickUps = 0;
     struct Counter final : engine::EventListener<MMGameEvent> {
         int* n;
-        explicit Counter(int* n) : n(n) {}
+        explicit Counter(int* count) : n(count) {}
         engine::ScopedConnection link = engine::EventBus::AddListener<MMGameEvent>(this);
         void OnEvent(const MMGameEvent& e) override {
             if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::PickUpPowerUp))
@@ -509,9 +510,9 @@ TEST_F(PowerUpTest, TheLabelFloatsUpGrowsAndFadesAway) {
 
 TEST_F(PowerUpTest, TheTrackFindsTheTemplatesByKind) {
     for (const char* kind : {"DamagePowerUp", "SpeedShotPowerUp", "MultiShotPowerUp"}) {
-        const engine::Template* t = scenes::PowerUpTemplateByKind(kind);
-        ASSERT_NE(t, nullptr) << kind;
-        EXPECT_EQ(t->name, kind);
+        const engine::Template* found = scenes::PowerUpTemplateByKind(kind);
+        ASSERT_NE(found, nullptr) << kind;
+        EXPECT_EQ(found->name, kind);
     }
     EXPECT_EQ(scenes::PowerUpTemplateByKind("Shield"), nullptr);
 }

@@ -109,9 +109,9 @@ class WorldRun : public PlayerWorld {
     // top of the view, the stage, spawning, and the craft on the start event.
     void StartRun() {
         manager->SetCubesCollidersCallbacks(
-            [this](int points) {
-                accumulated += points;
-                reportedThisFrame += points;
+            [this](int removed) {
+                accumulated += removed;
+                reportedThisFrame += removed;
                 UpdateStage();
             },
             [this](const std::string& obstacle) {

@@ -9,6 +9,7 @@
 
 #include "src/progression/UpgradePrices.h"
 #include "tests/src/progression/PersistenceFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace tessvane::progression {
 namespace {
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartUpCase{"CloudArrayIsNoCopy", PlayerData(300, 1, 1, 900, 4), "[1,2,3]",
                                   PlayerData(300, 1, 1, 900, 4)},
                       StartUpCase{"CloudTextIsNoCopy", std::nullopt, "\"500\"", PlayerData()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // Both copies are outside input: clamped to what play can make before they are used.
 struct ClampCase {
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"AccumulatedScore":-7,"ShotPowerLevel":2147483647,"ShotSpeedLevel":-1,)"
                   R"("HighScore":-2147483648,"DeathsCount":3})",
                   0, [](int power, int) { return PlayerData(0, power, 0, 0, 3); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct VersionCase {
     const char* name;
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"UpdateClearsTheFlag", "1.9.0", true, false},
                       VersionCase{"EmptyStoredVersionCountsAsDifferent", "", true, false},
                       VersionCase{"ComparedOrdinally", "2.0.0 ", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(PersistenceTest, RelaunchOfAnUpdatedVersionKeepsItsState) {
     PlayerSettings stored;
@@ -366,9 +367,9 @@ const std::vector<WriteCase> kWriteCases = {
 
 INSTANTIATE_TEST_SUITE_P(DataPersistence, WhenFilesAreWritten,
                          ::testing::Combine(::testing::ValuesIn(kWriteCases), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_Production" : "_Development");
+                         [](const auto& testCase) {
+                             return std::string(std::get<0>(testCase.param).name) +
+                                    (std::get<1>(testCase.param) ? "_Production" : "_Development");
                          });
 
 TEST_F(PersistenceTest, DevelopmentBuildsReadTheCloudButNeverWriteIt) {
@@ -481,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                           PlayerData(5000, 2, 2, 900, 9), false},
         // A purchase made there (the second speed level, 100): the same lifetime points.
         OutsideChangeCase{"ATieKeepsOurs", PlayerData(900, 1, 2, 500, 3), kStartData, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // The progress is written to the file and then to the cloud; a kill can fall between.
 // Whichever of the two writes is lost, the next start never pairs the new level with the
