@@ -258,7 +258,7 @@ std::optional<TrueTypeFont> TrueTypeFont::Parse(std::vector<std::uint8_t> bytes,
         return std::nullopt;
     }
     std::sort(f.runs.begin(), f.runs.end(),
-              [](const Run& a, const Run& b) { return a.first < b.first; });
+              [](const Run& x, const Run& y) { return x.first < y.first; });
     return f;
 }
 

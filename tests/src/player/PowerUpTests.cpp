@@ -372,7 +372,7 @@ TEST_P(AnOldBurst, LeavesALaterRentOnTheTrack) {
 INSTANTIATE_TEST_SUITE_P(Paths, AnOldBurst,
                          ::testing::Values(EarlyReturn::PastTheReturnVolume,
                                            EarlyReturn::OnTheCraftsDeath),
-                         [](const auto& info) { return std::string(Name(info.param)); });
+                         [](const auto& testCase) { return std::string(Name(testCase.param)); });
 
 TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
     for (const engine::Template* kind :
