@@ -10,6 +10,7 @@
 #include "engine/render/TextMesh.h"
 #include "src/localization/LocalizedRichText.h"
 #include "src/player/ParticlesFx.h"
+#include "src/player/ParticlesFxWithColorGradient.h"
 #include "src/player/powerups/DamagePowerUp.h"
 #include "src/player/powerups/MultiShotPowerUp.h"
 #include "src/player/powerups/SpeedShotPowerUp.h"
@@ -59,7 +60,8 @@ void BuildAura(engine::GameObject& root, glm::vec4 color) {
 
 void BuildBurst(engine::GameObject& root) {
     AddBurst(root, {.maxParticles = 40, .count = 30});
-    root.AddComponent<player::ParticlesFx>();
+    // Each kind colours it with its own powerUpPickUpColor.
+    root.AddComponent<player::ParticlesFxWithColorGradient>();
 }
 
 // The pick-up: a spinning-looking tilted cube in its kind's colour, a trigger the craft

@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
 #include "engine/rx/Rx.h"
 #include "engine/tweening/TransformTweens.h"
@@ -13,6 +12,7 @@
 #include "src/flow/events/ExecuteActionOnGameEvent.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/ParticlesFx.h"
+#include "src/player/ParticlesFxWithColorGradient.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerVariable.h"
 #include "src/player/powerups/PowerUpAuraFx.h"
@@ -71,15 +71,13 @@ void PowerUp::MakePickupBurst() {
     engine::GameObject& burst = engine::Instantiate(pickupEffect);
     pickupEffectObject = &burst;
     if (powerUpPickUpColor) {
-        std::vector<engine::ParticleSystemComponent*> systems;
-        burst.GetComponentsInChildren(systems, true);
-        for (engine::ParticleSystemComponent* ps : systems) {
-            ps->system().startColor = *powerUpPickUpColor;
-            ps->system().startColorMode =
-                engine::ParticleSystem::StartColorMode::RandomFromGradient;
-        }
+        if (auto* coloured = burst.GetComponent<ParticlesFxWithColorGradient>())
+            coloured->Color = *powerUpPickUpColor;
+        else
+            engine::Log::Error("The pick-up burst '" + pickupEffect.name +
+                               "' has no ParticlesFxWithColorGradient for its colour");
     }
-    pickupEffectInstance_ = burst.GetComponent<ParticlesFx>();
+    pickupEffectInstance_ = burst.GetComponent<IPlayableEffect>();
 }
 
 engine::rx::Observable<track::PlaceablePowerUp*> PowerUp::WhenReadyToReturn() {

@@ -7,6 +7,7 @@
 
 #include "engine/events/EventBus.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/ParticlesFx.h"
@@ -373,6 +374,40 @@ INSTANTIATE_TEST_SUITE_P(Paths, AnOldBurst,
                          ::testing::Values(EarlyReturn::PastTheReturnVolume,
                                            EarlyReturn::OnTheCraftsDeath),
                          [](const auto& testCase) { return std::string(Name(testCase.param)); });
+
+// How far `c` is from the nearest point of `g`.
+float DistanceToGradient(const engine::Gradient& g, glm::vec4 c) {
+    float best = 1e9f;
+    for (int i = 0; i <= 200; ++i)
+        best = std::min(best, glm::length(g.Evaluate(static_cast<float>(i) / 200) - c));
+    return best;
+}
+
+TEST_F(PowerUpTest, EachKindsBurstSparksInItsKindsColour) {
+    for (const engine::Template* t :
+         {&scenes::DamagePowerUpTemplate(), &scenes::SpeedShotPowerUpTemplate(),
+          &scenes::MultiShotPowerUpTemplate()}) {
+        auto& p = Make<PowerUp>(*t);
+        ASSERT_TRUE(p.powerUpPickUpColor.has_value()) << t->name;
+        PickUp(p);
+        this->t.Step(1);
+        auto* fx = dynamic_cast<player::ParticlesFx*>(p.pickupEffectInstance());
+        ASSERT_NE(fx, nullptr) << t->name;
+        int sparks = 0;
+        // The kinds' gradients end in white, the template's own start colour: some sparks
+        // must show the kind's colour.
+        int tinted = 0;
+        for (const engine::ParticleSystemComponent* ps : fx->ParticleSystems()) {
+            for (int i = 0; i < ps->particleCount(); ++i, ++sparks) {
+                const glm::vec4 c = ps->system().GetParticle(i).startColor;
+                EXPECT_LT(DistanceToGradient(*p.powerUpPickUpColor, c), 0.02f) << t->name;
+                tinted += glm::length(c - glm::vec4(1)) > 0.2f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(sparks, 0) << t->name;
+        EXPECT_GT(tinted, sparks / 3) << t->name;
+    }
+}
 
 TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
     for (const engine::Template* kind :
