@@ -384,15 +384,15 @@ float DistanceToGradient(const engine::Gradient& g, glm::vec4 c) {
 }
 
 TEST_F(PowerUpTest, EachKindsBurstSparksInItsKindsColour) {
-    for (const engine::Template* t :
+    for (const engine::Template* kind :
          {&scenes::DamagePowerUpTemplate(), &scenes::SpeedShotPowerUpTemplate(),
           &scenes::MultiShotPowerUpTemplate()}) {
-        auto& p = Make<PowerUp>(*t);
-        ASSERT_TRUE(p.powerUpPickUpColor.has_value()) << t->name;
+        auto& p = Make<PowerUp>(*kind);
+        ASSERT_TRUE(p.powerUpPickUpColor.has_value()) << kind->name;
         PickUp(p);
-        this->t.Step(1);
+        t.Step(1);
         auto* fx = dynamic_cast<player::ParticlesFx*>(p.pickupEffectInstance());
-        ASSERT_NE(fx, nullptr) << t->name;
+        ASSERT_NE(fx, nullptr) << kind->name;
         int sparks = 0;
         // The kinds' gradients end in white, the template's own start colour: some sparks
         // must show the kind's colour.
@@ -400,12 +400,12 @@ TEST_F(PowerUpTest, EachKindsBurstSparksInItsKindsColour) {
         for (const engine::ParticleSystemComponent* ps : fx->ParticleSystems()) {
             for (int i = 0; i < ps->particleCount(); ++i, ++sparks) {
                 const glm::vec4 c = ps->system().GetParticle(i).startColor;
-                EXPECT_LT(DistanceToGradient(*p.powerUpPickUpColor, c), 0.02f) << t->name;
+                EXPECT_LT(DistanceToGradient(*p.powerUpPickUpColor, c), 0.02f) << kind->name;
                 tinted += glm::length(c - glm::vec4(1)) > 0.2f ? 1 : 0;
             }
         }
-        EXPECT_GT(sparks, 0) << t->name;
-        EXPECT_GT(tinted, sparks / 3) << t->name;
+        EXPECT_GT(sparks, 0) << kind->name;
+        EXPECT_GT(tinted, sparks / 3) << kind->name;
     }
 }
 
