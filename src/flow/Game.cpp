@@ -12,12 +12,11 @@
 #include "engine/tweening/TransformTweens.h"
 #include "engine/tweening/Tweens.h"
 #include "engine/ui/Text.h"
-#include "src/flow/ApplicationEnvironment.h"
+#include "src/common/ApplicationEnvironment.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Instructions.h"
 #include "src/flow/Loader.h"
 #include "src/flow/Navigator.h"
-#include "src/flow/ScoreCounter.h"
 #include "src/flow/ScoreWidget.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/CameraUtils.h"
@@ -27,6 +26,7 @@
 #include "src/player/PlayerVariable.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/LeaderboardsService.h"
+#include "src/progression/ScoreCounter.h"
 #include "src/progression/ScoreUtil.h"
 #include "src/services/Metrics.h"
 #include "src/track/StagesController.h"
@@ -100,7 +100,7 @@ void Game::Exit(State*) {
     secondChanceOffer.Dispose();
     if (auto* persistence = progression::DataPersistence::Instance())
         persistence->RegisterPlayerDeath(CurrentScore.Points);
-    if (ApplicationEnvironment::IsProduction() && leaderboardsService)
+    if (common::ApplicationEnvironment::IsProduction() && leaderboardsService)
         leaderboardsService->SendHighScore(CurrentScore.Points);
     Resume();
 }

@@ -28,6 +28,7 @@
 #include "engine/platform/RewardedVideoService.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/platform/UrlOpener.h"
+#include "src/audio/SoundClips.h"
 #include "src/audio/SoundManager.h"
 #include "src/flow/Bot.h"
 #include "src/flow/LaunchOptions.h"
@@ -39,7 +40,6 @@
 #include "src/progression/PlayerSettings.h"
 #include "src/progression/SocialTexts.h"
 #include "src/scenes/SceneNames.h"
-#include "src/scenes/SoundClips.h"
 #include "src/services/AdsFactory.h"
 #include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
@@ -179,7 +179,7 @@ void InstallSocialServices(bool headless) {
     if (headless)
         engine::UrlOpener::Set(std::make_shared<engine::RecordingUrlOpener>());
     engine::overlay::SetOnPress(
-        [] { audio::SoundManager::PlayEffect(scenes::Clip(scenes::kButtonClip)); });
+        [] { audio::SoundManager::PlayEffect(audio::Clip(audio::kButtonClip)); });
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "src/flow/ApplicationEnvironment.h"
+#include "src/common/ApplicationEnvironment.h"
 #include "src/flow/Game.h"
 #include "src/flow/GameOver.h"
 #include "src/flow/LaunchOptions.h"
@@ -55,12 +55,12 @@ Loader::~Loader() = default;
 void Loader::Start() {
     services::Metrics::Initialize(progression::DataPersistence::Instance(),
                                   engine::Application::version(),
-                                  ApplicationEnvironment::IsDevelopment());
+                                  common::ApplicationEnvironment::IsDevelopment());
     if (engine::Scene* main = engine::SceneManager::GetSceneByName("Main"))
         engine::SceneManager::SetActiveScene(main);
     OnStartProgress.Raise(0.0f);
     OnStartProgress.Raise(0.3f);
-    engine::Log::SetEnabled(ApplicationEnvironment::IsDevelopment());
+    engine::Log::SetEnabled(common::ApplicationEnvironment::IsDevelopment());
     localization::TranslatorProvider::InitializeTranslator(
         localization::ApplicationLanguage::GetCurrent());
     appRater_ = progression::AppRater::Create(std::make_shared<progression::AppRaterTexts>(
@@ -80,7 +80,7 @@ void Loader::Start() {
     OnLoadFinish.Raise();
     OnStartProgress.Clear();
     OnLoadFinish.Clear();
-    if (!ApplicationEnvironment::IsProduction() && debugMenuPrefab) {
+    if (!common::ApplicationEnvironment::IsProduction() && debugMenuPrefab) {
         engine::Instantiate(debugMenuPrefab, canvas.get());
     }
 }

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "src/audio/SoundManager.h"
-#include "src/flow/ApplicationEnvironment.h"
+#include "src/common/ApplicationEnvironment.h"
 #include "src/flow/Instructions.h"
 #include "src/flow/Navigator.h"
 #include "src/flow/Popup.h"
@@ -72,7 +72,7 @@ void MainMenu::Enter(State* from) {
 
 void MainMenu::PrepareButtons() {
     if (leaderboardButton) {
-        if (ApplicationEnvironment::IsIos() && leaderboardsService) {
+        if (common::ApplicationEnvironment::IsIos() && leaderboardsService) {
             engine::Ref<engine::ui::Button> button = leaderboardButton;
             leaderboardsService->WhenAuthenticationStatusChanges()
                 .Subscribe([button](bool signedIn) {

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
-#include "src/flow/ScoreCounter.h"
+#include "src/progression/ScoreCounter.h"
 
 namespace tessvane::progression {
 
@@ -145,17 +145,17 @@ std::string ScoreUtil::trimRightZeros(std::string number) {
     return number;
 }
 
-flow::ScoreCounter& ScoreUtil::GetOrCreateScoreCounter(engine::ui::Text& labelToUpdate) {
-    return labelToUpdate.gameObject().GetOrAddComponent<flow::ScoreCounter>();
+progression::ScoreCounter& ScoreUtil::GetOrCreateScoreCounter(engine::ui::Text& labelToUpdate) {
+    return labelToUpdate.gameObject().GetOrAddComponent<progression::ScoreCounter>();
 }
 
-flow::ScoreCounter& ScoreUtil::InitScore(engine::GameObject& object, int value) {
-    flow::ScoreCounter& counter = object.GetOrAddComponent<flow::ScoreCounter>();
+progression::ScoreCounter& ScoreUtil::InitScore(engine::GameObject& object, int value) {
+    progression::ScoreCounter& counter = object.GetOrAddComponent<progression::ScoreCounter>();
     counter.InitScore(value);
     return counter;
 }
 
-flow::ScoreCounter& ScoreUtil::InitScore(engine::ui::Text& label, int value) {
+progression::ScoreCounter& ScoreUtil::InitScore(engine::ui::Text& label, int value) {
     return InitScore(label.gameObject(), value);
 }
 

@@ -10,11 +10,9 @@ class Text;
 }
 }  // namespace engine
 
-namespace tessvane::flow {
-class ScoreCounter;
-}
-
 namespace tessvane::progression {
+
+class ScoreCounter;
 
 // Every number the player sees goes through here, in one of two compact forms:
 // the full form abbreviates from 10000 up (12.35K, 1.23M), the short form from 1000
@@ -36,10 +34,10 @@ class ScoreUtil {
     static std::string ShortFormatNumber(int num);
 
     // The counter on the label's object, added if it has none.
-    static flow::ScoreCounter& GetOrCreateScoreCounter(engine::ui::Text& labelToUpdate);
+    static ScoreCounter& GetOrCreateScoreCounter(engine::ui::Text& labelToUpdate);
     // Sets what the object's counter shows, without counting.
-    static flow::ScoreCounter& InitScore(engine::GameObject& object, int value);
-    static flow::ScoreCounter& InitScore(engine::ui::Text& label, int value);
+    static ScoreCounter& InitScore(engine::GameObject& object, int value);
+    static ScoreCounter& InitScore(engine::ui::Text& label, int value);
     // Counts the label from the value it shows to `newScore`; at each step its text is
     // `pattern` with every "{0}" replaced by the step's value in the full (or short) form.
     static void UpdateLabelWithCounter(engine::ui::Text& label, int newScore,

@@ -10,12 +10,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/audio/SoundClips.h"
 #include "src/flow/DeadMenuItem.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/RadialTimer.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
-#include "src/scenes/SoundClips.h"
 #include "src/scenes/UiLayout.h"
 
 namespace tessvane::scenes {
@@ -69,7 +69,7 @@ BuiltItem Item(GameObject& menu, const std::string& name, float y, Vector2 size,
     GameObject& background = Child("Background", root);
     FullImage(background, plate).sprite = RoundedRectSprite(size.x, size.y, kCorner);
     auto& button = background.AddComponent<ui::Button>();
-    background.AddComponent<audio::ButtonSound>().clip = Clip(kButtonClip);
+    background.AddComponent<audio::ButtonSound>().clip = audio::Clip(audio::kButtonClip);
 
     GameObject& content = Child("Content", root);
     Rect(content, {0, 0}, {1, 1}, {0, 0}, {0, 0});

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TrailRenderer.h"
+#include "src/audio/SoundClips.h"
 #include "src/flow/events/AutoAsignedTransformVariable.h"
 #include "src/player/AutoShooter.h"
 #include "src/player/ConstantForwardMover.h"
@@ -31,7 +32,6 @@
 #include "src/player/effects/PlaySoundFxOnEnable.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
-#include "src/scenes/SoundClips.h"
 
 namespace tessvane::scenes {
 
@@ -70,7 +70,7 @@ void AddShooter(player::AutoShooter& shooter, engine::Transform& spawn) {
     shooter.shot = ShotTemplate();
     shooter.shotSpawn = &spawn;
     shooter.FireRate = &GameAssets::Get().ShooterFireRate;
-    shooter.shootSound = Clip("Shot");
+    shooter.shootSound = audio::Clip("Shot");
 }
 
 void BuildCraft(engine::GameObject& root) {
@@ -84,7 +84,7 @@ void BuildCraft(engine::GameObject& root) {
 
     auto& character = root.AddComponent<player::PlayerCharacter>();
     character.Parameters = &GameAssets::Get().PlayerParameters;
-    character.playerDestoyedSound = Clip("PlayerDestroy");
+    character.playerDestoyedSound = audio::Clip("PlayerDestroy");
 
     engine::Transform& pivot = Child(root, "Pivot", {0, 0, 0});
     engine::GameObject& model = engine::GameObject::Create("Model", pivot);
@@ -258,7 +258,7 @@ const engine::Template& PlayerRespawnFxTemplate() {
                             .duration = 0.8f,
                             .playOnAwake = true});
             root.AddComponent<player::DestroyParticles>();
-            root.AddComponent<player::PlaySoundFxOnEnable>().SoundFX = Clip("Respawn");
+            root.AddComponent<player::PlaySoundFxOnEnable>().SoundFX = audio::Clip("Respawn");
         }};
     return t;
 }

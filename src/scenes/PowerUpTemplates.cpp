@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
+#include "src/audio/SoundClips.h"
 #include "src/localization/LocalizedRichText.h"
 #include "src/player/ParticlesFx.h"
 #include "src/player/ParticlesFxWithColorGradient.h"
@@ -16,7 +17,6 @@
 #include "src/player/powerups/SpeedShotPowerUp.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
-#include "src/scenes/SoundClips.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/track/TrackSegment.h"
 #include "src/track/pools/CollectablesPoolReturnableCollider.h"
@@ -105,7 +105,7 @@ void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look
     powerUp.pickupEffect = PowerUpPickupBurstTemplate();
     powerUp.powerUpPickUpColor = engine::Gradient(look.color, glm::vec4(1, 1, 1, 1));
     powerUp.powerUpFX = PowerUpAuraTemplate(kind);
-    powerUp.SoundFX = Clip("PickUp");
+    powerUp.SoundFX = audio::Clip("PickUp");
 }
 
 const Look kDamageLook{{1.0f, 0.3f, 0.2f, 1}, "powerup_damage"};

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/audio/ButtonSound.h"
+#include "src/audio/SoundClips.h"
 #include "src/flow/DeadMenuItem.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Game.h"
@@ -32,7 +33,6 @@
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
-#include "src/scenes/SoundClips.h"
 #include "src/scenes/UiLayout.h"
 
 namespace tessvane::scenes {
@@ -140,7 +140,7 @@ BuiltButton IconButton(GameObject& parent, const std::string& name, Vector2 anch
     image.color = kAccent;
     image.raycastTarget = false;
     if (clicks)
-        b.root->AddComponent<audio::ButtonSound>().clip = Clip(kButtonClip);
+        b.root->AddComponent<audio::ButtonSound>().clip = audio::Clip(audio::kButtonClip);
     return b;
 }
 
@@ -156,8 +156,8 @@ progression::UpgradeButtonWidget& UpgradeButton(GameObject& parent, const std::s
     animator.setController(UpgradeButtonController());
     widget.animator = &animator;
     widget.buttonImage = b.image;
-    widget.upgradeSuccessfulSound = Clip("UpgradeSuccess");
-    widget.notEnoughToUpgradeSound = Clip("UpgradeFail");
+    widget.upgradeSuccessfulSound = audio::Clip("UpgradeSuccess");
+    widget.notEnoughToUpgradeSound = audio::Clip("UpgradeFail");
     widget.originalColor = kAccent;
     // Out of reach: a muted slate that still carries white text.
     widget.disabledColor = Color{0.27f, 0.31f, 0.44f, 1.0f};
@@ -246,7 +246,7 @@ const engine::Template& MainMenuScreenTemplate() {
             menu.player = &assets.Player;
             menu.playerParameters = &assets.PlayerParameters;
 
-            menu.buttonSound = Clip(kButtonClip);
+            menu.buttonSound = audio::Clip(audio::kButtonClip);
 
             // The game's name greets the first menu of a launch only.
             GameObject& title = Child("Title", root);
@@ -301,7 +301,7 @@ const engine::Template& MainMenuScreenTemplate() {
             FullScreen(veil);
             veil.AddComponent<ui::Image>().color = kVeil;
             popup.greyVeil = &veil.AddComponent<ui::Button>();
-            veil.AddComponent<audio::ButtonSound>().clip = Clip(kButtonClip);
+            veil.AddComponent<audio::ButtonSound>().clip = audio::Clip(audio::kButtonClip);
             popup.upgradesWidget = &Upgrades(popupRoot, -20);
             menu.upgradesPopup = &popup;
         }};
@@ -345,7 +345,7 @@ const engine::Template& GameOverScreenTemplate() {
         "GameOver", [](GameObject& root) {
             FullScreen(root);
             auto& over = root.AddComponent<flow::GameOver>();
-            over.buttonSound = Clip(kButtonClip);
+            over.buttonSound = audio::Clip(audio::kButtonClip);
             root.AddComponent<ui::CanvasGroup>();
             auto& enter = root.AddComponent<engine::Animation>();
             enter.clip = GameOverEnterClip();

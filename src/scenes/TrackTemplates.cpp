@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
+#include "src/audio/SoundClips.h"
 #include "src/audio/SoundManager.h"
 #include "src/flow/Loader.h"
 #include "src/player/FollowBottomScreen.h"
@@ -23,7 +24,6 @@
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PowerUpTemplates.h"
-#include "src/scenes/SoundClips.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/track/BackgroundBlock.h"
 #include "src/track/BackgroundGenerator.h"
@@ -252,8 +252,8 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             cube.glow = 0.35f;
             cube.player = &GameAssets::Get().Player;
             // The names the sound manager's throttle knows them by.
-            cube.cubeHitSound = Clip(audio::SoundManager::SHOOT_SOUND_NAME);
-            cube.cubeDestroySound = Clip(audio::SoundManager::SUBE_DESTROY_SOUND_NAME);
+            cube.cubeHitSound = audio::Clip(audio::SoundManager::SHOOT_SOUND_NAME);
+            cube.cubeDestroySound = audio::Clip(audio::SoundManager::SUBE_DESTROY_SOUND_NAME);
         }};
 }
 

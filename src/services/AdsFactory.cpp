@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "src/flow/ApplicationEnvironment.h"
+#include "src/common/ApplicationEnvironment.h"
 #include "src/localization/TranslatorProvider.h"
 #include "src/services/NetworkAdsService.h"
 
@@ -20,7 +20,7 @@ std::shared_ptr<services::AdsService> AdsFactory::AdsService() {
     auto& service = Shared();
     if (!service) {
         service = std::make_shared<NetworkAdsService>(
-            std::string(AdsIds::GameId), flow::ApplicationEnvironment::IsDevelopment());
+            std::string(AdsIds::GameId), common::ApplicationEnvironment::IsDevelopment());
     }
     return service;
 }

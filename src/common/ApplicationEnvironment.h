@@ -2,7 +2,7 @@
 
 #include "engine/core/Application.h"
 
-namespace tessvane::flow {
+namespace tessvane::common {
 
 // Development builds against production builds, and the target platform.
 class ApplicationEnvironment {
@@ -13,4 +13,4 @@ class ApplicationEnvironment {
     static bool IsIos() { return false; }
 };
 
-}  // namespace tessvane::flow
+}  // namespace tessvane::common

@@ -6,7 +6,7 @@
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Routine.h"
 
-namespace tessvane::flow {
+namespace tessvane::progression {
 
 // Counts a number label from the value it shows to a new one: the label is rewritten
 // every second frame with the value reached so far, then once more with the target.
@@ -32,4 +32,4 @@ class ScoreCounter final : public engine::Behaviour {
     engine::rx::Subscription counting;
 };
 
-}  // namespace tessvane::flow
+}  // namespace tessvane::progression

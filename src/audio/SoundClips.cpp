@@ -1,11 +1,11 @@
-#include "src/scenes/SoundClips.h"
+#include "src/audio/SoundClips.h"
 
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 
-namespace tessvane::scenes {
+namespace tessvane::audio {
 
 engine::AudioClipPtr Clip(std::string_view name) {
     engine::AudioSystem* audio = engine::AudioSystem::Current();
@@ -19,4 +19,4 @@ engine::AudioClipPtr Clip(std::string_view name) {
     return clip;
 }
 
-}  // namespace tessvane::scenes
+}  // namespace tessvane::audio

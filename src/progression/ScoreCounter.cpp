@@ -1,11 +1,11 @@
-#include "src/flow/ScoreCounter.h"
+#include "src/progression/ScoreCounter.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "engine/core/Time.h"
 
-namespace tessvane::flow {
+namespace tessvane::progression {
 
 void ScoreCounter::InitScore(int value) {
     score = value;
@@ -44,4 +44,4 @@ engine::Routine ScoreCounter::Count(int start, int target, UpdateLabelAction upd
         updateLabelAction(target);
 }
 
-}  // namespace tessvane::flow
+}  // namespace tessvane::progression

@@ -1,4 +1,4 @@
-#include "src/flow/ScoreCounter.h"
+#include "src/progression/ScoreCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
-using tessvane::flow::ScoreCounter;
+using tessvane::progression::ScoreCounter;
 using tessvane::progression::ScoreUtil;
 
 namespace {
