@@ -6,10 +6,14 @@
 //
 // The steady frames keep the craft still; the "Travelling" ones move it at the scroll
 // velocity, so segments are passed, retired and new ones laid and populated.
+//
+// The sweeps lay from 5 to 500 segments (about 100 to 10,000 cubes) and print the log-log
+// slope of the frame's time against the cube count at the end: 1 is linear.
 #include <benchmark/benchmark.h>
 
 #include "tests/heapcount/HeapCount.h"
 
+#include "bench/support/Figures.h"
 #include "bench/support/LaidTrack.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -47,7 +51,7 @@ struct World {
         return n;
     }
 
-    explicit World(int segments) {
+    explicit World(int segments, int settleFrames = 120) {
         engine::rx::Install(eng);
         engine::InstallPhysics(eng);
         engine::InstallTweening(eng);
@@ -70,7 +74,7 @@ struct World {
         manager = laid.manager;
         cubeCount = laid.cubeCount;
         // Stacks settle, tweens and lists reach their size.
-        for (int i = 0; i < 120; ++i)
+        for (int i = 0; i < settleFrames; ++i)
             eng.Frame(kFrame);
     }
     ~World() {
@@ -97,12 +101,12 @@ void BM_TrackFrame(benchmark::State& state) {
     Report(state, before, frames, w);
 }
 
-void BM_TrackFrameTravelling(benchmark::State& state) {
-    World w(static_cast<int>(state.range(0)));
+// `warmUp` frames first: over a few laid segments, so the pools hold what a run needs.
+void Travel(benchmark::State& state, int warmUp, int settleFrames) {
+    World w(static_cast<int>(state.range(0)), settleFrames);
     const float speed = scenes::GameAssets::Get().ScrollVelocity.Value;
     float z = 0;
-    // Warm up over a few laid segments so the pools hold what a run needs.
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < warmUp; ++i) {
         z += speed * kFrame;
         w.craft->transform().setPosition({0, 0, z});
         w.eng.Frame(kFrame);
@@ -118,9 +122,36 @@ void BM_TrackFrameTravelling(benchmark::State& state) {
     Report(state, before, frames, w);
 }
 
+void BM_TrackFrameTravelling(benchmark::State& state) {
+    Travel(state, 1500, 120);
+}
+
+void BM_TrackSweep(benchmark::State& state) {
+    BM_TrackFrame(state);
+}
+
+void BM_TrackSweepTravelling(benchmark::State& state) {
+    Travel(state, 300, 60);
+}
+
 BENCHMARK(BM_TrackFrame)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackFrameTravelling)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
+// About 100 to 10,000 cubes.
+void SweepSizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("segments");
+    for (const int segments : {5, 16, 50, 160, 500})
+        b->Arg(segments);
+    b->MinTime(0.5)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_TrackSweep)->Apply(SweepSizes);
+BENCHMARK(BM_TrackSweepTravelling)->Apply(SweepSizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench_support::RunWithFigures(
+        argc, argv, {},
+        {{"frame time against cubes, log-log slope (still)", "BM_TrackSweep/", "cubes"},
+         {"frame time against cubes, log-log slope (travelling)", "BM_TrackSweepTravelling/",
+          "cubes"}});
+}
