@@ -52,7 +52,7 @@ Runner::Runner(RunConfig config) : config_(std::move(config)), engine_(std::make
     Screen::setSize(config_.width, config_.height);
     audio_ = std::make_unique<AudioSystem>(config_.headless);
     AudioSystem::SetCurrent(audio_.get());
-    // Clips are synthesised when first played, so start-up does not wait for them.
+    // Clips are synthesised a slice per frame once asked for, so start-up does not wait.
     audio_->Library().LoadRecipeFile(Resources::ContentDir() + "/audio/clips.json");
     InstallStandardSystems(*engine_);
     auto uiLayer = InstallUiDrawing(*engine_);

@@ -14,6 +14,24 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> interl
     frames_ = static_cast<std::int64_t>(samples_.size() / kChannels);
 }
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::int64_t frames)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 48000),
+      frames_(frames > 0 ? frames : 0),
+      ready_(false) {}
+
+std::shared_ptr<AudioClip> AudioClip::MakePending(std::string name, int sampleRate,
+                                                  std::int64_t frames) {
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, frames);
+}
+
+void AudioClip::Publish(std::vector<float> interleavedStereo) {
+    if (Ready() || interleavedStereo.size() != static_cast<std::size_t>(frames_) * kChannels)
+        return;
+    samples_ = std::move(interleavedStereo);
+    ready_.store(true, std::memory_order_release);
+}
+
 std::shared_ptr<const AudioClip> AudioClip::Make(std::string name, int sampleRate,
                                                  std::vector<float> interleavedStereo) {
     return std::make_shared<const AudioClip>(std::move(name), sampleRate,

@@ -1,6 +1,8 @@
 #include "engine/audio/AudioLibrary.h"
 
-#include "engine/audio/Synth.h"
+#include <algorithm>
+#include <climits>
+
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 
@@ -33,8 +35,13 @@ AudioClipPtr AudioLibrary::Get(std::string_view name) {
     if (it == entries_.end())
         return nullptr;
     Entry& entry = it->second;
-    if (!entry.clip)
-        entry.clip = Synth::Render(entry.recipe, sampleRate_);
+    if (!entry.clip) {
+        const std::int64_t frames = Synth::FrameCount(entry.recipe, sampleRate_);
+        auto clip = AudioClip::MakePending(entry.recipe.name, sampleRate_, frames);
+        if (!silent_)
+            jobs_.push_back({clip, std::make_unique<SynthJob>(entry.recipe, sampleRate_)});
+        entry.clip = std::move(clip);
+    }
     return entry.clip;
 }
 
@@ -51,10 +58,23 @@ std::vector<std::string> AudioLibrary::Names() const {
 }
 
 void AudioLibrary::BuildAll() {
-    for (auto& [name, entry] : entries_) {
-        if (!entry.clip)
-            entry.clip = Synth::Render(entry.recipe, sampleRate_);
+    for (auto& [name, entry] : entries_)
+        Get(name);
+    while (Step(INT64_MAX)) {
     }
+}
+
+bool AudioLibrary::Step(std::int64_t budget) {
+    while (!jobs_.empty() && budget > 0) {
+        auto job = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+            return a.synth->RemainingWork() < b.synth->RemainingWork();
+        });
+        if (job->synth->Step(budget)) {
+            job->clip->Publish(job->synth->TakeSamples());
+            jobs_.erase(job);
+        }
+    }
+    return !jobs_.empty();
 }
 
 }  // namespace engine

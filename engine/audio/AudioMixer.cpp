@@ -213,7 +213,8 @@ void AudioMixer::Apply(const Command& c) {
     }
     Voice& v = voices_[c.slot];
     if (c.type == CommandType::Play) {
-        v.samples = c.clip->Data();
+        v.clip = c.clip;
+        v.samples = c.clip->Ready() ? c.clip->Data() : nullptr;
         v.frames = c.clip->FrameCount();
         v.rateRatio = static_cast<double>(c.clip->SampleRate()) / sampleRate_;
         v.position = 0.0;
@@ -247,8 +248,44 @@ void AudioMixer::Apply(const Command& c) {
     }
 }
 
+void AudioMixer::AdvanceVoice(std::uint32_t slot, std::int64_t frames) {
+    Voice& v = voices_[slot];
+    const double step = v.rateRatio * v.pitch;
+    v.gain = Slew(v.gain, v.targetGain, gainSlewPerFrame_ * static_cast<float>(frames));
+    if (step <= 0.0)
+        return;
+    const auto length = static_cast<double>(v.frames);
+    v.position += step * static_cast<double>(frames);
+    if (v.position >= length) {
+        if (!v.loop) {
+            Finish(slot);
+            return;
+        }
+        v.position = std::fmod(v.position, length);
+    }
+}
+
+void AudioMixer::Advance(std::int64_t frames) {
+    commands_.Drain([this](const Command& c) { Apply(c); });
+    if (frames <= 0)
+        return;
+    for (std::uint32_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i].active)
+            AdvanceVoice(i, frames);
+    }
+    const float target = listenerVolume_.load(std::memory_order_relaxed);
+    masterGain_ = Slew(masterGain_, target, gainSlewPerFrame_ * static_cast<float>(frames));
+}
+
 void AudioMixer::MixVoice(std::uint32_t slot, float* out, int frames) {
     Voice& v = voices_[slot];
+    if (!v.samples) {
+        if (!v.clip->Ready()) {
+            AdvanceVoice(slot, frames);
+            return;
+        }
+        v.samples = v.clip->Data();
+    }
     const double step = v.rateRatio * v.pitch;
     if (step <= 0.0) {
         v.gain = v.targetGain;

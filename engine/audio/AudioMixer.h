@@ -71,6 +71,9 @@ class AudioMixer {
     // Consumer side: writes `frames` frames (2 * frames floats). Gain changes are smoothed
     // over a few milliseconds to avoid clicks; the output is soft-clipped to [-1, 1].
     void Render(float* interleavedStereo, int frames);
+    // Consumer side with no output: takes the commands and moves every voice on by
+    // `frames` frames (ending one-shots, wrapping loops) without making a sample.
+    void Advance(std::int64_t frames);
 
   private:
     enum class CommandType : std::uint8_t { Play, Stop, StopAll, SetVolume, SetPitch, SetLoop };
@@ -94,7 +97,8 @@ class AudioMixer {
     };
     // Audio-thread state of a voice slot.
     struct Voice {
-        const float* samples = nullptr;
+        const AudioClip* clip = nullptr;
+        const float* samples = nullptr;  // null while the clip's samples are still to come
         std::int64_t frames = 0;
         double position = 0.0;
         double rateRatio = 1.0;
@@ -119,6 +123,7 @@ class AudioMixer {
     void CollectRetired();
     void Apply(const Command& command);
     void MixVoice(std::uint32_t slot, float* out, int frames);
+    void AdvanceVoice(std::uint32_t slot, std::int64_t frames);
     void Finish(std::uint32_t slot);
 
     int sampleRate_;

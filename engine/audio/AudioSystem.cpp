@@ -11,7 +11,14 @@ AudioSystem* g_current = nullptr;
 AudioSystem::AudioSystem(bool headless, int sampleRate, int voiceCount)
     : mixer_(sampleRate, voiceCount),
       library_(mixer_.SampleRate()),
-      backend_(CreateAudioBackend(mixer_, headless, &deviceProblem_)) {}
+      backend_(CreateAudioBackend(mixer_, headless, &deviceProblem_)) {
+    library_.SetSilent(!backend_->IsAudible());
+}
+
+void AudioSystem::Update(double unscaledSeconds) {
+    backend_->Update(unscaledSeconds);
+    library_.Step();
+}
 
 AudioSystem::~AudioSystem() {
     if (g_current == this)

@@ -15,6 +15,7 @@ namespace engine {
 class AudioSystem {
   public:
     // `headless` opens no device; a device that fails to open also falls back to silence.
+    // With no device the library is silent: nothing is synthesised for nobody to hear.
     explicit AudioSystem(bool headless, int sampleRate = AudioMixer::kDefaultSampleRate,
                          int voiceCount = AudioMixer::kDefaultVoiceCount);
     ~AudioSystem();
@@ -28,8 +29,9 @@ class AudioSystem {
     // or when it plays.
     const std::string& deviceProblem() const { return deviceProblem_; }
 
-    // Real seconds since the last frame; drives the null backend's clock.
-    void Update(double unscaledSeconds) { backend_->Update(unscaledSeconds); }
+    // Real seconds since the last frame; drives the null backend's clock and renders the
+    // next slice of the clips still to come.
+    void Update(double unscaledSeconds);
 
     static AudioSystem* Current();
     // Also binds the listener volume to this system's mixer.

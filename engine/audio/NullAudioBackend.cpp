@@ -7,8 +7,7 @@
 
 namespace engine {
 
-NullAudioBackend::NullAudioBackend(AudioMixer* mixer)
-    : mixer_(mixer), discard_(static_cast<std::size_t>(kChunkFrames) * 2) {}
+NullAudioBackend::NullAudioBackend(AudioMixer* mixer) : mixer_(mixer) {}
 
 void NullAudioBackend::Pump(double seconds) {
     if (!mixer_ || !std::isfinite(seconds) || seconds <= 0.0)
@@ -21,14 +20,10 @@ void NullAudioBackend::Pump(double seconds) {
 }
 
 void NullAudioBackend::PumpFrames(std::int64_t frames) {
-    if (!mixer_)
+    if (!mixer_ || frames <= 0)
         return;
-    while (frames > 0) {
-        const int chunk = static_cast<int>(std::min<std::int64_t>(frames, kChunkFrames));
-        mixer_->Render(discard_.data(), chunk);
-        frames -= chunk;
-        rendered_ += chunk;
-    }
+    mixer_->Advance(frames);
+    rendered_ += frames;
 }
 
 }  // namespace engine

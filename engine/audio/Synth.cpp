@@ -1,8 +1,11 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace engine {
 
@@ -225,7 +228,16 @@ float Synth::EnvelopeAt(const Envelope& e, float t, float gate) {
     return beforeRelease(gate) * std::pow(1.0f - y, e.curve);
 }
 
-AudioClipPtr Synth::Render(const ClipRecipe& recipe, int sampleRate) {
+namespace {
+
+std::int64_t NoteFrames(const Envelope& envelope, const NoteEvent& note, int sampleRate) {
+    return static_cast<std::int64_t>(
+        std::ceil(Synth::NoteDuration(envelope, note.gate) * sampleRate));
+}
+
+}  // namespace
+
+std::int64_t Synth::FrameCount(const ClipRecipe& recipe, int sampleRate) {
     double length = recipe.length;
     if (!recipe.loop || length <= 0.0) {
         double end = 0.0;
@@ -236,24 +248,58 @@ AudioClipPtr Synth::Render(const ClipRecipe& recipe, int sampleRate) {
         }
         length = std::max(length, end);
     }
-    const auto frames = static_cast<std::size_t>(std::llround(length * sampleRate));
-    std::vector<float> samples(frames * 2, 0.0f);
+    return std::llround(length * sampleRate);
+}
 
-    for (const SynthLayer& layer : recipe.layers) {
-        for (std::size_t i = 0; i < layer.notes.size(); ++i) {
-            RenderNote(layer.instrument, layer.notes[i], i, sampleRate, recipe.loop, samples);
+AudioClipPtr Synth::Render(const ClipRecipe& recipe, int sampleRate) {
+    SynthJob job(recipe, sampleRate);
+    std::int64_t unlimited = INT64_MAX;
+    job.Step(unlimited);
+    return AudioClip::Make(recipe.name, sampleRate, job.TakeSamples());
+}
+
+SynthJob::SynthJob(ClipRecipe recipe, int sampleRate)
+    : recipe_(std::move(recipe)),
+      sampleRate_(sampleRate),
+      samples_(static_cast<std::size_t>(Synth::FrameCount(recipe_, sampleRate)) * 2, 0.0f) {
+    for (const SynthLayer& layer : recipe_.layers) {
+        for (const NoteEvent& n : layer.notes)
+            remainingWork_ += NoteFrames(layer.instrument.envelope, n, sampleRate_);
+    }
+    while (layer_ < recipe_.layers.size() && recipe_.layers[layer_].notes.empty())
+        ++layer_;
+}
+
+bool SynthJob::Step(std::int64_t& budget) {
+    bool first = true;
+    while (!Done() && (budget > 0 || first)) {
+        first = false;
+        const SynthLayer& layer = recipe_.layers[layer_];
+        const NoteEvent& note = layer.notes[note_];
+        RenderNote(layer.instrument, note, note_, sampleRate_, recipe_.loop, samples_);
+        const std::int64_t work = NoteFrames(layer.instrument.envelope, note, sampleRate_);
+        budget -= work;
+        remainingWork_ -= work;
+        if (++note_ >= layer.notes.size()) {
+            note_ = 0;
+            do {
+                ++layer_;
+            } while (layer_ < recipe_.layers.size() && recipe_.layers[layer_].notes.empty());
         }
     }
+    return Done();
+}
 
+std::vector<float> SynthJob::TakeSamples() {
     float peak = 0.0f;
-    for (float s : samples)
+    for (float s : samples_)
         peak = std::max(peak, std::fabs(s));
     if (peak > 0.0f) {
-        const float scale = recipe.peak / peak;
-        for (float& s : samples)
-            s = std::clamp(s * scale, -recipe.peak, recipe.peak);
+        const float scale = recipe_.peak / peak;
+        for (float& s : samples_)
+            s = std::clamp(s * scale, -recipe_.peak, recipe_.peak);
     }
-    return AudioClip::Make(recipe.name, sampleRate, std::move(samples));
+    return std::move(samples_);
 }
 
 }  // namespace engine

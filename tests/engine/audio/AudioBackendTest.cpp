@@ -41,14 +41,18 @@ TEST(NullAudioBackend, KeepsTimeWithTheFramesItIsGiven) {
 }
 
 TEST(NullAudioBackend, OneShotsFinishOnTheGameClock) {
-    AudioMixer mixer(48000);
-    NullAudioBackend backend(&mixer);
-    const VoiceId id = mixer.Play(ConstantClip(24000, 0.5f));  // half a second
-    for (int frame = 0; frame < 29; ++frame)
+    // A silent library's clips have no samples at all and must keep the same time.
+    for (const AudioClipPtr& clip : {ConstantClip(24000, 0.5f), AudioClipPtr(AudioClip::MakePending(
+                                                                    "silent", 48000, 24000))}) {
+        AudioMixer mixer(48000);
+        NullAudioBackend backend(&mixer);
+        const VoiceId id = mixer.Play(clip);  // half a second
+        for (int frame = 0; frame < 29; ++frame)
+            backend.Update(1.0 / 60.0);
+        EXPECT_TRUE(mixer.IsPlaying(id)) << clip->Name();
         backend.Update(1.0 / 60.0);
-    EXPECT_TRUE(mixer.IsPlaying(id));
-    backend.Update(1.0 / 60.0);
-    EXPECT_FALSE(mixer.IsPlaying(id));
+        EXPECT_FALSE(mixer.IsPlaying(id)) << clip->Name();
+    }
 }
 
 TEST(NullAudioBackend, WithoutAMixerDoesNothing) {
@@ -155,6 +159,7 @@ TEST(AudioListener, VolumeFollowsToWhicheverMixerIsCurrent) {
         const VoiceId id = system.Mixer().Play(ConstantClip(4800));
         system.Update(0.1);
         EXPECT_FALSE(system.Mixer().IsPlaying(id)) << "the headless system still keeps time";
+        EXPECT_TRUE(system.Library().Silent()) << "nothing is synthesised for nobody";
     }
     EXPECT_EQ(AudioSystem::Current(), nullptr);
     EXPECT_EQ(AudioListener::Bound(), nullptr);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/audio/Synth.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 
@@ -77,6 +80,58 @@ TEST_F(AudioLibraryTest, ReadsTheRecipeFileAndSurvivesAMissingOne) {
     EXPECT_TRUE(library.LoadRecipeFile("content/audio/clips.json"));
     library.BuildAll();
     EXPECT_TRUE(library.Get("Buzz"));
+}
+
+const char* kLongAndShort = R"({"clips": {
+    "Long": {"layers": [{"wave": "saw", "notes": ["C3", "E3", "G3", "C4", "E4", "G4"],
+                         "step": 0.2, "length": 0.2, "envelope": {"decay": 0.2}}]},
+    "Tick": {"layers": [{"wave": "sine", "freq": 2000, "envelope": {"decay": 0.01}}]}}})";
+
+TEST_F(AudioLibraryTest, HandsOutClipsAtOnceAndRendersThemShortestFirstOverLaterSteps) {
+    AudioLibrary library(48000);
+    ASSERT_TRUE(library.LoadRecipes(kLongAndShort, "mem"));
+    const RecipeSet set = ParseRecipes(kLongAndShort, "mem");
+    const auto longClip = library.Get("Long");
+    const auto tick = library.Get("Tick");
+    ASSERT_TRUE(longClip && tick);
+    EXPECT_FALSE(longClip->Ready()) << "asking does not wait for the synthesis";
+    EXPECT_EQ(library.PendingCount(), 2u);
+    for (const ClipRecipe& recipe : set.clips) {
+        EXPECT_EQ(library.Get(recipe.name)->FrameCount(),
+                  Synth::Render(recipe, 48000)->FrameCount())
+            << recipe.name << ": the right length before any sample";
+    }
+
+    EXPECT_TRUE(library.Step(5000));
+    EXPECT_TRUE(tick->Ready()) << "the short clip first";
+    EXPECT_FALSE(longClip->Ready());
+    int steps = 1;
+    while (library.Step(5000))
+        ++steps;
+    EXPECT_GT(steps, 3) << "the long clip took several steps";
+    EXPECT_TRUE(longClip->Ready());
+    EXPECT_EQ(library.PendingCount(), 0u);
+    EXPECT_FALSE(library.Step()) << "nothing left";
+    for (const ClipRecipe& recipe : set.clips) {
+        const auto whole = Synth::Render(recipe, 48000);
+        const auto& got = library.Get(recipe.name)->Samples();
+        ASSERT_EQ(got.size(), whole->Samples().size()) << recipe.name;
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), whole->Samples().begin())) << recipe.name;
+    }
+}
+
+TEST_F(AudioLibraryTest, ASilentLibraryGivesLengthsAndRendersNothing) {
+    AudioLibrary library(48000);
+    library.SetSilent(true);
+    ASSERT_TRUE(library.LoadRecipes(kLongAndShort, "mem"));
+    library.BuildAll();
+    const auto clip = library.Get("Long");
+    ASSERT_TRUE(clip);
+    EXPECT_GT(clip->FrameCount(), 48000 / 2);
+    EXPECT_FALSE(clip->Ready());
+    EXPECT_TRUE(clip->Samples().empty());
+    EXPECT_EQ(library.PendingCount(), 0u);
+    EXPECT_FALSE(library.Step());
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ class MixerWithLibrary : public ::testing::Test {
         library_ = new AudioLibrary(kRate);
         ASSERT_TRUE(library_->LoadRecipeFile(std::string(TV_SOURCE_DIR) + "/content/" +
                                              AudioLibrary::kRecipeFile));
+        library_->BuildAll();
     }
     static void TearDownTestSuite() {
         delete library_;
@@ -95,6 +96,56 @@ TEST_F(MixerWithLibrary, ScriptedSecondHasTheRightLevelsAndTiming) {
         hit[i] = with.out[i] - without.out[i];
     EXPECT_GT(Rms(hit, 12000, 12000 + 960), 0.02);
     EXPECT_LT(Rms(hit, 12000 + 4800, kRate), 1e-6) << "the tick is short";
+}
+
+TEST(AudioMixer, APendingClipPlaysSilentInTimeAndIsHeardFromWhereItIsOncePublished) {
+    AudioMixer mixer(kRate);
+    const auto clip = AudioClip::MakePending("late", kRate, 4800);
+    const VoiceId id = mixer.Play(clip, 1.0f);
+    ASSERT_TRUE(id);
+    const auto before = RenderFrames(mixer, 960);
+    EXPECT_EQ(Peak(before), 0.0f) << "nothing to hear yet";
+    EXPECT_TRUE(mixer.IsPlaying(id));
+
+    // A ramp, so what is heard tells where in the clip the voice is.
+    std::vector<float> ramp(2 * 4800);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i / 2) / 4800.0f * 0.5f;
+    clip->Publish(ramp);
+    ASSERT_TRUE(clip->Ready());
+    const auto after = RenderFrames(mixer, 960);
+    EXPECT_NEAR(after[0], 960.0f / 4800.0f * 0.5f, 1e-4f) << "goes on from frame 960";
+    RenderFrames(mixer, 4800 - 2 * 960 - 1);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    RenderFrames(mixer, 1);
+    EXPECT_FALSE(mixer.IsPlaying(id)) << "ends on the frame it would have ended heard";
+}
+
+TEST(AudioMixer, AdvanceMovesVoicesAsRenderWouldWithoutOutput) {
+    // The same commands through Render and through Advance end the same sounds at the same
+    // block, loops included.
+    for (const float pitch : {1.0f, 0.7f, 2.0f}) {
+        AudioMixer heard(kRate);
+        AudioMixer silent(kRate);
+        const auto oneShot = ConstantClip(3000, 0.1f);
+        const auto loop = ConstantClip(1000, 0.1f);
+        const VoiceId a = heard.Play(oneShot, 1.0f, pitch);
+        const VoiceId b = silent.Play(oneShot, 1.0f, pitch);
+        const VoiceId la = heard.Play(loop, 1.0f, pitch, true);
+        const VoiceId lb = silent.Play(loop, 1.0f, pitch, true);
+        std::vector<float> out(2 * 480);
+        for (int block = 0; block < 20; ++block) {
+            heard.Render(out.data(), 480);
+            silent.Advance(480);
+            ASSERT_EQ(heard.IsPlaying(a), silent.IsPlaying(b)) << pitch << " block " << block;
+            ASSERT_TRUE(silent.IsPlaying(lb));
+            ASSERT_TRUE(heard.IsPlaying(la));
+        }
+        EXPECT_FALSE(silent.IsPlaying(b)) << pitch;
+        silent.Stop(lb);
+        silent.Advance(1);
+        EXPECT_FALSE(silent.IsPlaying(lb)) << "commands are taken as by Render";
+    }
 }
 
 TEST(AudioMixer, OneShotEndsAndFreesItsVoice) {

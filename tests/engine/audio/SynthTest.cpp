@@ -177,6 +177,31 @@ auto ParamName = [](const auto& info) { return std::string(info.param); };
 INSTANTIATE_TEST_SUITE_P(All, ShippedClip, ::testing::ValuesIn(kGameClips), ParamName);
 INSTANTIATE_TEST_SUITE_P(All, ShippedMusic, ::testing::Values("MenuMusic", "GameMusic"), ParamName);
 
+TEST(SynthJob, RenderedInSlicesEqualsTheWholeClipAndKnowsItsLengthFirst) {
+    const RecipeSet set = ShippedRecipes();
+    for (const char* name : {"GameMusic", "PickUp", "PlayerDestroy"}) {
+        const ClipRecipe* recipe = FindRecipe(set, name);
+        ASSERT_TRUE(recipe) << name;
+        const auto whole = Synth::Render(*recipe, kRate);
+        SynthJob job(*recipe, kRate);
+        EXPECT_EQ(job.FrameCount(), whole->FrameCount()) << name;
+        EXPECT_EQ(Synth::FrameCount(*recipe, kRate), whole->FrameCount()) << name;
+        const std::int64_t work = job.RemainingWork();
+        int steps = 0;
+        for (bool done = false; !done; ++steps) {
+            std::int64_t budget = 2000;
+            done = job.Step(budget);
+            ASSERT_LT(job.RemainingWork(), work) << "every step does something";
+        }
+        EXPECT_GT(steps, 2) << name;
+        EXPECT_EQ(job.RemainingWork(), 0);
+        const std::vector<float> sliced = job.TakeSamples();
+        ASSERT_EQ(sliced.size(), whole->Samples().size()) << name;
+        EXPECT_EQ(std::memcmp(sliced.data(), whole->Data(), sliced.size() * sizeof(float)), 0)
+            << name;
+    }
+}
+
 TEST(ShippedClips, EffectsAreShortAndDistinct) {
     const RecipeSet set = ShippedRecipes();
     struct Case {
