@@ -227,6 +227,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
         go.transform_->parent_ = parent;
         parent->children_.push_back(go.transform_);
         go.transform_->MarkDirty();
+        go.transform_->TouchStructure();
     }
     go.RefreshHierarchy();
     return go;
@@ -332,6 +333,7 @@ void Engine::DestroyComponentNow(Component& c) {
     for (auto it = go.components_.begin(); it != go.components_.end(); ++it) {
         if (it->get() == &c) {
             go.components_.erase(it);
+            go.transform().TouchStructure();
             break;
         }
     }
@@ -364,6 +366,7 @@ void Engine::DestroyObjectNow(GameObject& go) {
     }
     Transform& t = go.transform();
     if (t.parent_) {
+        t.parent_->TouchStructure();
         std::erase(t.parent_->children_, &t);
         t.parent_ = nullptr;
     }

@@ -29,6 +29,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks) {
     ref.gameObject_ = this;
     ref.hooks_ = hooks;
     components_.push_back(std::move(c));
+    transform_->TouchStructure();
     ref.Refresh();
 }
 

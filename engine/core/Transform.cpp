@@ -19,6 +19,20 @@ std::uint32_t Transform::changeCount() const {
     return changes_;
 }
 
+namespace {
+std::uint64_t g_structureSerial = 0;
+}  // namespace
+
+std::uint64_t Transform::StructureSerial() {
+    return g_structureSerial;
+}
+
+void Transform::TouchStructure() {
+    ++g_structureSerial;
+    for (Transform* t = this; t; t = t->parent_)
+        ++t->structure_;
+}
+
 void Transform::Recompute() const {
     if (!dirty_)
         return;
@@ -97,11 +111,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 wp = position();
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
-    if (parent_)
+    if (parent_) {
+        parent_->TouchStructure();
         std::erase(parent_->children_, this);
+    }
     parent_ = newParent;
     if (parent_)
         parent_->children_.push_back(this);
+    TouchStructure();
     if (worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
@@ -148,6 +165,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!parent_)
         return;
+    parent_->TouchStructure();
     auto& v = parent_->children_;
     std::erase(v, this);
     index = std::clamp(index, 0, static_cast<int>(v.size()));

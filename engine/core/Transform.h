@@ -65,6 +65,14 @@ class Transform final : public Component {
 
     // Bumped on every change of the world pose; physics uses it to resync colliders.
     std::uint32_t changeCount() const;
+    // Bumped here and in every ancestor whenever the tree below changes shape: a child
+    // added, removed or moved among its siblings, a component added or destroyed. Walks
+    // over a subtree cache what they find and rebuild when this moves.
+    std::uint64_t structureVersion() const { return structure_; }
+    // The same for every tree at once.
+    static std::uint64_t StructureSerial();
+    // Marks this node and its ancestors changed.
+    void TouchStructure();
 
   private:
     friend class GameObject;
@@ -81,6 +89,7 @@ class Transform final : public Component {
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     std::uint32_t changes_ = 0;
+    std::uint64_t structure_ = 0;
 };
 
 }  // namespace engine

@@ -46,7 +46,12 @@ void Canvas::OnDisable() {
 }
 
 RectTransform& Canvas::rectTransform() {
-    return gameObject().GetOrAddComponent<RectTransform>();
+    const std::uint64_t version = transform().structureVersion();
+    if (!rect_ || version != rectVersion_) {
+        rect_ = &gameObject().GetOrAddComponent<RectTransform>();
+        rectVersion_ = transform().structureVersion();
+    }
+    return *rect_;
 }
 
 float Canvas::ScaleFactorFor(int w, int h) const {
@@ -73,11 +78,19 @@ float Canvas::scaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (const Transform* p = transform().parent(); p; p = p->parent()) {
-        if (const Canvas* c = p->gameObject().GetComponent<Canvas>()) {
-            if (c->isActiveAndEnabled())
-                return false;
+    const std::uint64_t serial = Transform::StructureSerial();
+    if (!aboveKnown_ || serial != aboveSerial_) {
+        canvasesAbove_.clear();
+        for (const Transform* p = transform().parent(); p; p = p->parent()) {
+            if (const Canvas* c = p->gameObject().GetComponent<Canvas>())
+                canvasesAbove_.push_back(c);
         }
+        aboveSerial_ = serial;
+        aboveKnown_ = true;
+    }
+    for (const Canvas* c : canvasesAbove_) {
+        if (c->isActiveAndEnabled())
+            return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/CanvasTree.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace engine::ui {
@@ -70,8 +71,19 @@ class Canvas final : public UiBehaviour {
     static const std::vector<Canvas*>& ActiveCanvases();
     std::uint64_t enableSerial() const { return enableSerial_; }
 
+    // The tree below, as the UI walks read it (engine/ui only).
+    detail::CanvasTree& tree() { return tree_; }
+
   private:
     std::uint64_t enableSerial_ = 0;
+    detail::CanvasTree tree_;
+    // The canvases above this one and its own RectTransform, looked up again only when
+    // some tree changed shape.
+    mutable std::vector<const Canvas*> canvasesAbove_;
+    mutable std::uint64_t aboveSerial_ = 0;
+    mutable bool aboveKnown_ = false;
+    RectTransform* rect_ = nullptr;
+    std::uint64_t rectVersion_ = 0;
 };
 
 }  // namespace engine::ui

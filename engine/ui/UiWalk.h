@@ -2,10 +2,13 @@
 
 // The walk over a canvas tree shared by drawing and ray casting (internal to engine/ui).
 
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasTree.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -19,18 +22,10 @@ struct NodeParts {
     bool hidden = false;  // a disabled Canvas: nothing below it draws or is hit
 };
 
-struct NodeState {
-    Rect rect;  // own space
-    CanvasGroup::Effect groups;
-    Canvas* canvas = nullptr;  // root
-};
-
-inline NodeParts PartsOf(const GameObject& go) {
+inline NodeParts PartsOf(UiBehaviour* const* components, std::uint32_t count) {
     NodeParts p;
-    for (const auto& owned : go.components()) {
-        auto* u = dynamic_cast<UiBehaviour*>(owned.get());
-        if (!u)
-            continue;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        UiBehaviour* u = components[i];
         switch (u->uiKind()) {
             case UiKind::RectTransform:
                 if (!p.rect)
@@ -58,33 +53,42 @@ inline NodeParts PartsOf(const GameObject& go) {
 }
 
 // visit(GameObject&, const NodeParts&, const NodeState&) for every active node, parents
-// before children, children in sibling order. Visitors must not change the hierarchy.
-template <class Visit>
-void WalkNode(GameObject& go, const Rect& parentRect, const NodeState& parent, Visit& visit) {
-    if (!go.activeInHierarchy())
-        return;
-    const NodeParts parts = PartsOf(go);
-    if (parts.hidden)
-        return;
-    NodeState s = parent;
-    if (parts.group)
-        s.groups = parts.group->Apply(parent.groups);
-    s.rect = parts.rect ? parts.rect->LayoutIn(parentRect) : Rect{};
-    visit(go, parts, s);
-    for (Transform* child : go.transform().children())
-        WalkNode(child->gameObject(), s.rect, s, visit);
-}
-
+// before children, children in sibling order, over the canvas's cached tree. Visitors must
+// not change the hierarchy.
 template <class Visit>
 void WalkCanvas(Canvas& canvas, Visit& visit) {
     canvas.RefreshRoot();
     GameObject& root = canvas.gameObject();
+    CanvasTree& tree = canvas.tree();
+    tree.Sync(root);
     NodeState start;
     start.canvas = &canvas;
     // Groups above a root canvas still count.
     if (const Transform* p = root.transform().parent())
         start.groups = CanvasGroup::EffectOn(p->gameObject());
-    WalkNode(root, canvas.rectTransform().parentRect(), start, visit);
+    const Rect rootParentRect = canvas.rectTransform().parentRect();
+    const auto count = static_cast<std::uint32_t>(tree.nodes.size());
+    for (std::uint32_t i = 0; i < count;) {
+        const TreeNode& node = tree.nodes[i];
+        if (!node.go->activeInHierarchy()) {
+            i = node.end;
+            continue;
+        }
+        const NodeParts parts = PartsOf(tree.parts.data() + node.firstPart, node.partCount);
+        if (parts.hidden) {
+            i = node.end;
+            continue;
+        }
+        const bool top = node.parent < 0;
+        const NodeState& parent = top ? start : tree.states[node.parent];
+        NodeState& s = tree.states[i];
+        s = parent;
+        if (parts.group)
+            s.groups = parts.group->Apply(parent.groups);
+        s.rect = parts.rect ? parts.rect->LayoutIn(top ? rootParentRect : parent.rect) : Rect{};
+        visit(*node.go, parts, s);
+        ++i;
+    }
 }
 
 }  // namespace engine::ui::detail

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Gui.h"
@@ -77,6 +78,40 @@ TEST_F(DrawListTest, SkipsWhatIsInactiveDisabledOrInvisible) {
     EXPECT_EQ(Tags(), (std::vector<float>{0.4f}));
     c.GetComponent<Canvas>()->setEnabled(false);
     EXPECT_TRUE(Tags().empty());
+}
+
+TEST_F(DrawListTest, TheTreeKeptBetweenFramesFollowsEveryChangeOfItsShape) {
+    GameObject& base = MakeCanvas(0, "Base");
+    GameObject& over = MakeCanvas(1, "Over");
+    Image& a = Tagged(base, "a", 0.1f);
+    Tagged(over, "o", 0.9f);
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f}));
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f})) << "nothing changed";
+
+    GameObject& b = Tagged(a.gameObject(), "b", 0.2f).gameObject();
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.2f, 0.9f})) << "a child added";
+    b.transform().SetParent(&over.transform(), false);
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f, 0.2f})) << "moved to the other canvas";
+    Engine::Current().Destroy(*b.GetComponent<Image>());
+    t.Step();
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f})) << "its image destroyed";
+    b.AddComponent<Image>().color = {0.3f, 1, 1, 1};
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f, 0.3f})) << "another image added";
+    Engine::Current().Destroy(b);
+    t.Step();
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f})) << "the object destroyed";
+
+    // A root canvas moved under another one draws in place, as part of it.
+    over.transform().SetParent(&a.transform(), false);
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f}));
+    Tagged(base, "later", 0.4f);
+    EXPECT_EQ(Tags(), (std::vector<float>{0.1f, 0.9f, 0.4f}));
+    over.transform().SetParent(nullptr, false);
+    over.GetComponent<Canvas>()->sortingOrder = -1;
+    EXPECT_EQ(Tags(), (std::vector<float>{0.9f, 0.1f, 0.4f})) << "a root again, drawn first";
+    Engine::Current().Destroy(base);
+    t.Step();
+    EXPECT_EQ(Tags(), (std::vector<float>{0.9f}));
 }
 
 TEST_F(DrawListTest, CanvasGroupAlphaMultipliesDownTheHierarchy) {
