@@ -195,6 +195,9 @@ void Game::AddAccumulatedScore() {
         slowMotionController.Start(0.8f, 0.6f, 0.8f);
         if (animator)
             animator->SetTrigger("newHighScore");
+        if (Player)
+            if (player::PlayerCharacter* character = Player->get())
+                character->CelebrateNewHighScore();
     }
     ShowScore();
 }

@@ -117,6 +117,18 @@ void PlayerCharacter::DestroyPlayer() {
     GameEventUtil::Raise(GameEventType::PlayerDestoyed);
 }
 
+void PlayerCharacter::CelebrateNewHighScore() {
+    AnimatorVfx* vfx = newHighScoreVfx.get();
+    if (!vfx || destroyed)
+        return;
+    vfx->Show(NewHighScoreTrigger)
+        .Subscribe([this](const std::string& e) {
+            if (e == FlipEvent)
+                RotateEffect();
+        })
+        .AddTo(*this);
+}
+
 void PlayerCharacter::RotateEffect() {
     if (!PivotTransform)
         return;

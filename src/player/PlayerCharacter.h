@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -11,6 +12,7 @@
 #include "src/flow/events/GameEventType.h"
 #include "src/player/IPlayableEffect.h"
 #include "src/player/PlayerStatsManager.h"
+#include "src/player/effects/AnimatorVfx.h"
 
 namespace tessvane::player {
 
@@ -24,6 +26,10 @@ class PlayerParameters;
 class PlayerCharacter : public engine::Behaviour,
                         public engine::EventListener<flow::events::MMGameEvent> {
   public:
+    // The celebration's trigger, and the event of its animation that flips the craft.
+    static inline const std::string NewHighScoreTrigger = "newHighScore";
+    static inline const std::string FlipEvent = "flip";
+
     // Hidden until the craft starts playing.
     engine::Ref<engine::GameObject> trail;
     // Where the side rays of the movement code start.
@@ -34,6 +40,8 @@ class PlayerCharacter : public engine::Behaviour,
     engine::Ref<engine::Transform> PivotTransform;
     PlayerParameters* Parameters = nullptr;
     engine::AudioClipPtr playerDestoyedSound;
+    // Optional: played when the run passes the best score; its "flip" event flips the craft.
+    engine::Ref<AnimatorVfx> newHighScoreVfx;
     // Set by the run at each start and each second chance.
     std::function<void()> OnPlayerDestroyed;
 
@@ -51,6 +59,8 @@ class PlayerCharacter : public engine::Behaviour,
     void DestroyPlayer();
     // The 0.5 s flip of a pick-up; ends where it began.
     void RotateEffect();
+    // The new-best celebration, when the craft has one.
+    void CelebrateNewHighScore();
 
     void Awake() override;
     void Start() override;

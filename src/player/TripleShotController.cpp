@@ -12,10 +12,15 @@ void TripleShotController::Awake() {
 }
 
 void TripleShotController::OnEvent(const flow::events::MMGameEvent& e) {
-    if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StartTripleShot))
+    if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StartTripleShot)) {
         StartShooting();
-    else if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StopTripleShot))
+        if (SimpleVfx* glow = muzzleVfx.get())
+            glow->Show();
+    } else if (e.EventName == GameEventUtil::ToGameEventString(GameEventType::StopTripleShot)) {
         StopShooting();
+        if (SimpleVfx* glow = muzzleVfx.get())
+            glow->Hide();
+    }
 }
 
 }  // namespace tessvane::player

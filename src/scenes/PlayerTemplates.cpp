@@ -31,6 +31,7 @@
 #include "src/player/effects/DestroyParticles.h"
 #include "src/player/effects/PlaySoundFxOnEnable.h"
 #include "src/scenes/Bursts.h"
+#include "src/scenes/CraftVfxTemplates.h"
 #include "src/scenes/GameAssets.h"
 
 namespace tessvane::scenes {
@@ -85,6 +86,7 @@ void BuildCraft(engine::GameObject& root) {
     auto& character = root.AddComponent<player::PlayerCharacter>();
     character.Parameters = &GameAssets::Get().PlayerParameters;
     character.playerDestoyedSound = audio::Clip("PlayerDestroy");
+    character.newHighScoreVfx = &AddNewHighScoreVfx(root);
 
     engine::Transform& pivot = Child(root, "Pivot", {0, 0, 0});
     engine::GameObject& model = engine::GameObject::Create("Model", pivot);
@@ -117,6 +119,7 @@ void BuildCraft(engine::GameObject& root) {
         t.setLocalEulerAngles({0, side * 6.0f, 0});
         auto& extra = t.gameObject().AddComponent<player::TripleShotController>();
         AddShooter(extra, t);
+        extra.muzzleVfx = &AddMuzzleGlow(t.gameObject());
         extra.mainAutoshooter = &main;
         extra.player = &character;
     }

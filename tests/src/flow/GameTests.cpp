@@ -20,10 +20,13 @@
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/GameOver.h"
 #include "src/localization/TranslatorProvider.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerVariable.h"
 #include "src/progression/AppSharer.h"
 #include "src/progression/LeaderboardsService.h"
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/DeadMenuTemplates.h"
+#include "src/scenes/GameAssets.h"
 #include "src/services/AdsService.h"
 #include "tests/src/progression/PersistenceFixture.h"
 
@@ -116,6 +119,28 @@ TEST_F(RunScreen, NewBestIsCelebratedOncePerRun) {
     t->Step(7);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(game.CurrentScore.Points, 601);
+}
+
+TEST_F(RunScreen, TheCraftCelebratesTheNewBestToo) {
+    tessvane::scenes::GameAssets& assets = tessvane::scenes::GameAssets::Get();
+    ASSERT_TRUE(assets.Load()) << assets.lastErrors();
+    assets.Player.Reset();
+    tessvane::player::PlayerCharacter* craft = assets.Player.SpawnPlayer();
+    ASSERT_NE(craft, nullptr);
+    tessvane::player::AnimatorVfx* vfx = craft->newHighScoreVfx.get();
+    ASSERT_NE(vfx, nullptr);
+    persistence->RegisterPlayerDeath(100);
+    Game& game = MakeGame();
+    game.Player = &assets.Player;
+    game.Enter(nullptr);
+    t->Step();
+    game.AccumulatePoints(100);
+    t->Step(7);
+    EXPECT_FALSE(vfx->instance()->isEmitting()) << "level with the best is no new best";
+    game.AccumulatePoints(1);
+    t->Step(7);
+    EXPECT_TRUE(vfx->instance()->isEmitting());
+    assets.Player.Reset();
 }
 
 TEST_F(RunScreen, ABestOfZeroIsNeverCelebrated) {

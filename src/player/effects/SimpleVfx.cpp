@@ -1,0 +1,40 @@
+#include "src/player/effects/SimpleVfx.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace tessvane::player {
+
+void SimpleVfx::Initialize() {
+    if (initialized)
+        return;
+    initialized = true;
+    if (!vfxPrefab) {
+        engine::Log::Error("SimpleVfx on '" + gameObject().name() + "' has no template");
+        return;
+    }
+    engine::GameObject& made = engine::Instantiate(vfxPrefab, &transform());
+    instance_ = made.GetComponentInChildren<engine::ParticleSystemComponent>(true);
+    if (!instance_)
+        engine::Log::Error("The template '" + vfxPrefab.name + "' of SimpleVfx on '" +
+                           gameObject().name() + "' has no particle system");
+}
+
+void SimpleVfx::Show() {
+    Initialize();
+    if (showing_)
+        return;
+    if (engine::ParticleSystemComponent* ps = instance_.get())
+        ps->Play();
+    showing_ = true;
+}
+
+void SimpleVfx::Hide() {
+    // Before the first Show there is nothing to stop. The sparks out already fade.
+    if (engine::ParticleSystemComponent* ps = instance_.get())
+        ps->Stop();
+    showing_ = false;
+}
+
+}  // namespace tessvane::player
