@@ -89,8 +89,8 @@ std::optional<PlaceholderMatch> MatchAt(std::string_view text, std::size_t i, st
 }
 
 template <class Barrier>
-std::vector<PlaceholderMatch> Scan(std::string_view text, Barrier nextBarrier) {
-    std::vector<PlaceholderMatch> found;
+void Scan(std::string_view text, Barrier nextBarrier, std::vector<PlaceholderMatch>& found) {
+    found.clear();
     std::size_t i = 0;
     while (i < text.size()) {
         if (auto m = MatchAt(text, i, nextBarrier(i))) {
@@ -100,7 +100,6 @@ std::vector<PlaceholderMatch> Scan(std::string_view text, Barrier nextBarrier) {
             ++i;
         }
     }
-    return found;
 }
 
 }  // namespace
@@ -110,19 +109,24 @@ ValueParser ValueParser::With(std::string_view text) {
 }
 
 std::vector<PlaceholderMatch> ValueParser::Matches(std::string_view text) {
-    return Scan(text, [](std::size_t) { return std::string_view::npos; });
+    std::vector<PlaceholderMatch> found;
+    Scan(
+        text, [](std::size_t) { return std::string_view::npos; }, found);
+    return found;
 }
 
-std::vector<PlaceholderMatch> ValueParser::FindMatches() const {
-    // `unresolved` is in no particular order; a text has few of them.
-    return Scan(buffer, [this](std::size_t from) {
-        std::size_t barrier = std::string::npos;
-        for (const Unresolved& u : unresolved) {
-            if (u.offset >= from)
-                barrier = std::min(barrier, u.offset);
-        }
-        return barrier;
-    });
+void ValueParser::FindMatches(std::vector<PlaceholderMatch>& found) const {
+    // `unresolved` is in text order and the scan only moves forward, so the next mark is
+    // found by walking the list once.
+    std::size_t next = 0;
+    Scan(
+        buffer,
+        [this, &next](std::size_t from) {
+            while (next < unresolved.size() && unresolved[next].offset < from)
+                ++next;
+            return next < unresolved.size() ? unresolved[next].offset : std::string::npos;
+        },
+        found);
 }
 
 std::string ValueParser::ParsePositionalParameters(const TranslationMap& translationKeysMap,
@@ -156,29 +160,63 @@ std::string ValueParser::MissingValueMarkWith(int index) {
     return missingValueFlag + std::to_string(index);
 }
 
-void ValueParser::ReplaceMatch(const PlaceholderMatch& match, const std::string& withValue) {
-    buffer.replace(match.Index, match.Length, withValue);
-    const auto delta =
-        static_cast<std::ptrdiff_t>(withValue.size()) - static_cast<std::ptrdiff_t>(match.Length);
-    for (Unresolved& u : unresolved) {
-        if (u.offset > match.Index)
-            u.offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(u.offset) + delta);
+void ValueParser::FillPass(const std::vector<PlaceholderMatch>& matches,
+                           const std::vector<Filling>& fillings, std::size_t filledSize) {
+    // One pass over the text builds the new one; the marks already in it keep their place
+    // relative to the text around them.
+    std::string out;
+    out.reserve(filledSize);
+    std::vector<Unresolved> marks;
+    marks.reserve(unresolved.size() + matches.size());
+    std::size_t copied = 0;
+    std::size_t nextMark = 0;
+    auto copyUpTo = [&](std::size_t end) {
+        for (; nextMark < unresolved.size() && unresolved[nextMark].offset < end; ++nextMark) {
+            Unresolved u = std::move(unresolved[nextMark]);
+            u.offset = out.size() + (u.offset - copied);
+            marks.push_back(std::move(u));
+        }
+        out.append(buffer, copied, end - copied);
+        copied = end;
+    };
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const PlaceholderMatch& m = matches[i];
+        copyUpTo(m.Index);
+        copied = m.Index + m.Length;
+        const Filling& f = fillings[i];
+        if (f.kind == Filling::Kind::Value) {
+            out += f.value;
+        } else if (f.kind == Filling::Kind::Mark) {
+            marks.push_back({m.Value, out.size(), f.value.size()});
+            out += f.value;
+        } else {
+            out.append(buffer, m.Index, m.Length);
+        }
     }
+    copyUpTo(buffer.size());
+    buffer = std::move(out);
+    unresolved = std::move(marks);
 }
 
-void ValueParser::ResetParametersWithoutValues(
-    const std::vector<Unresolved>& matchesWithoutValues) {
-    std::vector<Unresolved> byOffset = matchesWithoutValues;
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const Unresolved& a, const Unresolved& b) { return a.offset > b.offset; });
-    for (const Unresolved& u : byOffset)
-        buffer.replace(u.offset, u.length, u.text);
+void ValueParser::ResetParametersWithoutValues() {
+    std::string out;
+    out.reserve(buffer.size());
+    std::size_t copied = 0;
+    for (const Unresolved& u : unresolved) {
+        out.append(buffer, copied, u.offset - copied);
+        out += u.text;
+        copied = u.offset + u.length;
+    }
+    out.append(buffer, copied, std::string::npos);
+    buffer = std::move(out);
 }
 
 std::string ValueParser::Parse(const TranslationMap& translationKeysMap,
                                const NamedValues* namedValuesMap, const Values* positionalValues) {
     const std::string original = buffer;
-    std::vector<PlaceholderMatch> matches = FindMatches();
+    std::vector<PlaceholderMatch> matches;
+    FindMatches(matches);
+    std::vector<Filling> fillings;
     int passes = 0;
     bool cut = false;
     while (!matches.empty() && !cut) {
@@ -186,32 +224,38 @@ std::string ValueParser::Parse(const TranslationMap& translationKeysMap,
             cut = true;
             break;
         }
-        for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-            const Placeholder placeholder = PlaceholderFrom(*m);
-            const std::optional<std::string> value =
-                PlaceholderValueResolver::GetValueForPlaceholder(placeholder, translationKeysMap,
-                                                                 namedValuesMap, positionalValues);
+        // Decided from the last match to the first, as the length bound has always been
+        // counted; the text is then built once, from the first.
+        fillings.assign(matches.size(), Filling{});
+        std::size_t size = buffer.size();
+        int marksHandedOut = static_cast<int>(unresolved.size());
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            const PlaceholderMatch& m = matches[i];
+            std::optional<std::string> value = PlaceholderValueResolver::GetValueForPlaceholder(
+                PlaceholderFrom(m), translationKeysMap, namedValuesMap, positionalValues);
             if (value) {
-                if (buffer.size() - m->Length + value->size() > MaxLength) {
+                if (size - m.Length + value->size() > MaxLength) {
                     cut = true;
                     continue;
                 }
-                ReplaceMatch(*m, *value);
+                size = size - m.Length + value->size();
+                fillings[i] = {Filling::Kind::Value, std::move(*value)};
             } else {
-                const std::string mark = MissingValueMarkWith(static_cast<int>(unresolved.size()));
-                ReplaceMatch(*m, mark);
-                unresolved.push_back({m->Value, m->Index, mark.size()});
+                std::string mark = MissingValueMarkWith(marksHandedOut++);
+                size = size - m.Length + mark.size();
+                fillings[i] = {Filling::Kind::Mark, std::move(mark)};
             }
         }
+        FillPass(matches, fillings, size);
         if (!cut)
-            matches = FindMatches();
+            FindMatches(matches);
     }
     if (cut) {
         engine::Log::Warning("Translator: the placeholders of \"" + original.substr(0, 80) +
                              "\" keep bringing new ones; left as written after " +
                              std::to_string(std::min(passes, MaxPasses)) + " passes");
     }
-    ResetParametersWithoutValues(unresolved);
+    ResetParametersWithoutValues();
     unresolved.clear();
     return buffer;
 }

@@ -41,16 +41,26 @@ class ValueParser {
         std::size_t length;
     };
 
+    // What one match of a pass becomes.
+    struct Filling {
+        enum class Kind { Kept, Value, Mark };
+        Kind kind = Kind::Kept;  // Kept: left as written, the text would pass MaxLength
+        std::string value;       // the value, or the mark
+    };
+
     explicit ValueParser(std::string_view text) : buffer(text) {}
     std::string Parse(const TranslationMap& translationKeysMap, const NamedValues* namedValuesMap,
                       const Values* positionalValues);
-    std::vector<PlaceholderMatch> FindMatches() const;
-    void ReplaceMatch(const PlaceholderMatch& match, const std::string& withValue);
-    void ResetParametersWithoutValues(const std::vector<Unresolved>& matchesWithoutValues);
+    // Into `found`, whose room is reused from pass to pass.
+    void FindMatches(std::vector<PlaceholderMatch>& found) const;
+    // Builds the pass's text in one walk; `filledSize` is its length.
+    void FillPass(const std::vector<PlaceholderMatch>& matches,
+                  const std::vector<Filling>& fillings, std::size_t filledSize);
+    void ResetParametersWithoutValues();
 
     std::string buffer;
     // Marks are kept by position rather than searched for, so a mark followed by digits
-    // of the text, or the tenth mark against the first, can never be mistaken.
+    // of the text, or the tenth mark against the first, can never be mistaken. In text order.
     std::vector<Unresolved> unresolved;
 };
 

@@ -97,6 +97,37 @@ TEST(ValueParser, ATextThatRefersToItselfEndsLeftAsWritten) {
     EXPECT_EQ(ValueParser::With("@%1").ParsePositionalParameters({}, {"@%1"}), "@%1");
 }
 
+TEST(ValueParser, TheLengthBoundCountsMarksAndFillsFromTheEnd) {
+    testing_support::TestEngine t;
+    // {#g} doubles each pass. Thirteen passes make 8192 of them between the two marks
+    // (23 bytes each while they stand); the fourteenth fills from the last one back as
+    // long as the text stays within the bound: (65536 - 32768 - 46) / 4 more.
+    const TranslationMap growing = Keys({{"G", "{#g}{#g}"}});
+    const std::string grown =
+        ValueParser::With("{x}{#g}{y}").ParseNamedParameters(growing, NamedValues{});
+    const std::size_t keys = 8192 + (ValueParser::MaxLength - 4 * 8192 - 46) / 4;
+    std::string expected = "{x}";
+    for (std::size_t i = 0; i < keys; ++i)
+        expected += "{#g}";
+    expected += "{y}";
+    EXPECT_EQ(grown, expected);
+    // Many placeholders without values, and values between them, in one text.
+    std::string text;
+    std::string filled;
+    for (int i = 0; i < 1000; ++i) {
+        text += "{a}{v" + std::to_string(i) + "}@%1";
+        filled += "A{v" + std::to_string(i) + "}7";
+    }
+    NamedValues named;
+    named.Put("a", Value("A"));
+    named.Put("@%1", Value("7"));
+    EXPECT_EQ(ValueParser::With(text).ParseNamedParameters({}, named), filled);
+    // Marks of an earlier pass inside the text a later pass copies around its fills.
+    const TranslationMap nested = Keys({{"K", "b{v}c{#m}"}, {"M", "d{w}e{#n}"}, {"N", "f"}});
+    EXPECT_EQ(ValueParser::With("{#k}-{#k}").ParseNamedParameters(nested, named),
+              "b{v}cd{w}ef-b{v}cd{w}ef");
+}
+
 TEST(Placeholder, FromAMatch) {
     const auto matches = ValueParser::Matches("@%12 {#Key} {name}");
     ASSERT_EQ(matches.size(), 3u);
