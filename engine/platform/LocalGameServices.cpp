@@ -78,11 +78,23 @@ std::string LocalGameServices::LocalPlayerDescription() const {
 }
 
 std::vector<LeaderboardScore> LocalGameServices::Scores(const std::string& leaderboardId) const {
+    bool leftAlone = false;
+    return ReadScores(leaderboardId, leftAlone);
+}
+
+std::vector<LeaderboardScore> LocalGameServices::ReadScores(const std::string& leaderboardId,
+                                                            bool& leftAlone) const {
     std::vector<LeaderboardScore> scores;
     if (!IsLeaderboardId(leaderboardId))
         return scores;
     const std::string path = PathOf(leaderboardId);
     LocalJsonFile file = LocalJsonFile::Read(path, kMaxFileBytes);
+    if (file.status == LocalJsonFile::Status::LeftAlone) {
+        leftAlone = true;
+        if (toldLeftAlone_.insert(path).second)
+            Log::Error("Leaderboard file cannot be opened, playing on without it: " + file.problem);
+        return scores;
+    }
     if (file.status == LocalJsonFile::Status::Refused) {
         Log::Warning("Leaderboard file refused, starting it again: " + file.problem);
         return scores;
@@ -126,7 +138,10 @@ void LocalGameServices::ReportScore(const std::string& leaderboardId, std::int64
         return fail("not a leaderboard id: " + leaderboardId.substr(0, 80));
     if (score < 0 || score > kMaxScore)
         return fail("score out of range: " + std::to_string(score));
-    std::vector<LeaderboardScore> scores = Scores(leaderboardId);
+    bool leftAlone = false;
+    std::vector<LeaderboardScore> scores = ReadScores(leaderboardId, leftAlone);
+    if (leftAlone)
+        return fail("cannot open " + PathOf(leaderboardId));
     scores.push_back({score, std::clamp<std::int64_t>(NowSeconds(), 0, kMaxDate)});
     std::stable_sort(scores.begin(), scores.end(), Better);
     if (scores.size() > options_.kept)

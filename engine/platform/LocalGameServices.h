@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,9 @@ struct LeaderboardTexts {
 //
 // The file is outside input when read back: at most kMaxFileBytes, scores and dates
 // range-checked, at most kMaxEntries entries looked at; a file that does not hold up is
-// moved aside (never overwritten) and the board starts again empty, with one log line.
+// moved aside (never overwritten) and the board starts again empty, with one log line. A
+// board whose file may not be opened shows empty and takes no scores (they would write over
+// it); the cause is logged once.
 class LocalGameServices final : public GameServices {
   public:
     static constexpr std::size_t kMaxFileBytes = 16 * 1024;
@@ -69,8 +72,14 @@ class LocalGameServices final : public GameServices {
     static bool IsLeaderboardId(std::string_view id);
 
   private:
+    // `leftAlone`: the file is there but could not be opened.
+    std::vector<LeaderboardScore> ReadScores(const std::string& leaderboardId,
+                                             bool& leftAlone) const;
+
     Options options_;
     bool signedIn_ = false;
+    // Boards whose unopenable file has been logged.
+    mutable std::set<std::string> toldLeftAlone_;
     Ref<LeaderboardOverlay> overlay_;
 };
 

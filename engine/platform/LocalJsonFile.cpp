@@ -27,7 +27,10 @@ LocalJsonFile LocalJsonFile::Read(const std::string& path, std::size_t maxBytes)
     } else if (read.error == FileError::TooLarge) {
         why = path + ": larger than " + std::to_string(maxBytes) + " bytes";
     } else {
-        why = path + ": " + std::string(Describe(read.error));
+        file.status = Status::LeftAlone;
+        file.problem = path + ": " + std::string(Describe(read.error)) +
+                       "; left as it is and not written over";
+        return file;
     }
     file.status = Status::Refused;
     file.problem = SetAside(path, why);

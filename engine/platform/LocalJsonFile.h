@@ -9,13 +9,15 @@ namespace engine {
 
 // A small JSON file a local stand-in keeps in the data folder. Read back it is outside
 // input: bounded in size, refused whole when it is not JSON, and a refused file is moved
-// aside ("<path>.unreadable-<n>"), never overwritten, so nothing in it is lost.
+// aside ("<path>.unreadable-<n>"), never overwritten, so nothing in it is lost. A file that
+// is there but may not be opened (no permission, say) is not the file's fault: it is left
+// where it is, and the caller must not write over it (LeftAlone).
 struct LocalJsonFile {
-    enum class Status { Missing, Read, Refused };
+    enum class Status { Missing, Read, Refused, LeftAlone };
 
     Status status = Status::Missing;
     nlohmann::json value;  // null unless Read
-    // Why it was refused, and where it went: one line for the log.
+    // Why it was refused and where it went, or why it was left alone: one line for the log.
     std::string problem;
 
     static LocalJsonFile Read(const std::string& path, std::size_t maxBytes);

@@ -61,7 +61,11 @@ void LocalRatePrompt::Load() {
     RatePromptState state = RatePromptRules::Fresh();
     const std::string& path = path_;
     LocalJsonFile file = path.empty() ? LocalJsonFile{} : LocalJsonFile::Read(path, kMaxFileBytes);
-    if (file.status == LocalJsonFile::Status::Refused) {
+    if (file.status == LocalJsonFile::Status::LeftAlone) {
+        leftAlone_ = true;
+        Log::Error("Rate prompt counters cannot be opened, counting in memory only: " +
+                   file.problem);
+    } else if (file.status == LocalJsonFile::Status::Refused) {
         Log::Warning("Rate prompt counters refused, counting again: " + file.problem);
     } else if (file.status == LocalJsonFile::Status::Read) {
         const nlohmann::json& j = file.value;
@@ -81,7 +85,7 @@ void LocalRatePrompt::Load() {
 }
 
 void LocalRatePrompt::Save() {
-    if (path_.empty())
+    if (path_.empty() || leftAlone_)
         return;
     const RatePromptState& s = *state_;
     const nlohmann::json j = {{"launches", s.launches},

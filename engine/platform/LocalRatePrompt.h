@@ -20,7 +20,8 @@ class RateDialog;
 // game over. "Rate" opens the store page with the URL opener.
 //
 // The file is outside input: at most kMaxFileBytes, counters clamped to 0..MaxCount; one
-// that does not hold up is moved aside and the counters start again.
+// that does not hold up is moved aside and the counters start again. One that may not be
+// opened is left as it is: the counters then start again in memory only, said once.
 class LocalRatePrompt final : public RatePrompt {
   public:
     static constexpr std::size_t kMaxFileBytes = 4096;
@@ -52,6 +53,8 @@ class LocalRatePrompt final : public RatePrompt {
 
     std::string path_;
     std::optional<RatePromptState> state_;
+    // The file could not be opened: it is not written over.
+    bool leftAlone_ = false;
     std::weak_ptr<RatePromptDelegate> delegate_;
     RatePromptTexts texts_;
     std::string storePage_;

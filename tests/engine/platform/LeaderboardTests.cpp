@@ -143,6 +143,35 @@ TEST_F(LocalLeaderboard, AFileReadBackIsCheckedAndABrokenOneKeptAside) {
     }
 }
 
+// As the saves: not the file's fault, so it is neither moved nor written over.
+TEST_F(LocalLeaderboard, AFileThatCannotBeOpenedIsLeftAloneAndSaidOnce) {
+    const std::string board = R"({"scores": [{"score": 70, "date": 5}]})";
+    for (FileError cause : {FileError::PermissionDenied, FileError::Other}) {
+        SCOPED_TRACE(std::string(Describe(cause)));
+        files.files.clear();
+        files.files[kPath] = Bytes(board);
+        files.readFailures[kPath] = cause;
+        t.errors.clear();
+        LocalGameServices services = SignedIn(3);
+        EXPECT_TRUE(services.Scores(kBoard).empty());
+        std::string error;
+        EXPECT_FALSE(Report(services, 33, &error));
+        EXPECT_EQ(error, "cannot open " + kPath);
+        services.ShowLeaderboard(kBoard, LeaderboardTimeScope::AllTime, nullptr);
+        ASSERT_NE(services.overlay(), nullptr);
+        EXPECT_TRUE(services.overlay()->Lines().empty());
+        EXPECT_EQ(files.files.size(), 1u) << "nothing moved aside or written beside it";
+        EXPECT_EQ(files.files[kPath], Bytes(board));
+        ASSERT_EQ(t.errors.size(), 1u) << "the cause once";
+        EXPECT_NE(t.errors[0].find(std::string(Describe(cause))), std::string::npos) << t.errors[0];
+        services.overlay()->closeButton()->onClick.Raise();
+        t.Step();
+        files.readFailures.clear();
+        EXPECT_EQ(services.Scores(kBoard), (std::vector<LeaderboardScore>{{70, 5}}))
+            << "read once it may be opened";
+    }
+}
+
 TEST_F(LocalLeaderboard, TheViewIsAPanelOfTheBestScoresWithDates) {
     LocalGameServices::Options o;
     o.formatScore = [](std::int64_t v) { return "#" + std::to_string(v); };

@@ -204,4 +204,21 @@ TEST_F(RatePromptTest, CountersReadBackAreCheckedAndABrokenFileKeptAside) {
     }
 }
 
+TEST_F(RatePromptTest, AFileThatCannotBeOpenedIsLeftAloneAndSaidOnce) {
+    const std::string saved =
+        R"({"launches": 4, "gameOvers": 12, "nextAt": 20, "choice": "later"})";
+    files.files[kPath] = {saved.begin(), saved.end()};
+    files.readFailures[kPath] = FileError::PermissionDenied;
+    auto prompt = Launch();
+    EXPECT_EQ(prompt->State(), (RatePromptState{1, 0, 5, RateChoice::None}))
+        << "counted again, in memory";
+    for (int i = 0; i < 6; ++i)
+        prompt->AskForReview();
+    EXPECT_EQ(prompt->State().gameOvers, 6);
+    EXPECT_EQ(files.files.size(), 1u) << "nothing moved aside or written beside it";
+    EXPECT_EQ(files.files[kPath], std::vector<std::uint8_t>(saved.begin(), saved.end()));
+    ASSERT_EQ(t.errors.size(), 1u) << "the cause once";
+    EXPECT_NE(t.errors[0].find("permission denied"), std::string::npos) << t.errors[0];
+}
+
 }  // namespace
