@@ -41,8 +41,10 @@ TrackSegment* SegmentsProvider::NextSegment() {
         gameParameters && gameParameters->CurrentStage ? gameParameters->CurrentStage->Value : 0;
     const auto config = ConfigurationFor(stage);
     if (!config) {
-        engine::Log::Error("SegmentsProvider: no stage configuration for stage " +
-                           std::to_string(stage));
+        // The track asks again every frame; the content's own error already said why.
+        if (toldMissingStages_.insert(stage).second)
+            engine::Log::Error("SegmentsProvider: no stage configuration for stage " +
+                               std::to_string(stage));
         return nullptr;
     }
     return (*config)->InstantiateSegment();

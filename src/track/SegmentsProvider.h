@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,8 +29,8 @@ class SegmentsProvider {
 
     // Once per load of the main scene, with the cube pool.
     void Initialize(TargetCubesPoolType* cubesPool);
-    // The next segment: rented, active, at the origin and initialised (null, logged, when
-    // the current stage has no configuration).
+    // The next segment: rented, active, at the origin and initialised (null when the
+    // current stage has no configuration, logged once per stage).
     TrackSegment* Provide();
     // Forgets the last code and drops a held-back segment.
     void Reset();
@@ -51,6 +52,7 @@ class SegmentsProvider {
     TrackSegmentPoolProvider segmentPoolProvider;
     // Reused for every union lookup.
     std::string unionKey;
+    std::set<int> toldMissingStages_;
 };
 
 }  // namespace tessvane::track

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -305,6 +306,33 @@ TEST_F(Track, APowerUpLandsInAnyLaneButTheFirst) {
             expected = {0};  // on the track, the only lane there is
         EXPECT_EQ(seen, expected) << lanes << " lanes";
     }
+}
+
+TEST_F(Track, AStageWithoutConfigurationLaysNothingAndIsSaidOncePerStage) {
+    manager->StartSpawning();
+    auto saidFor = [&](int stage) {
+        const std::string line =
+            "SegmentsProvider: no stage configuration for stage " + std::to_string(stage);
+        return std::count(w.t.errors.begin(), w.t.errors.end(), line);
+    };
+    float z = 0;
+    auto flyOn = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            z += kLength / 8;
+            MoveCraftTo(z);
+            w.t.Step(1);
+        }
+    };
+    for (int stage : {7, 8, 7}) {
+        w.currentStage.Value = stage;
+        flyOn(120);
+        EXPECT_TRUE(manager->segments().empty()) << "flown past every laid segment";
+    }
+    EXPECT_EQ(saidFor(7), 1);
+    EXPECT_EQ(saidFor(8), 1);
+    w.currentStage.Value = 0;
+    flyOn(1);
+    EXPECT_EQ(manager->segments().size(), 5u) << "laid again once the stage has segments";
 }
 
 TEST_F(Track, RestartGameClearsTheTrack) {
