@@ -11,7 +11,9 @@
 //    game's thread spends building and submitting it ("CPU"; the wall time also holds
 //    llvmpipe's waits where a pass reads what the one before drew).
 //  - FrameFinished: the same, waiting for the picture (llvmpipe rasterises on the CPU).
-//    With bloom:0 the camera draws without HDR and bloom, to show what they cost.
+//    The tier argument is the graphics tier the quality configurer applies: 0 Low (no
+//    HDR, no bloom), 1 Medium (FastMobileBloom), 2 High (the package bloom, its radius
+//    fitted to 540 x 960), to show what each costs.
 //  - Breakdown: one frame's draw calls by kind, per camera and for the screen pass.
 // Counters: draw calls (mean and most), triangles and instances per drawn frame, heap
 // allocations per frame once warmed up (operator new and Bullet's allocator; the
@@ -55,6 +57,7 @@
 #include "src/player/PlayerVariable.h"
 #include "src/player/powerups/DamagePowerUp.h"
 #include "src/player/powerups/SpeedShotPowerUp.h"
+#include "src/quality/QualityConfigurer.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
 #include "src/services/AdsFactory.h"
@@ -371,14 +374,15 @@ void Report(benchmark::State& state, World* w, long long allocs, long long frame
     state.counters["in_game"] = Top() == flow::GameState::Game ? 1 : 0;
 }
 
-// The game's camera renders in HDR with a bloom; off, the scene draws straight out.
-void SetBloom(bool on) {
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera)
+// The tier as the settings row applies it, through the loader's configurer.
+void SetTier(int tier) {
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    if (!scene)
         return;
-    camera->allowHDR = on;
-    if (auto* bloom = engine::GetImageEffect<engine::FastBloom>(camera->gameObject()))
-        bloom->enabled = on;
+    for (engine::GameObject* root : scene->GetRootGameObjects()) {
+        if (auto* configurer = root->GetComponent<quality::QualityConfigurer>())
+            configurer->SetQuality(tier, quality::QualityReferral::Settings);
+    }
 }
 
 // mode 0: drawing off; 1: submit; 2: finished.
@@ -388,7 +392,7 @@ void Run(benchmark::State& state, int mode) {
         return;
     engine::RenderSystem& render = w->runner->render();
     render.renderingEnabled = mode != 0;
-    SetBloom(mode == 0 || state.range(0) != 0);
+    SetTier(mode == 0 ? 1 : static_cast<int>(state.range(0)));
     w->Step(30, true);
     glFinish();
     long long allocs = 0;
@@ -411,7 +415,7 @@ void Run(benchmark::State& state, int mode) {
     }
     Report(state, w, allocs, frames, draws);
     render.renderingEnabled = true;
-    SetBloom(true);
+    SetTier(1);
 }
 
 void BM_FrameNoDraw(benchmark::State& state) {
@@ -423,14 +427,15 @@ void BM_FrameSubmit(benchmark::State& state) {
 void BM_FrameFinished(benchmark::State& state) {
     Run(state, 2);
 }
-BENCHMARK(BM_FrameNoDraw)->Arg(1)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameSubmit)->Arg(1)->Arg(0)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameFinished)->Arg(1)->Arg(0)->ArgName("bloom")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameNoDraw)->Arg(1)->ArgName("tier")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSubmit)->DenseRange(0, 2)->ArgName("tier")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFinished)->DenseRange(0, 2)->ArgName("tier")->Unit(benchmark::kMillisecond);
 
 void BM_Breakdown(benchmark::State& state) {
     World* w = TheWorld();
     if (!Usable(state, w))
         return;
+    SetTier(static_cast<int>(state.range(0)));
     w->counting->analyse = true;
     DrawTotals draws;
     for (auto _ : state) {
@@ -474,8 +479,13 @@ void BM_Breakdown(benchmark::State& state) {
     std::fprintf(stderr, "screen pass: %d draws, %d distinct textures, %d vertices\n",
                  b.screenDraws, b.screenTextures, b.screenVertices);
     Report(state, w, 0, 0, draws);
+    SetTier(1);
 }
-BENCHMARK(BM_Breakdown)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Breakdown)
+    ->DenseRange(0, 2)
+    ->ArgName("tier")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine {
@@ -17,6 +18,7 @@ struct AppState {
     int width = 540;
     int height = 960;
     float dpi = 96;
+    SafeAreaInsets insets;
 };
 AppState& S() {
     static AppState s;
@@ -105,6 +107,25 @@ float Screen::dpi() {
 }
 void Screen::setDpi(float dpi) {
     S().dpi = dpi;
+}
+SafeAreaInsets Screen::safeAreaInsets() {
+    return S().insets;
+}
+void Screen::setSafeAreaInsets(SafeAreaInsets insets) {
+    S().insets = {std::max(0, insets.top), std::max(0, insets.bottom), std::max(0, insets.left),
+                  std::max(0, insets.right)};
+}
+Rect Screen::safeArea() {
+    const AppState& s = S();
+    const int w = std::max(0, s.width);
+    const int h = std::max(0, s.height);
+    // Insets wider than a small window leave an empty area rather than an inverted one.
+    const int left = std::min(s.insets.left, w);
+    const int bottom = std::min(s.insets.bottom, h);
+    const int width = std::max(0, w - left - s.insets.right);
+    const int height = std::max(0, h - bottom - s.insets.top);
+    return {static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(width),
+            static_cast<float>(height)};
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Rect.h"
 #include "engine/core/SystemLanguage.h"
 
 namespace engine {
@@ -45,6 +46,17 @@ class Application {
     static SystemLanguage DetectSystemLanguage();
 };
 
+// How far a device's notch, rounded corners or system bars reach into the screen, in
+// screen pixels from each edge.
+struct SafeAreaInsets {
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 // Screen size in pixels, set by the runner (the portrait reference size when headless).
 class Screen {
   public:
@@ -53,6 +65,13 @@ class Screen {
     static void setSize(int width, int height);
     static float dpi();
     static void setDpi(float dpi);
+
+    // The part of the screen nothing covers, in pixels from the bottom-left corner: the
+    // screen less the insets, never less than nothing. A desktop window is all safe.
+    static Rect safeArea();
+    static SafeAreaInsets safeAreaInsets();
+    // Negative insets count as 0. The runner sets what the device (or --safe-area) says.
+    static void setSafeAreaInsets(SafeAreaInsets insets);
 };
 
 }  // namespace engine

@@ -65,6 +65,34 @@ bool RenderSystem::ReadFrame(Image& out) {
     return renderer_->ReadPixels(target_, out);
 }
 
+bool RenderSystem::RenderCameraToImage(const Camera& camera, Image& out) {
+    if (renderer_->IsNull() || Screen::width() <= 0 || Screen::height() <= 0) {
+        return false;
+    }
+    const std::unique_ptr<RenderTarget> target = renderer_->CreateRenderTarget(
+        Screen::width(), Screen::height(), RenderTargetFormat::RGBA8, true);
+    if (!target) {
+        return false;
+    }
+    // A frame of its own: the counts of the frame being drawn are kept apart.
+    const bool open = frameOpen_;
+    const int submitted = submitted_;
+    const int culled = culled_;
+    renderer_->BeginFrame(outputWidth_, outputHeight_);
+    CameraDrawList list;
+    DrawCamera(camera, list, target.get());
+    renderer_->EndFrame();
+    submitted_ = submitted;
+    culled_ = culled;
+    frameOpen_ = open;
+    Image read;
+    if (!renderer_->ReadPixels(target.get(), read)) {
+        return false;
+    }
+    out = std::move(read);
+    return true;
+}
+
 void RenderSystem::OnRender() {
     drewLastFrame_ = false;
     if (!renderingEnabled || renderer_->IsNull() || outputWidth_ <= 0 || outputHeight_ <= 0) {
@@ -100,13 +128,15 @@ void RenderSystem::OnRender() {
     }
 }
 
-void RenderSystem::DrawCamera(const Camera& camera, CameraDrawList& list) {
+void RenderSystem::DrawCamera(const Camera& camera, CameraDrawList& list, RenderTarget* offscreen) {
     list.Clear();
     RenderView& view = list.camera;
     camera.FillRenderView(view);
     view.effects.clear();
     CameraImageEffect::Collect(camera, view.effects);
-    if (!view.target) {
+    if (offscreen) {
+        view.target = offscreen;
+    } else if (!view.target) {
         // A camera on the screen draws inside the game area.
         view.target = target_;
         const glm::vec4 area = area_.NormalizedViewport();

@@ -72,12 +72,19 @@ class RenderSystem final : public EngineSystem {
     bool drewLastFrame() const { return drewLastFrame_; }
     // The output as last drawn (bars included), top row first. False with nothing to read.
     bool ReadFrame(Image& out);
+    // Draws `camera` alone, now, into a new offscreen target of the Screen's size (colour
+    // and depth; its image effects and HDR as it has them, no UI), reads it back into `out`
+    // and lets the target go. Works outside the render step and whether or not the frame
+    // is drawn. False, with `out` untouched, on the null renderer or when no target can
+    // be made: there is no picture to judge.
+    bool RenderCameraToImage(const Camera& camera, Image& out);
 
     void OnRender() override;
     void OnAfterGui() override;
 
   private:
-    void DrawCamera(const Camera& camera, CameraDrawList& list);
+    // Into `offscreen` (whole, no bars) when given, else where the camera draws.
+    void DrawCamera(const Camera& camera, CameraDrawList& list, RenderTarget* offscreen = nullptr);
 
     std::unique_ptr<Renderer> renderer_;
     RenderTarget* target_ = nullptr;

@@ -28,6 +28,8 @@
 #include "src/progression/LeaderboardsService.h"
 #include "src/progression/ScoreCounter.h"
 #include "src/progression/ScoreUtil.h"
+#include "src/quality/QualityAutoConfigurer.h"
+#include "src/quality/QualityConfigurer.h"
 #include "src/services/Metrics.h"
 #include "src/track/StagesController.h"
 #include "src/track/TrackManager.h"
@@ -56,8 +58,7 @@ void Game::Awake() {
 
 void Game::Enter(State*) {
     gameObject().SetActive(true);
-    // The quality auto-configurer belongs to the quality work still to come; with no tier
-    // chosen the current settings simply stay.
+    StartQualityAutoConfigurer();
     lastLanesCount = trackManager ? trackManager->CurrentSegmentLanes() : 0;
     initialTime = engine::Time::time();
     if (trackManager) {
@@ -103,6 +104,19 @@ void Game::Exit(State*) {
     if (common::ApplicationEnvironment::IsProduction() && leaderboardsService)
         leaderboardsService->SendHighScore(CurrentScore.Points);
     Resume();
+}
+
+void Game::StartQualityAutoConfigurer() {
+    const auto* persistence = progression::DataPersistence::Instance();
+    if (!persistence || persistence->Settings().GraphicsQuality != -1 || !qualityConfigurer ||
+        !qualityAutoConfigurerPrefab)
+        return;
+    // A pinned tier is not measured: nothing the run sees would be applied.
+    if (qualityConfigurer->PinnedTier())
+        return;
+    if (auto* configurer =
+            engine::InstantiateAs<quality::QualityAutoConfigurer>(qualityAutoConfigurerPrefab))
+        configurer->StartConfiguring(qualityConfigurer);
 }
 
 float Game::RunClock() const {

@@ -33,7 +33,6 @@ class PlayerVariable;
 namespace tessvane::progression {
 class LeaderboardsService;
 }
-// The quality tiers come with the settings work; until then the loader hands over none.
 namespace tessvane::quality {
 class QualityConfigurer;
 }
@@ -95,6 +94,8 @@ class Game : public State {
 
   private:
     void Resume();
+    // With no tier chosen yet, the first run measures the frame rate and picks one.
+    void StartQualityAutoConfigurer();
     void UpdateStage();
     void MoveCamera(float duration, float proportion);
     void PlaceShotsDestroyerAtTopOfView();

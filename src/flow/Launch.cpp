@@ -182,6 +182,33 @@ void InstallSocialServices(bool headless) {
         [] { audio::SoundManager::PlayEffect(audio::Clip(audio::kButtonClip)); });
 }
 
+// "top,bottom,left,right" in pixels of the game's screen; what is left must be a screen.
+std::optional<engine::SafeAreaInsets> ParseSafeArea(const std::string& text, std::string& error) {
+    long long values[4] = {};
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', start) : text.size();
+        if (end == std::string::npos || (i == 3 && text.find(',', start) != std::string::npos)) {
+            error = "--safe-area needs four numbers: top,bottom,left,right (pixels)";
+            return std::nullopt;
+        }
+        if (!ParseInt(text.substr(start, end - start), 0, 100000, values[i])) {
+            error =
+                "--safe-area: not a number of pixels from 0: " + text.substr(start, end - start);
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    const engine::RunConfig screen;
+    if (values[0] + values[1] >= screen.height || values[2] + values[3] >= screen.width) {
+        error = "--safe-area: " + text + " leaves nothing of a " + std::to_string(screen.width) +
+                " x " + std::to_string(screen.height) + " screen";
+        return std::nullopt;
+    }
+    return engine::SafeAreaInsets{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                                  static_cast<int>(values[2]), static_cast<int>(values[3])};
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -234,6 +261,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.screenshot = v;
             if (a == "--remote-settings")
                 o.remoteSettings = v;
+        } else if (a == "--quality") {
+            if (!value(i, a, v) || !quality::QualityTierNamed(v))
+                return {std::nullopt, "--quality needs low, medium or high"};
+            o.quality = quality::QualityTierNamed(v);
+        } else if (a == "--safe-area") {
+            if (!value(i, a, v))
+                return {std::nullopt, "--safe-area needs top,bottom,left,right (pixels)"};
+            std::string error;
+            o.safeArea = ParseSafeArea(v, error);
+            if (!o.safeArea)
+                return {std::nullopt, error};
         } else if (a == "--ads") {
             if (!value(i, a, v) || !engine::ParseAdViewer(v))
                 return {std::nullopt, "--ads needs finished, skipped, failed or unavailable"};
@@ -256,6 +294,8 @@ void PrintUsage(std::ostream& out) {
            "  --remote-settings F a JSON file of remote switches, read again when it changes\n"
            "  --ads OUTCOME       how rewarded videos end: finished (headless default),\n"
            "                      skipped, failed or unavailable\n"
+           "  --quality TIER      draw only this graphics tier: low, medium or high\n"
+           "  --safe-area T,B,L,R pixels a notch or rounded corners cover at each edge\n"
            "  --autoplay          a bot plays\n"
            "  --runs N            with --autoplay: stop after N runs\n"
            "  --production        behave as a production build (no logs)\n"
@@ -302,6 +342,8 @@ int Launch(const CommandLine& o) {
     crashReporting->Start();
     engine::CrashReporting::Set(crashReporting);
     LaunchOptions::seed = o.seed.value_or(0);
+    LaunchOptions::quality = o.quality;
+    engine::Screen::setSafeAreaInsets(o.safeArea.value_or(engine::SafeAreaInsets{}));
     engine::Random::InitState(LaunchOptions::seed);
 
     // Headless runs and the bot have nobody to watch the videos: they end as scripted.

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
+#include "src/quality/QualityTiers.h"
+
 namespace tessvane::flow {
 
 // The command line of the `tessvane` executable.
@@ -18,6 +21,10 @@ struct CommandLine {
     std::string remoteSettings;
     // Who watches the simulated ad network's videos: finished, skipped, failed, unavailable.
     std::string ads;
+    // --quality: the one tier drawn, whatever would be chosen otherwise.
+    std::optional<quality::QualityTiers> quality;
+    // --safe-area: a notch and rounded corners to lay the screens out around.
+    std::optional<engine::SafeAreaInsets> safeArea;
     bool autoplay = false;
     int runs = -1;
     bool production = false;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "src/quality/QualityTiers.h"
 
 namespace tessvane::flow {
 
@@ -8,6 +11,9 @@ namespace tessvane::flow {
 struct LaunchOptions {
     // Added to the loader's time-based seed, so a given seed replays the same runs.
     static inline std::uint32_t seed = 0;
+    // --quality: the one tier applied, whatever the settings, the first run's measurement
+    // or the black-screen check would choose.
+    static inline std::optional<quality::QualityTiers> quality;
 };
 
 }  // namespace tessvane::flow

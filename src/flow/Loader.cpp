@@ -18,6 +18,7 @@
 #include "src/progression/AppSharer.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/LeaderboardsService.h"
+#include "src/quality/QualityConfigurer.h"
 #include "src/scenes/GameAssets.h"
 #include "src/services/AdsFactory.h"
 #include "src/services/Metrics.h"
@@ -75,6 +76,7 @@ void Loader::Start() {
     StartCrashReporting();
     StartTrack();
     OnStartProgress.Raise(0.6f);
+    StartQualityConfigurer();
     BuildScreens();
     OnStartProgress.Raise(1.0f);
     OnLoadFinish.Raise();
@@ -127,6 +129,17 @@ void Loader::StartTrack() {
         segmentsProvider->Initialize(targetCubesPool_.get());
 }
 
+void Loader::StartQualityConfigurer() {
+    if (!qualityConfigurerPrefab)
+        return;
+    qualityConfigurer_ = engine::InstantiateAs<quality::QualityConfigurer>(qualityConfigurerPrefab);
+    if (!qualityConfigurer_)
+        return;
+    qualityConfigurer_->Initialize(mainCamera ? mainCamera.get() : engine::Camera::main());
+    if (LaunchOptions::quality)
+        qualityConfigurer_->PinTier(*LaunchOptions::quality);
+}
+
 void Loader::OnDestroy() {
     if (segmentsProvider)
         segmentsProvider->CleanUp();
@@ -143,7 +156,7 @@ void Loader::BuildScreens() {
         states.push_back(mainMenu);
     }
     if (auto* game = InstantiateScreen<Game>(gameScreenPrefab)) {
-        game->Initialize(stagesController_.get(), trackManager.get(), nullptr,
+        game->Initialize(stagesController_.get(), trackManager.get(), qualityConfigurer_.get(),
                          playerController.get(), &leaderboards,
                          services::AdsFactory::SecondChanceRewardedVideo(),
                          services::AdsFactory::DoubleScoreRewardedVideo());

@@ -7,8 +7,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "engine/platform/CrashReporting.h"
+#include "engine/render/Camera.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "src/flow/Navigator.h"
+#include "src/quality/QualityConfigurer.h"
 #include "src/track/StagesController.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
@@ -53,6 +55,8 @@ class Loader final : public engine::Behaviour {
     track::SegmentsProvider* segmentsProvider = nullptr;
     engine::Template targetCubePrefab;
     engine::Ref<player::PlayerController> playerController;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Template qualityConfigurerPrefab;
 
     Loader();
     ~Loader() override;
@@ -65,6 +69,7 @@ class Loader final : public engine::Behaviour {
         return targetCubesPool_.get();
     }
     track::StagesController* stagesController() const { return stagesController_.get(); }
+    quality::QualityConfigurer* qualityConfigurer() const { return qualityConfigurer_.get(); }
 
     template <class T>
     T* InstantiateScreen(const engine::Template& prefab) {
@@ -75,11 +80,13 @@ class Loader final : public engine::Behaviour {
     void StartCrashReporting();
     void BuildScreens();
     void StartTrack();
+    void StartQualityConfigurer();
 
     std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> targetCubesPool_;
     std::unique_ptr<track::StagesController> stagesController_;
     std::shared_ptr<progression::AppRater> appRater_;
     std::unique_ptr<progression::AppSharer> appSharer_;
+    engine::Ref<quality::QualityConfigurer> qualityConfigurer_;
 };
 
 }  // namespace tessvane::flow

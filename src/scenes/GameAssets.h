@@ -22,8 +22,9 @@ struct MovementTuning {
 
 // The camera rig: orthographic, looking down the track from behind and above.
 struct CameraTuning {
-    // Half the visible height, in world units, before the track widens.
-    float orthographicSize = 7.0f;
+    // Half the visible height, in world units, before the track widens, on a 9:16 screen:
+    // the rig is laid out for it. The quality configurer fits it to narrower screens.
+    float orthographicSize = 10.0f;
     // Degrees below the horizon.
     float pitch = 32.0f;
     float distance = 20.0f;

@@ -1,6 +1,7 @@
 #include "src/scenes/PlayerTemplates.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -30,6 +31,7 @@
 #include "src/player/effects/DestroyByTime.h"
 #include "src/player/effects/DestroyParticles.h"
 #include "src/player/effects/PlaySoundFxOnEnable.h"
+#include "src/quality/FastMobileBloom.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/CraftVfxTemplates.h"
 #include "src/scenes/GameAssets.h"
@@ -169,11 +171,18 @@ void BuildCameraRig(engine::GameObject& rig) {
     camera.nearClipPlane = 0.3f;
     camera.farClipPlane = 200;
     camera.backgroundColor = {0.03f, 0.04f, 0.09f, 1};
-    // Bright faces, shots and the trail glow; the quality tiers will own this switch.
+    // Bright faces, shots and the trail glow. As made here it is the medium tier's look;
+    // the quality configurer switches HDR and the two blooms from then on.
     camera.allowHDR = true;
-    auto& bloom = engine::AddImageEffect<engine::FastBloom>(cameraObject);
+    auto& bloom = engine::AddImageEffect<quality::FastMobileBloom>(cameraObject);
     bloom.threshold = 0.8f;
     bloom.intensity = 0.55f;
+    // The high tier's wider, softer glow; its radius follows the screen's pixel count.
+    auto packageBloom = std::make_shared<quality::PackageBloom>();
+    packageBloom->threshold = 0.8f;
+    packageBloom->softKnee = 0.5f;
+    packageBloom->intensity = 0.6f;
+    cameraObject.AddComponent<engine::CameraImageEffect>(std::move(packageBloom)).setEnabled(false);
     // Back along the view from the origin, then shifted so the origin (where the craft
     // starts) shows at craftViewportY of the screen height.
     const engine::Quaternion look = engine::math::Euler(tuning.pitch, 0, 0);

@@ -75,6 +75,61 @@ int Texels(float units) {
 
 }  // namespace
 
+engine::ui::SpritePtr GearSprite() {
+    const float c = kIconTexels * 0.5f;
+    return Make("procedural/gear", kIconTexels, kIconTexels, [=](float x, float y) {
+        const float r = std::hypot(x - c, y - c);
+        const float angle = std::atan2(y - c, x - c);
+        // Eight flat-topped teeth around the rim.
+        const float tooth = std::clamp((std::cos(angle * 8.0f) - 0.1f) * 2.5f, 0.0f, 1.0f);
+        const float outer = 40.0f + 16.0f * tooth;
+        return std::max(r - outer, 17.0f - r);
+    });
+}
+
+engine::ui::SpritePtr SpeakerSprite(bool on) {
+    const std::string name = on ? "procedural/speaker_on" : "procedural/speaker_off";
+    return Make(name, kIconTexels, kIconTexels, [on](float x, float y) {
+        const float c = kIconTexels * 0.5f;
+        const float body = Box(x, y, 30, c, 12, 16);
+        // The cone widens to the right.
+        const float spread = std::clamp((x - 38.0f) / 30.0f, 0.0f, 1.0f);
+        const float cone =
+            std::max({std::abs(y - c) - (16.0f + 22.0f * spread), 38.0f - x, x - 68.0f});
+        float d = std::min(body, cone);
+        if (on) {
+            for (const float radius : {22.0f, 40.0f}) {
+                const float r = std::hypot(x - 64.0f, y - c);
+                const float arc = std::abs(r - radius) - 5.0f;
+                // Only the right-hand part of each ring.
+                const float side = std::abs(y - c) - (x - 64.0f) * 1.1f;
+                d = std::min(d, std::max(arc, side));
+            }
+        } else {
+            d = std::min(d, Stroke(x, y, 80, c - 18, 114, c + 18, 5.5f));
+            d = std::min(d, Stroke(x, y, 80, c + 18, 114, c - 18, 5.5f));
+        }
+        return d;
+    });
+}
+
+engine::ui::SpritePtr QualityBarsSprite(int tier) {
+    tier = std::clamp(tier, 0, 2);
+    const std::string name = "procedural/quality_" + std::to_string(tier);
+    return Make(name, kIconTexels, kIconTexels, [tier](float x, float y) {
+        float d = 1e9f;
+        for (int bar = 0; bar < 3; ++bar) {
+            const float half = 12.0f + 14.0f * static_cast<float>(bar);
+            const float cx = 28.0f + 36.0f * static_cast<float>(bar);
+            // Rows run down the texture: the bars stand on its lower edge.
+            const float cy = 112.0f - half;
+            const float box = Box(x, y, cx, cy, 12, half);
+            d = std::min(d, bar <= tier ? box : std::abs(box + 2.5f) - 2.5f);
+        }
+        return d;
+    });
+}
+
 engine::ui::SpritePtr RingSprite(float thickness) {
     thickness = std::clamp(thickness, 0.02f, 1.0f);
     const int size = 256;

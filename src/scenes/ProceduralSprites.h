@@ -23,5 +23,11 @@ engine::ui::SpritePtr PodiumSprite();
 engine::ui::SpritePtr ShareSprite();
 // A five-pointed star: rating.
 engine::ui::SpritePtr StarSprite();
+// The settings row's icons, square: a gear with eight teeth; a speaker with sound waves
+// (on) or a cross (off); three rising bars, the first `tier` + 1 solid and the rest
+// outlined (the graphics tier, 0 to 2).
+engine::ui::SpritePtr GearSprite();
+engine::ui::SpritePtr SpeakerSprite(bool on);
+engine::ui::SpritePtr QualityBarsSprite(int tier);
 
 }  // namespace tessvane::scenes

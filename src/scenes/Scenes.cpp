@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "src/audio/SoundManager.h"
@@ -13,6 +14,7 @@
 #include "src/scenes/LoadingScreenTemplate.h"
 #include "src/scenes/NoticeTemplates.h"
 #include "src/scenes/PlayerTemplates.h"
+#include "src/scenes/QualityTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/ScreenTemplates.h"
 #include "src/scenes/TrackTemplates.h"
@@ -61,7 +63,10 @@ void BuildMain(engine::Scene&) {
     loader.gameScreenPrefab = GameScreenTemplate();
     loader.gameOverScreenPrefab = GameOverScreenTemplate();
     loader.debugMenuPrefab = DebugMenuTemplate();
-    loader.playerController = AddPlayerObjects().controller;
+    const PlayerObjects player = AddPlayerObjects();
+    loader.playerController = player.controller;
+    loader.mainCamera = player.cameraRig->GetComponentInChildren<engine::Camera>();
+    loader.qualityConfigurerPrefab = QualityConfigurerTemplate();
     AddTrackObjects(loader);
 }
 

@@ -40,6 +40,15 @@ const engine::AnimatorControllerPtr& MenuScreenController() {
     return controller;
 }
 
+const engine::AnimatorControllerPtr& SettingsWidgetController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("SettingsWidget");
+        AddFadeOutExit(*c);
+        return engine::AnimatorControllerPtr(std::move(c));
+    }();
+    return controller;
+}
+
 const engine::AnimatorControllerPtr& RunScreenController() {
     static const engine::AnimatorControllerPtr controller = [] {
         auto c = std::make_shared<engine::AnimatorController>("Game");

@@ -11,6 +11,8 @@ namespace tessvane::scenes {
 // The main menu: idle until "exit", then fades its canvas group out and leaves its state
 // machine, which is when the menu deactivates.
 const engine::AnimatorControllerPtr& MenuScreenController();
+// The settings widget: the same fade out on "exit"; the menu waits for it to leave.
+const engine::AnimatorControllerPtr& SettingsWidgetController();
 // The run screen: the same fade on "exit" (the game-over screen follows once it is
 // done), and on "newHighScore" the score label at `scoreTextPath` flashes gold twice.
 const engine::AnimatorControllerPtr& RunScreenController();

@@ -32,6 +32,7 @@
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PlayerTemplates.h"
 #include "src/scenes/ProceduralSprites.h"
+#include "src/scenes/QualityTemplates.h"
 #include "src/scenes/ScreenAnimations.h"
 #include "src/scenes/UiLayout.h"
 
@@ -320,6 +321,7 @@ const engine::Template& GameScreenTemplate() {
             game.GameParameters = &assets.GameParameters;
             game.shotsDestroyerCollider = assets.ShotsDestroyerCollider.Value;
             game.instructionsPrefab = InstructionsTemplate();
+            game.qualityAutoConfigurerPrefab = QualityAutoConfigurerTemplate();
 
             GameObject& deadMenu = engine::Instantiate(DeadMenuTemplate(), &root.transform());
             game.deadMenu = deadMenu.GetComponent<flow::DeadMenuWidget>();

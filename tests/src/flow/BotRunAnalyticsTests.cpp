@@ -53,6 +53,14 @@ TEST(BotRunAnalytics, TwoRunsLeaveTheirEventsInOrderWithTheUserProperties) {
         if (e["event"] == "game_over")
             scores.push_back(e["event_properties"]["score"]);
     }
+    // No tier was saved: the first run starts measuring the frame rate at Medium, as it
+    // enters, before its start; the fixed step never steps down.
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), "game_quality");
+    EXPECT_EQ(product.front()["event_properties"],
+              (nlohmann::json{{"tier", 1}, {"referral", "auto_configured"}}));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "game_quality"), 1);
+    names.erase(names.begin());
     EXPECT_EQ(names.front(), "game_start");
     EXPECT_EQ(names.back(), "game_over");
     EXPECT_EQ(std::count(names.begin(), names.end(), "game_start"), 2);

@@ -424,8 +424,12 @@ TEST_F(WorldRun, ARunFromStartToACrashIntoACube) {
 
 TEST_F(WorldRun, RidingTheEdgeOntoNarrowerGroundIsLedIn) {
     EventNames events;
+    // A track whose sweepers never cross the right edge while the craft rides it: a
+    // sweeper comes from the side, where no shot reaches it, and most seeds have one end
+    // the ride long before both narrowings.
+    engine::Random::InitState(6);
     StartRun();
-    // A strong boost: no cube survives long enough to stop it; only the ground could.
+    // A strong boost: no cube ahead survives long enough to stop it; only the ground could.
     DamageBoost boost(1000);
     craft->StatsManager().AddAbility(&boost);
     engine::Ref<player::PlayerCharacter> alive(craft);
