@@ -35,9 +35,11 @@ struct ColliderSlot {
     std::uint32_t index = 0;
     std::uint32_t generation = 1;
     bool live = false;
+    std::size_t listed = 0;  // its place in the world's list of colliders
     Collider* collider = nullptr;
     BoxCollider* box = nullptr;
     Ref<Collider> ref;
+    std::uint32_t id = 0;  // the collider's instance id, kept here for the pair walks
     std::unique_ptr<btBoxShape> shape;
     // Its own Bullet object, for triggers and for solid colliders without a body. Once
     // made it stays in the world until the collider is destroyed.
@@ -49,7 +51,8 @@ struct ColliderSlot {
     BodySlot* body = nullptr;    // the body it is a member of (solid, attached, active)
     BodySlot* holder = nullptr;  // the body whose compound holds its shape right now
     int childIndex = -1;
-    Ref<Rigidbody> attached;  // for callbacks; may differ from `body` for triggers
+    Ref<Rigidbody> attached;       // for callbacks; may differ from `body` for triggers
+    std::uint32_t attachedId = 0;  // its instance id, 0 for none
     bool trigger = false;
     int layer = 0;
 
@@ -68,6 +71,7 @@ struct BodySlot {
     std::uint32_t index = 0;
     std::uint32_t generation = 1;
     bool live = false;
+    std::size_t listed = 0;  // its place in the world's list of bodies
     Rigidbody* rb = nullptr;
     Ref<Rigidbody> ref;
     std::unique_ptr<btCompoundShape> compound;
@@ -78,6 +82,9 @@ struct BodySlot {
     bool compoundDirty = true;
     int layer = 0;
     bool synced = false;
+    // Since the last step. A kinematic body that did not move sleeps in Bullet, so what
+    // rests on it may sleep too.
+    bool moved = true;
     std::uint32_t syncedChange = 0;
 };
 

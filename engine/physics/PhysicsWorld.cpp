@@ -24,6 +24,9 @@ PhysicsWorld::PhysicsWorld()
     bt_->world.setGravity(ToBt(gravity_));
     // Only awake objects need their bounds refreshed; moves refresh their own.
     bt_->world.setForceUpdateAllAabbs(false);
+    // Moved objects look for their pairs together, once per step, instead of each at its
+    // own move.
+    bt_->broadphase.m_deferedcollide = true;
     current_.reserve(256);
     next_.reserve(256);
     events_.reserve(64);
@@ -33,12 +36,16 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
     for (BodySlot* b : bodies_) {
+        if (!b)
+            continue;
         if (b->body)
             bt_->world.removeRigidBody(b->body.get());
         b->rb->slot_ = {};
         b->rb->world_ = nullptr;
     }
     for (ColliderSlot* s : colliders_) {
+        if (!s)
+            continue;
         if (s->object)
             bt_->world.removeCollisionObject(s->object.get());
         s->collider->slot_ = {};
@@ -62,7 +69,7 @@ void PhysicsWorld::setGravity(const Vector3& g) {
     gravity_ = g;
     bt_->world.setGravity(ToBt(g));
     for (BodySlot* b : bodies_) {
-        if (b->body)
+        if (b && b->body)
             ApplyBodySettings(*b);
     }
 }
@@ -98,10 +105,14 @@ int PhysicsWorld::LayerCollisionMask(int layer) const {
 }
 
 void PhysicsWorld::RefreshAllFilters() {
-    for (BodySlot* b : bodies_)
-        ApplyFilter(*b);
-    for (ColliderSlot* s : colliders_)
-        ApplyFilter(*s);
+    for (BodySlot* b : bodies_) {
+        if (b)
+            ApplyFilter(*b);
+    }
+    for (ColliderSlot* s : colliders_) {
+        if (s)
+            ApplyFilter(*s);
+    }
 }
 
 // ---- the step ----

@@ -36,8 +36,11 @@ struct Slots;
 //  2. simulates fixedDeltaTime;
 //  3. writes dynamic bodies' poses to their Transforms;
 //  4. delivers trigger exits (those left over from disabled colliders first), then enters.
-// Bare colliders that did not move since the last step sleep in Bullet, so pairs of still
-// colliders cost nothing; their last contacts stand.
+// Bare colliders and kinematic bodies that did not move since the last step sleep in
+// Bullet, so pairs of still colliders cost nothing (their last contacts stand) and dynamic
+// bodies resting on them fall asleep too; a change wakes the dynamic bodies it touches
+// (found through the broad phase). Moved objects' pairs are searched once per step, all
+// together, not one object at a time.
 // A collider switched off (disabled, deactivated, pooled) stays in the Bullet world with an
 // empty collision filter; it is only removed when destroyed.
 // Colliders and bodies hold their slot by index and generation (SlotRef), so a reference
@@ -81,7 +84,7 @@ class PhysicsWorld : public EngineSystem {
 
     // For tests and benchmarks.
     std::size_t triggerPairCount() const { return current_.size(); }
-    std::size_t colliderCount() const { return colliders_.size(); }
+    std::size_t colliderCount() const { return colliders_.size() - colliderHoles_; }
     int stepCount() const { return stepCount_; }
     // The slot a collider is simulated in (none before it was first enabled), and the
     // collider a slot reference names now: null once that collider is gone, even when
@@ -129,6 +132,8 @@ class PhysicsWorld : public EngineSystem {
     BodySlot& SlotFor(Rigidbody& rb);
     void FreeSlot(ColliderSlot* s);
     void FreeSlot(BodySlot* b);
+    // Freed slots leave a hole in their list (so teardown is linear); closed up here.
+    void CloseListHoles();
     void MarkDirty(ColliderSlot& s);
     void MarkDirty(BodySlot& b);
     void MarkSubtreeDirty(Rigidbody& rb);
@@ -171,8 +176,11 @@ class PhysicsWorld : public EngineSystem {
     Vector3 gravity_{0, -9.81f, 0};
     std::array<int, 32> matrix_;
 
-    std::vector<ColliderSlot*> colliders_;  // every slot, in creation order
+    // Every slot, in creation order; null where one was freed since the last step.
+    std::vector<ColliderSlot*> colliders_;
     std::vector<BodySlot*> bodies_;
+    std::size_t colliderHoles_ = 0;
+    std::size_t bodyHoles_ = 0;
     std::vector<ColliderSlot*> dirty_;
     std::vector<BodySlot*> dirtyBodies_;
 
@@ -190,6 +198,8 @@ class PhysicsWorld : public EngineSystem {
     int syncedStep_ = -1;
     bool stepping_ = false;
     bool hasDynamic_ = false;
+    // While a step syncs: awake objects get their bounds from the step itself.
+    bool boundsFromStep_ = false;
 };
 
 // Adds the physics world to an engine (once) and returns it. Add it after the systems

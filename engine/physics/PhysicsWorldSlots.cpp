@@ -96,10 +96,12 @@ ColliderSlot& PhysicsWorld::SlotFor(Collider& c) {
     if (!s.box)
         Log::Error("Physics: only box colliders are simulated ('" + c.gameObject().name() + "')");
     s.ref = &c;
+    s.id = c.GetInstanceID();
     s.shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     s.shape->setUserPointer(&s);
     c.slot_ = SlotPool<ColliderSlot>::RefOf(s);
     c.world_ = this;
+    s.listed = colliders_.size();
     colliders_.push_back(&s);
     return s;
 }
@@ -112,13 +114,16 @@ BodySlot& PhysicsWorld::SlotFor(Rigidbody& rb) {
     b.ref = &rb;
     rb.slot_ = SlotPool<BodySlot>::RefOf(b);
     rb.world_ = this;
+    b.listed = bodies_.size();
     bodies_.push_back(&b);
     return b;
 }
 
 void PhysicsWorld::FreeSlot(ColliderSlot* s) {
-    std::erase(colliders_, s);
-    std::erase(dirty_, s);
+    colliders_[s->listed] = nullptr;
+    ++colliderHoles_;
+    if (s->queued)
+        std::erase(dirty_, s);
     if (s->object)
         bt_->world.removeCollisionObject(s->object.get());
     s->collider->slot_ = {};
@@ -126,12 +131,29 @@ void PhysicsWorld::FreeSlot(ColliderSlot* s) {
 }
 
 void PhysicsWorld::FreeSlot(BodySlot* b) {
-    std::erase(bodies_, b);
-    std::erase(dirtyBodies_, b);
+    bodies_[b->listed] = nullptr;
+    ++bodyHoles_;
+    if (b->queued)
+        std::erase(dirtyBodies_, b);
     if (b->body)
         bt_->world.removeRigidBody(b->body.get());
     b->rb->slot_ = {};
     slots_->bodies.Free(*b);
+}
+
+void PhysicsWorld::CloseListHoles() {
+    if (colliderHoles_ > 0) {
+        std::erase(colliders_, nullptr);
+        for (std::size_t i = 0; i < colliders_.size(); ++i)
+            colliders_[i]->listed = i;
+        colliderHoles_ = 0;
+    }
+    if (bodyHoles_ > 0) {
+        std::erase(bodies_, nullptr);
+        for (std::size_t i = 0; i < bodies_.size(); ++i)
+            bodies_[i]->listed = i;
+        bodyHoles_ = 0;
+    }
 }
 
 void PhysicsWorld::MarkDirty(ColliderSlot& s) {
@@ -248,14 +270,21 @@ void PhysicsWorld::OnBodyDestroyed(Rigidbody& rb) {
         return;
     if (b->active)
         OnBodyDisabled(rb);
-    for (ColliderSlot* s : colliders_) {
-        if (s->body == b || s->holder == b) {
-            s->body = nullptr;
-            s->holder = nullptr;
-            s->childIndex = -1;
-            if (s->active)
-                MarkDirty(*s);
-        }
+    // Only its members and the shapes its compound holds point at it.
+    auto release = [this](ColliderSlot& s) {
+        s.body = nullptr;
+        s.holder = nullptr;
+        s.childIndex = -1;
+        if (s.active)
+            MarkDirty(s);
+    };
+    for (ColliderSlot* s : b->members)
+        release(*s);
+    b->members.clear();
+    if (b->compound) {
+        btCompoundShape& cs = *b->compound;
+        for (int i = 0; i < cs.getNumChildShapes(); ++i)
+            release(*static_cast<ColliderSlot*>(cs.getChildShape(i)->getUserPointer()));
     }
     FreeSlot(b);
 }
@@ -306,6 +335,7 @@ void PhysicsWorld::Place(ColliderSlot& s) {
     if (!rbSlot)
         rb = nullptr;
     s.attached = rb;
+    s.attachedId = rb ? rb->GetInstanceID() : 0;
     s.trigger = c.isTrigger();
     s.layer = ClampLayer(c.gameObject().layer());
     BodySlot* target = (rb && !s.trigger) ? rbSlot : nullptr;
@@ -422,6 +452,7 @@ void PhysicsWorld::RebuildCompound(BodySlot& b) {
         if (b.active)
             bt_->world.updateSingleAabb(b.body.get());
     }
+    b.moved = true;
 }
 
 void PhysicsWorld::ApplyBodySettings(BodySlot& b) {
@@ -429,6 +460,13 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b) {
     btRigidBody& body = *b.body;
     const bool kinematic = rb.isKinematic_;
     int flags = body.getCollisionFlags();
+    // A kinematic body asleep because it stood still wakes as it starts to fall.
+    if (!kinematic && (flags & btCollisionObject::CF_KINEMATIC_OBJECT) &&
+        body.getActivationState() == ISLAND_SLEEPING) {
+        body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
+    }
+    b.moved = true;
     if (kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -485,6 +523,10 @@ void PhysicsWorld::ApplyFilter(BodySlot& b) {
     // broad phase (its triggers are objects of their own).
     const bool on = b.active && (!kinematic || !b.members.empty());
     const int state = body.getActivationState();
+    const btBroadphaseProxy* h = body.getBroadphaseHandle();
+    if (h && (h->m_collisionFilterGroup != (on ? LayerBit(b.layer) : 0) ||
+              h->m_collisionFilterMask != (on ? matrix_[b.layer] : 0)))
+        b.moved = true;  // new pairs need a narrow phase
     if (on) {
         const int want = kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG;
         if (state == DISABLE_SIMULATION || (kinematic != (state == DISABLE_DEACTIVATION))) {
@@ -499,17 +541,28 @@ void PhysicsWorld::ApplyFilter(BodySlot& b) {
 }
 
 void PhysicsWorld::WakeAround(const AABB& box) {
-    if (bodies_.empty())
+    if (bodies_.size() == bodyHoles_)
         return;
-    const AABB grown(box.center, box.extents + Vector3(0.05f));
-    for (BodySlot* b : bodies_) {
-        if (!b->active || !b->body || b->rb->isKinematic_)
-            continue;
-        btVector3 mn, mx;
-        b->body->getAabb(mn, mx);
-        if (grown.Intersects(AABB::FromMinMax(FromBt(mn), FromBt(mx))))
-            b->body->activate(true);
-    }
+    // The broad phase names the candidates (its boxes hold the bodies' own, a little
+    // grown); each is then tested on its exact bounds.
+    struct Waker : btBroadphaseAabbCallback {
+        AABB grown;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() != kBodySlot)
+                return true;
+            BodySlot& b = *static_cast<BodySlot*>(o->getUserPointer());
+            if (!b.active || !b.body || b.rb->isKinematic())
+                return true;
+            btVector3 mn, mx;
+            b.body->getAabb(mn, mx);
+            if (grown.Intersects(AABB::FromMinMax(FromBt(mn), FromBt(mx))))
+                b.body->activate(true);
+            return true;
+        }
+    } waker;
+    waker.grown = AABB(box.center, box.extents + Vector3(0.05f));
+    bt_->broadphase.aabbTest(ToBt(waker.grown.min()), ToBt(waker.grown.max()), waker);
 }
 
 }  // namespace engine

@@ -41,9 +41,12 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 void PhysicsWorld::SyncAll(bool stepping) {
+    CloseListHoles();
     hasDynamic_ = false;
     for (const BodySlot* b : bodies_)
         hasDynamic_ = hasDynamic_ || (b->active && b->body && !b->rb->isKinematic_);
+    // Before a step, what is awake gets its bounds (and its pairs) from the step.
+    boundsFromStep_ = stepping;
     for (BodySlot* b : bodies_) {
         if (b->active && b->body)
             SyncBody(*b, stepping);
@@ -52,6 +55,7 @@ void PhysicsWorld::SyncAll(bool stepping) {
         if (s->active && s->placed)
             SyncCollider(*s, false);
     }
+    boundsFromStep_ = false;
     syncedFrame_ = Engine::HasCurrent() ? Time::frameCount() : 0;
     syncedStep_ = stepCount_;
 }
@@ -90,7 +94,10 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool stepping) {
             if (!rb.isKinematic_)
                 body.activate(true);
         }
-        if (body.getBroadphaseHandle() && body.getBroadphaseHandle()->m_collisionFilterGroup != 0)
+        // Moved, it is awake for the step, which brings its bounds up to date.
+        b.moved = true;
+        if (!boundsFromStep_ && body.getBroadphaseHandle() &&
+            body.getBroadphaseHandle()->m_collisionFilterGroup != 0)
             bt_->world.updateSingleAabb(&body);
         b.synced = true;
         b.syncedChange = cc;
@@ -156,7 +163,8 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s, bool force) {
         }
     } else if (s.object) {
         s.object->setWorldTransform(world);
-        if (s.object->getBroadphaseHandle() &&
+        // Moved, it is awake for the step, which brings its bounds up to date.
+        if (!boundsFromStep_ && s.object->getBroadphaseHandle() &&
             s.object->getBroadphaseHandle()->m_collisionFilterGroup != 0)
             bt_->world.updateSingleAabb(s.object.get());
     }
@@ -179,7 +187,7 @@ void PhysicsWorld::PrepareQuery() {
 
 void PhysicsWorld::WriteBack() {
     for (BodySlot* b : bodies_) {
-        if (!b->active || !b->body || b->rb->isKinematic_)
+        if (!b || !b->active || !b->body || b->rb->isKinematic_)
             continue;
         btRigidBody& body = *b->body;
         if (!body.isActive())

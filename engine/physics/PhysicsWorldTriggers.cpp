@@ -100,12 +100,30 @@ void PhysicsWorld::PrepareNarrowPhase() {
     // A bare collider that did not move sleeps in Bullet: its pairs with other sleepers skip
     // the narrow phase and keep their last contacts, which are still true.
     for (ColliderSlot* s : colliders_) {
-        if (!s->object || !s->active || !s->placed || s->body)
+        if (!s || !s->object || !s->active || !s->placed || s->body)
             continue;
         const int want = s->moved ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
         if (s->object->getActivationState() != want)
             s->object->forceActivationState(want);
         s->moved = false;
+    }
+    // The same for kinematic bodies that have something to touch; standing still, they
+    // no longer keep awake what rests on them.
+    for (BodySlot* b : bodies_) {
+        if (!b || !b->active || !b->body || !b->rb->isKinematic_ || b->members.empty())
+            continue;
+        btRigidBody& body = *b->body;
+        const int want = b->moved ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+        if (body.getActivationState() != want) {
+            body.forceActivationState(want);
+            if (want == ISLAND_SLEEPING) {
+                // The velocity of its last move would still push what touches it.
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                body.setAngularVelocity(btVector3(0, 0, 0));
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+            }
+        }
+        b->moved = false;
     }
     // Trigger contacts of awake pairs are found afresh, or Bullet would keep points of
     // shapes that have just parted.
@@ -136,14 +154,14 @@ void PhysicsWorld::CollectPairs() {
                     continue;
                 if (!(a->trigger || b->trigger))
                     continue;
-                if (a->attached.IsSet() && a->attached == b->attached)
+                if (a->attachedId != 0 && a->attachedId == b->attachedId)
                     continue;
                 if (!(static_cast<unsigned>(matrix_[static_cast<std::size_t>(a->layer)]) &
                       (1u << b->layer)))
                     continue;
-                if (a->collider->GetInstanceID() > b->collider->GetInstanceID())
+                if (a->id > b->id)
                     std::swap(a, b);
-                const std::uint64_t key = PairKey(a->collider, b->collider);
+                const std::uint64_t key = (static_cast<std::uint64_t>(a->id) << 32) | b->id;
                 if (next_.empty() || next_.back().key != key)
                     next_.push_back({key, a, b});
                 if (onePair)

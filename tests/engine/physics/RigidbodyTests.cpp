@@ -212,6 +212,56 @@ TEST(Rigidbody, KinematicBodyPushesADynamicOne) {
     EXPECT_GT(ball.transform().position().x, pusher.transform().position().x + 0.9f);
 }
 
+// A stack as the track builds one: a kinematic cube standing on the ground and a dynamic
+// one on it that may only fall straight down.
+enum class Change { None, LowerMoves, LowerGoes, LowerFalls };
+
+struct SleepCase {
+    const char* name;
+    Change change;
+    float upperY;  // where the upper cube ends
+};
+
+class RestingStack : public ::testing::TestWithParam<SleepCase> {};
+
+TEST_P(RestingStack, SleepsOnAStillKinematicCubeAndWakesWhenItChanges) {
+    PhysicsFixture f;
+    f.Box("ground", {0, -0.5f, 0}, {20, 1, 20}, false, 8);
+    GameObject& lower = Cube(f, "lower", {0, 0.5f, 0});
+    lower.GetComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject& upper = Cube(f, "upper", {0, 1.5f, 0});
+    auto& rb = *upper.GetComponent<Rigidbody>();
+    rb.setConstraints(kFreezeRotation | kFreezePositionX | kFreezePositionZ);
+    f.t.Step(200);
+    EXPECT_TRUE(rb.IsSleeping());
+    EXPECT_NEAR(upper.transform().position().y, 1.5f, 0.02f);
+
+    switch (GetParam().change) {
+        case Change::None:
+            break;
+        case Change::LowerMoves:
+            lower.transform().setPosition({0, 0.25f, 0});
+            break;
+        case Change::LowerGoes:
+            lower.SetActive(false);
+            break;
+        case Change::LowerFalls:
+            lower.transform().setPosition({0, 2.0f, 0});
+            upper.transform().setPosition({0, 3.0f, 0});
+            lower.GetComponent<Rigidbody>()->setIsKinematic(false);
+            break;
+    }
+    f.t.Step(100);
+    EXPECT_NEAR(upper.transform().position().y, GetParam().upperY, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RestingStack,
+                         ::testing::Values(SleepCase{"Still", Change::None, 1.5f},
+                                           SleepCase{"LowerMovedDown", Change::LowerMoves, 1.25f},
+                                           SleepCase{"LowerDeactivated", Change::LowerGoes, 0.5f},
+                                           SleepCase{"LowerMayFall", Change::LowerFalls, 1.5f}),
+                         testing_support::CaseName());
+
 TEST(Rigidbody, ABodyWithoutCollidersStillFalls) {
     PhysicsFixture f;
     GameObject& go = GameObject::Create("bare");
