@@ -19,6 +19,7 @@
 #include "src/progression/DataPersistence.h"
 #include "src/progression/LeaderboardsService.h"
 #include "src/quality/QualityConfigurer.h"
+#include "src/quality/SettingsWidget.h"
 #include "src/scenes/GameAssets.h"
 #include "src/services/AdsFactory.h"
 #include "src/services/Metrics.h"
@@ -150,9 +151,13 @@ void Loader::BuildScreens() {
     progression::LeaderboardsService& leaderboards = progression::LeaderboardsService::Instance();
     std::vector<State*> states;
     if (auto* mainMenu = InstantiateScreen<MainMenu>(mainMenuScreenPrefab)) {
+        quality::SettingsWidget* settings = nullptr;
         if (settingsWidgetPrefab)
-            engine::Instantiate(settingsWidgetPrefab, &mainMenu->ContentTransform());
-        mainMenu->Initialize(&leaderboards, nullptr, appSharer_.get());
+            settings = engine::InstantiateAs<quality::SettingsWidget>(
+                settingsWidgetPrefab, &mainMenu->ContentTransform());
+        if (settings)
+            settings->SetQualityConfigurer(qualityConfigurer_.get());
+        mainMenu->Initialize(&leaderboards, settings, appSharer_.get());
         states.push_back(mainMenu);
     }
     if (auto* game = InstantiateScreen<Game>(gameScreenPrefab)) {

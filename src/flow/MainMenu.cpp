@@ -20,6 +20,7 @@
 #include "src/progression/DataPersistence.h"
 #include "src/progression/LeaderboardsService.h"
 #include "src/progression/StatsWidget.h"
+#include "src/quality/SettingsWidget.h"
 
 namespace tessvane::flow {
 
@@ -119,13 +120,28 @@ void MainMenu::OnEvent(const events::MMGameEvent& e) {
 }
 
 void MainMenu::Exit(State*) {
-    // The run starts at once; the menu animates away on top of it. The settings widget's
-    // own way out joins here when it comes.
-    if (!animator) {
+    // The run starts at once; the menu animates away on top of it, and goes once both its
+    // own way out and the settings widget's have played.
+    menuLeft = !animator;
+    settingsLeft = !settingsWidget;
+    if (animator)
+        screenExit.Play(*animator, [this] {
+            menuLeft = true;
+            DeactivateOnceBothLeft();
+        });
+    if (settingsWidget)
+        settingsHidden = settingsWidget->Hide()
+                             .Subscribe([this] {
+                                 settingsLeft = true;
+                                 DeactivateOnceBothLeft();
+                             })
+                             .AddTo(*this);
+    DeactivateOnceBothLeft();
+}
+
+void MainMenu::DeactivateOnceBothLeft() {
+    if (menuLeft && settingsLeft)
         gameObject().SetActive(false);
-        return;
-    }
-    screenExit.Play(*animator, [this] { gameObject().SetActive(false); });
 }
 
 void MainMenu::Update() {

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/events/EventBus.h"
+#include "engine/rx/Disposable.h"
 #include "src/flow/Instructions.h"
 #include "src/flow/ScreenExit.h"
 #include "src/flow/State.h"
@@ -77,6 +78,7 @@ class MainMenu : public State, public engine::EventListener<events::MMGameEvent>
 
   private:
     void PrepareButtons();
+    void DeactivateOnceBothLeft();
 
     progression::LeaderboardsService* leaderboardsService = nullptr;
     quality::SettingsWidget* settingsWidget = nullptr;
@@ -88,6 +90,9 @@ class MainMenu : public State, public engine::EventListener<events::MMGameEvent>
     engine::ScopedConnection shareHandler;
     engine::ScopedConnection gameEvents;
     ScreenExit screenExit;
+    engine::rx::Subscription settingsHidden;
+    bool menuLeft = false;
+    bool settingsLeft = false;
 };
 
 }  // namespace tessvane::flow

@@ -7,6 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "src/audio/ButtonSound.h"
+#include "src/audio/SoundClips.h"
 #include "src/quality/FpsCounter.h"
 #include "src/quality/ImageFader.h"
 #include "src/quality/QualityAutoConfigurer.h"
@@ -48,6 +50,7 @@ Icon RowIcon(GameObject& row, const std::string& name, int index) {
     auto& image = go.AddComponent<ui::Image>();
     image.color = kIconColour;
     auto& button = go.AddComponent<ui::Button>();
+    go.AddComponent<audio::ButtonSound>().clip = audio::Clip(audio::kButtonClip);
     GameObject& label = Child("Caption", go);
     Rect(label, {0.5f, 0}, {0.5f, 0}, {kIconStep + 8, 26}, {0, -14});
     ui::Text& caption = Shadowed(TextOn(label, "", 18, false));
@@ -72,6 +75,7 @@ void BuildSettingsWidget(GameObject& root) {
     gearImage.sprite = GearSprite();
     gearImage.color = kIconColour;
     widget.settingsButton = &gear.AddComponent<ui::Button>();
+    gear.AddComponent<audio::ButtonSound>().clip = audio::Clip(audio::kButtonClip);
 
     // Its pivot is its left end, at OriginalPositionX from the gear's centre.
     GameObject& row = Child("Row", root);

@@ -67,6 +67,7 @@ void BuildMain(engine::Scene&) {
     loader.playerController = player.controller;
     loader.mainCamera = player.cameraRig->GetComponentInChildren<engine::Camera>();
     loader.qualityConfigurerPrefab = QualityConfigurerTemplate();
+    loader.settingsWidgetPrefab = SettingsWidgetTemplate();
     AddTrackObjects(loader);
 }
 

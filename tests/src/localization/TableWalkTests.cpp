@@ -34,6 +34,7 @@
 #include "src/player/powerups/PowerUp.h"
 #include "src/progression/AppRaterTexts.h"
 #include "src/progression/SocialTexts.h"
+#include "src/quality/QualitySetting.h"
 #include "src/scenes/LoadingScreenTemplate.h"
 #include "src/scenes/PowerUpTemplates.h"
 #include "src/scenes/SceneNames.h"
@@ -189,6 +190,17 @@ TEST_F(EveryText, InEveryTableIsTranslatedDrawableAndFitsItsBox) {
         for (const std::string& key : flow::LoadingMessage::Keys()) {
             hint->text = TranslatorProvider::Translate(key);
             ExpectFits(*hint, code, scratch);
+        }
+        // The settings row names each graphics tier under its icon in turn.
+        quality::QualitySetting* tier = nullptr;
+        for (engine::GameObject* root : roots)
+            if (!tier)
+                tier = root->GetComponentInChildren<quality::QualitySetting>(true);
+        ASSERT_NE(tier, nullptr) << "the menu carries the settings row";
+        ASSERT_NE(tier->qualityLabel.get(), nullptr);
+        for (const char* key : {"quality_low", "quality_medium", "quality_high"}) {
+            tier->qualityLabel->text = TranslatorProvider::Translate(key);
+            ExpectFits(*tier->qualityLabel, code, scratch);
         }
         const engine::ShareSheetTexts share = progression::SocialTexts::ShareSheet();
         for (const std::string& said : {share.copied, share.notCopied}) {

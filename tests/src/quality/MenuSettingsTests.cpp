@@ -1,0 +1,105 @@
+// The settings widget as the loader places it on the main menu, and the menu's way out
+// waiting for the widget's.
+
+#include <gtest/gtest.h>
+
+#include "engine/app/StandardSystems.h"
+#include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "src/flow/Loader.h"
+#include "src/flow/MainMenu.h"
+#include "src/flow/Navigator.h"
+#include "src/quality/QualityConfigurer.h"
+#include "src/quality/SettingsWidget.h"
+#include "src/scenes/SceneNames.h"
+#include "tests/support/TestEngine.h"
+
+using namespace tessvane;
+
+namespace {
+
+class MenuSettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::FileSystem::Set(&files);
+        engine::Application::setPersistentDataPath("/data");
+        engine::InstallStandardSystems(t.engine());
+        scenes::RegisterScenes();
+        LoadMenu();
+    }
+    // A fresh load of the main scene, as every restart makes it.
+    void LoadMenu() {
+        engine::SceneManager::LoadScene(scenes::MainScene);
+        t.Step(2);
+        flow::Navigator* nav = flow::Navigator::instance();
+        menu = nav ? dynamic_cast<flow::MainMenu*>(nav->topState()) : nullptr;
+        ASSERT_NE(menu, nullptr);
+        widget = menu->SettingsWidget();
+        ASSERT_NE(widget, nullptr);
+    }
+    void TearDown() override {
+        flow::Loader::IsFirstRun = true;
+        engine::FileSystem::Set(nullptr);
+    }
+    // Frames from the switch to the run until the menu's object is inactive, and the
+    // frame the widget went.
+    struct Gone {
+        int widget = -1;
+        int menu = -1;
+    };
+    Gone LeaveForTheRun() {
+        flow::Navigator::instance()->SwitchState(flow::GameState::Game);
+        Gone gone;
+        for (int frame = 0; frame < 600 && gone.menu < 0; ++frame) {
+            t.Step();
+            if (gone.widget < 0 && !widget->gameObject().activeSelf())
+                gone.widget = frame;
+            if (!menu->gameObject().activeSelf())
+                gone.menu = frame;
+        }
+        return gone;
+    }
+
+    engine::MemoryFileSystem files;
+    testing_support::TestEngine t;
+    flow::MainMenu* menu = nullptr;
+    quality::SettingsWidget* widget = nullptr;
+};
+
+TEST_F(MenuSettings, TheWidgetSitsInTheMenusContentWithTheLoadersConfigurer) {
+    EXPECT_TRUE(widget->transform().IsChildOf(menu->ContentTransform()));
+    flow::Loader* loader = nullptr;
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+        if (!loader)
+            loader = root->GetComponent<flow::Loader>();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(loader->qualityConfigurer(), nullptr);
+    // No tier saved: the widget has applied Medium through the loader's configurer.
+    EXPECT_EQ(loader->qualityConfigurer()->AppliedTier(), quality::QualityTiers::Medium);
+    EXPECT_EQ(loader->qualityConfigurer()->MainCamera(), engine::Camera::main());
+}
+
+TEST_F(MenuSettings, TheMenuGoesOnceBothItsOwnWayOutAndTheWidgetsHavePlayed) {
+    // A way out four times as slow as the menu's keeps the menu up until it ends.
+    widget->animator->speed = 0.25f;
+    const Gone slowWidget = LeaveForTheRun();
+    ASSERT_GE(slowWidget.widget, 0);
+    EXPECT_EQ(slowWidget.menu, slowWidget.widget) << "the menu goes with the widget";
+
+    LoadMenu();
+    const Gone usual = LeaveForTheRun();
+    ASSERT_GE(usual.menu, 0);
+    EXPECT_LT(usual.menu, slowWidget.menu) << "the menu waited for the slow widget";
+    EXPECT_GE(usual.menu, usual.widget);
+
+    // A slow menu: the widget has long gone, the menu waits for its own way out.
+    LoadMenu();
+    menu->animator->speed = 0.25f;
+    const Gone slowMenu = LeaveForTheRun();
+    EXPECT_LT(slowMenu.widget, slowMenu.menu);
+    EXPECT_GT(slowMenu.menu, usual.menu);
+}
+
+}  // namespace
