@@ -1,6 +1,7 @@
 #include "src/player/Damage.h"
 
 #include "engine/core/Log.h"
+#include "src/player/ParticlesFxWithColorGradient.h"
 
 namespace tessvane::player {
 
@@ -35,6 +36,7 @@ void Damage::MakeDamageEffect() {
     engine::GameObject& made =
         engine::Instantiate(damageEffectPrefab, RootGameObjectForEffects.get());
     damageEffectInstance = made.GetComponent<IPlayableEffect>();
+    damageEffectColored = made.GetComponent<ParticlesFxWithColorGradient>();
     if (!damageEffectInstance) {
         engine::Log::Error("El efecto no implementa IPlayableEffect");
         engine::Destroy(made);
@@ -49,11 +51,14 @@ bool Damage::UseItOnce() {
     return hitsLeft > 0;
 }
 
-void Damage::PlayDamageEffect(engine::Vector3 position) {
+void Damage::PlayDamageEffect(engine::Vector3 position, const engine::Gradient* color) {
     if (!damageEffectObject && damageEffectPrefab)
         MakeDamageEffect();
-    if (damageEffectInstance && damageEffectObject)
-        damageEffectInstance->PlayEffect(position);
+    if (!damageEffectInstance || !damageEffectObject)
+        return;
+    if (color && damageEffectColored)
+        damageEffectColored->Color = *color;
+    damageEffectInstance->PlayEffect(position);
 }
 
 void Damage::Reset() {

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Gradient.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "src/player/IPlayableEffect.h"
 
 namespace tessvane::player {
+
+class ParticlesFxWithColorGradient;
 
 // What a shot carries into the cube it hits: the hit points it removes and how many cubes
 // it may still damage. Each shot has one hit effect of its own, reused for every hit.
@@ -23,7 +26,8 @@ class Damage : public engine::Behaviour {
 
     // Uses up one hit: true if there was one left.
     bool UseItOnce();
-    void PlayDamageEffect(engine::Vector3 position);
+    // With `color`, a hit effect that takes a colour plays in it (the cube's).
+    void PlayDamageEffect(engine::Vector3 position, const engine::Gradient* color = nullptr);
     // Back to full size and all hits.
     void Reset();
 
@@ -37,6 +41,7 @@ class Damage : public engine::Behaviour {
     void MakeDamageEffect();
 
     IPlayableEffect* damageEffectInstance = nullptr;
+    ParticlesFxWithColorGradient* damageEffectColored = nullptr;
     // Keeps the effect's object; the interface pointer is only good while it lives.
     engine::Ref<engine::GameObject> damageEffectObject;
     int originalDmgCount = 1;

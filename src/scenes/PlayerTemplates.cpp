@@ -22,6 +22,7 @@
 #include "src/player/FollowTopScreen.h"
 #include "src/player/InputController.h"
 #include "src/player/ParticlesFx.h"
+#include "src/player/ParticlesFxWithColorGradient.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerController.h"
 #include "src/player/Shot.h"
@@ -224,14 +225,17 @@ const engine::Template& ShotTemplate() {
 const engine::Template& ShotHitFxTemplate() {
     static const engine::Template t{
         "ShotHitFx", [](engine::GameObject& root) {
-            AddBurst(root, {.maxParticles = 8,
-                            .count = 6,
-                            .lifetime = {0.15f, 0.25f},
-                            .speed = {2, 5},
-                            .size = 0.22f,
-                            .radius = 0.1f,
-                            .colour = engine::Gradient({1, 1, 0.8f, 1}, {1, 0.6f, 0.2f, 0})});
-            root.AddComponent<player::ParticlesFx>();
+            // Hot sparks; the cube that is hit gives them its colour.
+            AddBurst(root, {.maxParticles = 10,
+                            .count = 8,
+                            .lifetime = {0.15f, 0.3f},
+                            .speed = {2.5f, 6.0f},
+                            .size = {0.15f, 0.3f},
+                            .radius = 0.15f,
+                            .colour = engine::Gradient({1.3f, 1.3f, 1.3f, 1}, {1, 1, 1, 0}),
+                            .drag = 2.0f});
+            auto& fx = root.AddComponent<player::ParticlesFxWithColorGradient>();
+            fx.Color = engine::Gradient({1, 1, 0.8f, 1}, {1, 0.6f, 0.2f, 1});
         }};
     return t;
 }
@@ -239,14 +243,44 @@ const engine::Template& ShotHitFxTemplate() {
 const engine::Template& PlayerDestroyedFxTemplate() {
     static const engine::Template t{
         "PlayerDestroyedFx", [](engine::GameObject& root) {
+            // The craft's own colours: ice white hull, cyan glow, the trail's deep blue.
+            const engine::Gradient fade({1, 1, 1, 1}, {1, 1, 1, 0});
+            // A blinding white-cyan flash that swells where the craft was.
+            engine::GameObject& flash = engine::GameObject::Create("Flash", root.transform());
+            AddBurst(flash,
+                     {.maxParticles = 6,
+                      .count = 5,
+                      .lifetime = {0.25f, 0.45f},
+                      .speed = {0.0f, 1.0f},
+                      .size = {3.0f, 4.5f},
+                      .radius = 0.2f,
+                      .colour = engine::Gradient({1.4f, 2.8f, 3.4f, 1}, {0.2f, 0.8f, 2.6f, 0}),
+                      .duration = 0.45f});
+            // Sparks flung far in the hull's and the glow's colours.
+            engine::GameObject& sparks = engine::GameObject::Create("Sparks", root.transform());
+            engine::ParticleSystem& sparkSystem = AddBurst(sparks, {.maxParticles = 120,
+                                                                    .count = 110,
+                                                                    .lifetime = {0.6f, 1.3f},
+                                                                    .speed = {5.0f, 16.0f},
+                                                                    .size = {0.3f, 0.7f},
+                                                                    .radius = 0.4f,
+                                                                    .colour = fade,
+                                                                    .drag = 1.6f,
+                                                                    .duration = 1.3f})
+                                                      .system();
+            sparkSystem.startColor = engine::Gradient({0.6f, 2.6f, 3.2f, 1}, {0.2f, 1.0f, 3.2f, 1});
+            sparkSystem.startColorMode = engine::ParticleSystem::StartColorMode::RandomFromGradient;
+            // Slow glowing embers in the trail's blue that hang where the craft broke up.
             AddBurst(root,
-                     {.maxParticles = 96,
-                      .count = 80,
-                      .lifetime = {0.5f, 1.0f},
-                      .speed = {3, 10},
-                      .size = 0.45f,
-                      .radius = 0.1f,
-                      .colour = engine::Gradient({1, 0.85f, 0.4f, 1}, {0.9f, 0.2f, 0.05f, 0})});
+                     {.maxParticles = 40,
+                      .count = 36,
+                      .lifetime = {1.0f, 1.8f},
+                      .speed = {1.0f, 4.0f},
+                      .size = {0.6f, 1.2f},
+                      .radius = 0.6f,
+                      .colour = engine::Gradient({0.3f, 0.9f, 3.0f, 1}, {0.1f, 0.2f, 1.4f, 0}),
+                      .drag = 1.0f,
+                      .duration = 1.8f});
             root.AddComponent<player::ParticlesFx>();
             // Each craft makes its own; a dead craft's goes a while after it went off (the
             // timer starts when it is first played), so second chances leave none behind.

@@ -20,6 +20,7 @@
 #include "src/flow/Loader.h"
 #include "src/player/FollowBottomScreen.h"
 #include "src/player/ParticlesFx.h"
+#include "src/player/ParticlesFxWithColorGradient.h"
 #include "src/progression/HighScoreInWorldController.h"
 #include "src/scenes/Bursts.h"
 #include "src/scenes/GameAssets.h"
@@ -27,6 +28,7 @@
 #include "src/scenes/TrackAssets.h"
 #include "src/track/BackgroundBlock.h"
 #include "src/track/BackgroundGenerator.h"
+#include "src/track/CubeHitFlash.h"
 #include "src/track/FloorLeadIn.h"
 #include "src/track/MaterialAnimators.h"
 #include "src/track/MoverBetweenLimits.h"
@@ -173,23 +175,43 @@ engine::MeshPtr TaperedFloor(const SegmentDesign& design) {
 }  // namespace
 
 const engine::Template& CubeDestroyEffectTemplate() {
-    static const engine::Template t{"CubeExplosion", [](engine::GameObject& root) {
-                                        AddBurst(root,
-                                                 {.maxParticles = 48,
-                                                  .count = 28,
-                                                  .lifetime = {0.35f, 0.7f},
-                                                  .speed = {3.0f, 8.0f},
-                                                  .size = {0.15f, 0.35f},
-                                                  .radius = 0.4f,
-                                                  // sparks keep the colour the cube gives them
-                                                  .colour = std::nullopt,
-                                                  .gravity = 0.6f,
-                                                  .drag = 1.5f,
-                                                  .duration = 0.4f,
-                                                  .playOnAwake = true});
-                                        root.AddComponent<player::ParticlesFx>();
-                                    }};
+    static const engine::Template t{
+        "CubeExplosion", [](engine::GameObject& root) {
+            // Sparks thrown wide, in the colour the cube gives them at each play.
+            AddBurst(root, {.maxParticles = 48,
+                            .count = 36,
+                            .lifetime = {0.35f, 0.75f},
+                            .speed = {4.0f, 10.0f},
+                            .size = {0.22f, 0.5f},
+                            .radius = 0.5f,
+                            .colour = engine::Gradient({1, 1, 1, 1}, {1, 1, 1, 0}),
+                            .gravity = 0.6f,
+                            .drag = 1.8f,
+                            .duration = 0.4f});
+            // A bright core that swells for an instant where the cube stood.
+            engine::GameObject& core = engine::GameObject::Create("Core", root.transform());
+            AddBurst(core, {.maxParticles = 4,
+                            .count = 3,
+                            .lifetime = {0.12f, 0.2f},
+                            .speed = {0.0f, 0.5f},
+                            .size = {1.6f, 2.2f},
+                            .radius = 0.1f,
+                            .colour = engine::Gradient({1.4f, 1.4f, 1.4f, 1}, {1, 1, 1, 0}),
+                            .duration = 0.2f});
+            root.AddComponent<player::ParticlesFxWithColorGradient>();
+        }};
     return t;
+}
+
+std::vector<engine::Gradient> CubeBandColors(const CubeLooks& looks) {
+    std::vector<engine::Gradient> made;
+    for (const engine::Color& c : looks.bands) {
+        // From the band's own colour, bright enough to glow, to a paler tint of it.
+        const glm::vec3 band(c.r, c.g, c.b);
+        const glm::vec3 pale = glm::mix(band, glm::vec3(1.0f), 0.55f);
+        made.emplace_back(glm::vec4(band * 2.0f, 1), glm::vec4(pale * 1.6f, 1));
+    }
+    return made;
 }
 
 engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
@@ -197,8 +219,9 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
     for (const engine::Color& c : looks.bands)
         bandMeshes->push_back(ColoredBox({kCubeWidth, 1.0f, kCubeWidth}, c));
     const engine::Color labelColor = looks.labelColor;
+    auto bandColors = std::make_shared<std::vector<engine::Gradient>>(CubeBandColors(looks));
     return engine::Template{
-        "TargetCube", [bandMeshes, labelColor](engine::GameObject& root) {
+        "TargetCube", [bandMeshes, bandColors, labelColor](engine::GameObject& root) {
             root.setTag("Cube");
             const int obstacles = Layer("Obstacles");
             root.setLayer(obstacles);
@@ -218,6 +241,8 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             renderer.setSharedMaterial(WorldMaterial());
             if (!bandMeshes->empty())
                 renderer.setMesh(bandMeshes->front());
+            auto& flash = model.AddComponent<track::CubeHitFlash>();
+            flash.renderer = &renderer;
 
             engine::GameObject& target =
                 engine::GameObject::Create("TargetCollider", root.transform());
@@ -250,6 +275,8 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             cube.colorMeshes = *bandMeshes;
             cube.mesh = &renderer;
             cube.glow = 0.35f;
+            cube.bandColors = *bandColors;
+            cube.hitFlash = &flash;
             cube.player = &GameAssets::Get().Player;
             // The names the sound manager's throttle knows them by.
             cube.cubeHitSound = audio::Clip(audio::SoundManager::SHOOT_SOUND_NAME);

@@ -9,10 +9,12 @@
 #include "src/flow/events/ExecuteActionOnGameEvent.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/Damage.h"
+#include "src/player/ParticlesFxWithColorGradient.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerVariable.h"
 #include "src/progression/ScoreUtil.h"
 #include "src/track/ColorChangerByMeshes.h"
+#include "src/track/CubeHitFlash.h"
 #include "src/track/MoverBetweenLimits.h"
 #include "src/track/ObstacleMoveController.h"
 
@@ -43,6 +45,7 @@ void TargetCube::Awake() {
     }
     auto changer = std::make_unique<ColorChangerByMeshes>(mesh, colorMeshes);
     changer->setGlow(glow);
+    bands_ = changer.get();
     colorChanger_ = std::move(changer);
     gameObject()
         .AddComponent<flow::events::ExecuteActionOnGameEvent>()
@@ -58,11 +61,13 @@ void TargetCube::MakeDestroyEffect() {
     if (destroyEffectObject || !destroyEffect)
         return;
     destroyEffectInstance_ = nullptr;
+    destroyEffectColored_ = nullptr;
     if (!rootGameObjectForFx)
         rootGameObjectForFx =
             &engine::GameObject::Create("[Pool] FX for " + gameObject().name()).transform();
     engine::GameObject& fx = engine::Instantiate(destroyEffect, rootGameObjectForFx.get());
     destroyEffectInstance_ = fx.GetComponent<player::IPlayableEffect>();
+    destroyEffectColored_ = fx.GetComponent<player::ParticlesFxWithColorGradient>();
     destroyEffectObject = &fx;
     if (!destroyEffectInstance_) {
         // A broken template: the cube still works, it only explodes without an effect.
@@ -141,10 +146,14 @@ void TargetCube::HandleCollision(engine::GameObject& other, engine::Vector3 posi
         return;
     if (destroyed_.Value())
         engine::Log::Error("Esto no tiene que Pasar! " + gameObject().name());
+    // The sparks take the colour the cube had when the shot arrived.
+    const engine::Gradient* hitColor = CurrentBandColor();
     DamageCurrentHp(damage->damagePoints);
-    damage->PlayDamageEffect(position);
+    damage->PlayDamageEffect(position, hitColor);
     PlayHitEffect();
     if (currentHp_ <= 0) {
+        // It breaks in the colour it had, not the lowest band its last hit showed.
+        burstColor_ = hitColor;
         StartDestroyFX();
         markAsDestroyed();
     }
@@ -161,12 +170,26 @@ void TargetCube::DamageCurrentHp(float damage) {
 }
 
 void TargetCube::PlayHitEffect() {
-    if (currentHp_ > 0)
-        audio::SoundManager::PlayEffectLimitedByTime(cubeHitSound, kSoundLimitMilliseconds);
+    if (currentHp_ <= 0)
+        return;
+    audio::SoundManager::PlayEffectLimitedByTime(cubeHitSound, kSoundLimitMilliseconds);
+    if (hitFlash)
+        hitFlash->Flash();
+}
+
+const engine::Gradient* TargetCube::CurrentBandColor() const {
+    if (!bands_ || bands_->band() < 0 ||
+        static_cast<std::size_t>(bands_->band()) >= bandColors.size())
+        return nullptr;
+    return &bandColors[static_cast<std::size_t>(bands_->band())];
 }
 
 void TargetCube::StartDestroyFX() {
     MakeDestroyEffect();
+    const engine::Gradient* color = burstColor_ ? burstColor_ : CurrentBandColor();
+    burstColor_ = nullptr;
+    if (color && destroyEffectColored_ && destroyEffectObject)
+        destroyEffectColored_->Color = *color;
     if (player::IPlayableEffect* fx = destroyEffectInstance())
         fx->PlayEffect(transform().position());
     audio::SoundManager::PlayEffectLimitedByTime(cubeDestroySound, kSoundLimitMilliseconds);

@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -20,11 +21,14 @@
 #include "src/track/pools/PoolableObjectHelper.h"
 
 namespace tessvane::player {
+class ParticlesFxWithColorGradient;
 class PlayerVariable;
-}
+}  // namespace tessvane::player
 
 namespace tessvane::track {
 
+class ColorChangerByMeshes;
+class CubeHitFlash;
 class MoverBetweenLimits;
 class ObstacleMoveController;
 
@@ -57,6 +61,11 @@ class TargetCube : public engine::Behaviour,
     engine::MeshRenderer* mesh = nullptr;
     // The band colour's share in the cube's emission.
     float glow = 0;
+    // Colours of the sparks a hit throws and of the burst, one per band, lowest first:
+    // both take the colour the cube shows. Empty leaves the effects' own colours.
+    std::vector<engine::Gradient> bandColors;
+    // Lights the cube up at every hit that leaves it standing; may be missing.
+    CubeHitFlash* hitFlash = nullptr;
     player::PlayerVariable* player = nullptr;
 
     // Common parent of every cube's destruction effect; made again after a scene reload.
@@ -106,11 +115,18 @@ class TargetCube : public engine::Behaviour,
     player::IPlayableEffect* destroyEffectInstance() const {
         return destroyEffectObject ? destroyEffectInstance_ : nullptr;
     }
+    // The colour of the band shown now; null without band colours.
+    const engine::Gradient* CurrentBandColor() const;
 
   private:
     void MakeDestroyEffect();
 
     player::IPlayableEffect* destroyEffectInstance_ = nullptr;
+    // The same effect when it takes a colour.
+    player::ParticlesFxWithColorGradient* destroyEffectColored_ = nullptr;
+    ColorChangerByMeshes* bands_ = nullptr;
+    // The colour the next burst takes, when a hit decided it.
+    const engine::Gradient* burstColor_ = nullptr;
     // The interface pointer is only good while this object lives.
     engine::Ref<engine::GameObject> destroyEffectObject;
     HitTargetAction onHitByShot;

@@ -11,10 +11,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystemComponent.h"
 #include "src/audio/SoundManager.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/Damage.h"
+#include "src/player/ParticlesFxWithColorGradient.h"
+#include "src/scenes/PlayerTemplates.h"
 #include "src/track/ColorChangerByMeshes.h"
+#include "src/track/CubeHitFlash.h"
 #include "tests/src/track/TrackTestWorld.h"
 
 using namespace tessvane;
@@ -270,6 +274,67 @@ TEST_F(Cubes, AGlowingCubeGivesOffItsBandsColourAndChangesItWithTheBand) {
     glowing.SetColor(0.9f);
     EXPECT_EQ(renderer.mesh(), bands[1]);
     EXPECT_EQ(renderer.emission(), engine::Color(0.5f, 0.25f, 0, 1));
+}
+
+// Whether every live particle of `fx` is mostly `channel` (0 red, 1 green, 2 blue), and
+// there is at least one.
+bool ParticlesLean(engine::GameObject& fx, int channel) {
+    std::vector<engine::ParticleSystemComponent*> systems;
+    fx.GetComponentsInChildren(systems, true);
+    int seen = 0;
+    for (engine::ParticleSystemComponent* ps : systems) {
+        for (int i = 0; i < ps->system().ParticleCount(); ++i) {
+            const glm::vec4 c = ps->system().GetParticle(i).startColor;
+            for (int other = 0; other < 3; ++other) {
+                if (other != channel && c[channel] < c[other] + 0.3f)
+                    return false;
+            }
+            ++seen;
+        }
+    }
+    return seen > 0;
+}
+
+TEST_F(Cubes, AHitLightsTheCubeUpAndItsSparksAndBurstTakeTheColourItShowed) {
+    // Five looks from blue (weakest) to red (strongest), as the test world's cube has.
+    track::TargetCube& red = Rent(10, 1, 10, {0, 0, 10});
+    track::TargetCube& blue = Rent(2, 1, 10, {3, 0, 10});
+    ASSERT_NE(red.hitFlash, nullptr);
+    auto* flash = red.hitFlash->renderer;
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->color(), engine::Color::White());
+
+    auto coloredShot = [&](float damage) -> player::Damage& {
+        player::Damage& d = Shot(damage);
+        d.damageEffectPrefab = scenes::ShotHitFxTemplate();
+        return d;
+    };
+    player::Damage& atRed = coloredShot(3);
+    red.HandleCollision(atRed.gameObject(), red.transform().position());
+    EXPECT_GT(flash->color().r, 1.5f) << "the hit cube glows at once";
+    w.t.Step(1);
+    ASSERT_NE(atRed.damageEffect(), nullptr);
+    auto* redSparks = dynamic_cast<player::ParticlesFxWithColorGradient*>(atRed.damageEffect());
+    ASSERT_NE(redSparks, nullptr);
+    EXPECT_TRUE(ParticlesLean(redSparks->gameObject(), 0)) << "sparks in the red cube's red";
+    w.t.StepSeconds(0.25f);
+    EXPECT_EQ(flash->color(), engine::Color::White()) << "and is plain again a moment later";
+
+    player::Damage& atBlue = coloredShot(1);
+    blue.HandleCollision(atBlue.gameObject(), blue.transform().position());
+    w.t.Step(1);
+    auto* blueSparks = dynamic_cast<player::ParticlesFxWithColorGradient*>(atBlue.damageEffect());
+    ASSERT_NE(blueSparks, nullptr);
+    EXPECT_TRUE(ParticlesLean(blueSparks->gameObject(), 2)) << "sparks in the blue cube's blue";
+
+    // A red cube broken by one big shot bursts red, though its last look is the lowest.
+    player::Damage& finisher = coloredShot(50);
+    red.HandleCollision(finisher.gameObject(), red.transform().position());
+    ASSERT_TRUE(red.destroyed().Value());
+    w.t.Step(1);
+    auto* burst = dynamic_cast<player::ParticlesFxWithColorGradient*>(red.destroyEffectInstance());
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(ParticlesLean(burst->gameObject(), 0));
 }
 
 // The shipped cube's two clips, through the sound manager's wall-clock windows.
