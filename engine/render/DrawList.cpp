@@ -39,7 +39,7 @@ void CameraDrawList::AddParticles(const ParticleSystem* system, const Material* 
 }
 
 void CameraDrawList::AddText(const Font* font, std::string_view text, const TextStyle& style,
-                             const glm::mat4& model, bool billboard) {
+                             const glm::mat4& model, bool billboard, bool onTop) {
     if (!font || text.empty()) {
         return;
     }
@@ -50,6 +50,7 @@ void CameraDrawList::AddText(const Font* font, std::string_view text, const Text
     item.style = style;
     item.model = model;
     item.billboard = billboard;
+    item.onTop = onTop;
     textChars.append(text);
     texts.push_back(item);
 }

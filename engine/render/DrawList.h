@@ -74,6 +74,8 @@ struct TextItem {
     TextStyle style;
     glm::mat4 model{1.0f};
     bool billboard = false;
+    // Drawn after the other texts with no depth test: nothing in the scene hides it.
+    bool onTop = false;
 };
 
 // The per-frame list of one camera. Clear() keeps every buffer, so filling it again the
@@ -89,9 +91,10 @@ class CameraDrawList {
     // Null material: additive soft dots.
     void AddParticles(const ParticleSystem* system, const Material* material = nullptr);
     // Text on the model's XY plane (runs along +x, up +y), or facing the camera with
-    // `billboard` (the model's translation and scale then place it). Copied.
+    // `billboard` (the model's translation and scale then place it); `onTop` draws it
+    // over the scene. Copied.
     void AddText(const Font* font, std::string_view text, const TextStyle& style,
-                 const glm::mat4& model, bool billboard = false);
+                 const glm::mat4& model, bool billboard = false, bool onTop = false);
 
     const std::vector<DrawItem>& Items() const { return items; }
     const std::vector<ParticleItem>& Particles() const { return particles; }

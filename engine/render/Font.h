@@ -28,6 +28,10 @@ struct TextStyle {
     TextAnchor anchor = TextAnchor::Middle;
     // Multiplies the font's line height between lines.
     float lineSpacing = 1.0f;
+    // World text only: a rim of this colour around each glyph, `outlineWidth` ems wide
+    // (clear or 0: none), so a label reads on any colour behind it.
+    glm::vec4 outlineColor{0.0f};
+    float outlineWidth = 0.0f;
 };
 
 // A TrueType font (or the first font of a collection) baked at one pixel size into a

@@ -541,39 +541,67 @@ void GlRenderer::DrawTexts(const CameraDrawList& list, const glm::mat4& viewProj
     }
     textVertices.clear();
     textBatches.clear();
-    // At most one glyph per byte: labels changing length do not reallocate.
+    // At most one glyph per byte, nine quads with a rim: labels changing length do not
+    // reallocate.
     std::size_t glyphBound = 0;
     for (const TextItem& t : texts) {
-        glyphBound += t.textLength;
+        glyphBound += t.textLength * (t.style.outlineColor.a > 0.0f ? 9 : 1);
     }
     textVertices.reserve(glyphBound * 6);
-    for (const Font* font : textFonts) {
-        const auto first = static_cast<std::uint32_t>(textVertices.size());
-        for (const TextItem& t : texts) {
-            if (t.font != font) {
-                continue;
+    // The rim's eight directions, as fractions of its width.
+    constexpr float kDiagonal = 0.7071f;
+    static constexpr glm::vec2 kRim[] = {{1, 0},
+                                         {-1, 0},
+                                         {0, 1},
+                                         {0, -1},
+                                         {kDiagonal, kDiagonal},
+                                         {-kDiagonal, kDiagonal},
+                                         {kDiagonal, -kDiagonal},
+                                         {-kDiagonal, -kDiagonal}};
+    // Depth-tested texts first, then those drawn over everything.
+    for (const bool onTop : {false, true}) {
+        for (const Font* font : textFonts) {
+            const auto first = static_cast<std::uint32_t>(textVertices.size());
+            for (const TextItem& t : texts) {
+                if (t.font != font || t.onTop != onTop) {
+                    continue;
+                }
+                glm::vec3 origin(t.model[3]);
+                glm::vec3 axisX(t.model[0]);
+                glm::vec3 axisY(t.model[1]);
+                if (t.billboard) {
+                    axisX = cameraRight * glm::length(axisX);
+                    axisY = cameraUp * glm::length(axisY);
+                }
+                auto emit = [&](glm::vec2 offset, glm::vec4 color) {
+                    auto place = [&](glm::vec2 p) {
+                        return origin + axisX * (p.x + offset.x) - axisY * (p.y + offset.y);
+                    };
+                    font->Layout(
+                        list.TextOf(t), t.style,
+                        [&](const Font::Glyph& g, glm::vec2 min, glm::vec2 max) {
+                            const SpriteVertex tl{place(min), g.uvMin, color};
+                            const SpriteVertex tr{
+                                place({max.x, min.y}), {g.uvMax.x, g.uvMin.y}, color};
+                            const SpriteVertex br{place(max), g.uvMax, color};
+                            const SpriteVertex bl{
+                                place({min.x, max.y}), {g.uvMin.x, g.uvMax.y}, color};
+                            textVertices.insert(textVertices.end(), {tl, bl, br, tl, br, tr});
+                        });
+                };
+                // The whole rim before the glyphs, so no glyph's rim covers its neighbour.
+                if (t.style.outlineColor.a > 0.0f && t.style.outlineWidth > 0.0f) {
+                    const float width = t.style.outlineWidth * t.style.size;
+                    for (const glm::vec2& d : kRim) {
+                        emit(d * width, t.style.outlineColor);
+                    }
+                }
+                emit(glm::vec2(0.0f), t.style.color);
             }
-            const glm::vec4 color = t.style.color;
-            glm::vec3 origin(t.model[3]);
-            glm::vec3 axisX(t.model[0]);
-            glm::vec3 axisY(t.model[1]);
-            if (t.billboard) {
-                axisX = cameraRight * glm::length(axisX);
-                axisY = cameraUp * glm::length(axisY);
+            const auto count = static_cast<std::uint32_t>(textVertices.size()) - first;
+            if (count > 0) {
+                textBatches.push_back(TextBatch{&font->Atlas(), first, count, onTop});
             }
-            auto place = [&](glm::vec2 p) { return origin + axisX * p.x - axisY * p.y; };
-            font->Layout(
-                list.TextOf(t), t.style, [&](const Font::Glyph& g, glm::vec2 min, glm::vec2 max) {
-                    const SpriteVertex tl{place(min), g.uvMin, color};
-                    const SpriteVertex tr{place({max.x, min.y}), {g.uvMax.x, g.uvMin.y}, color};
-                    const SpriteVertex br{place(max), g.uvMax, color};
-                    const SpriteVertex bl{place({min.x, max.y}), {g.uvMin.x, g.uvMax.y}, color};
-                    textVertices.insert(textVertices.end(), {tl, bl, br, tl, br, tr});
-                });
-        }
-        const auto count = static_cast<std::uint32_t>(textVertices.size()) - first;
-        if (count > 0) {
-            textBatches.push_back(TextBatch{&font->Atlas(), first, count});
         }
     }
     if (textBatches.empty()) {
@@ -588,10 +616,10 @@ void GlRenderer::DrawTexts(const CameraDrawList& list, const glm::mat4& viewProj
     glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform1i(program->mainTex, 0);
     SetBlend(BlendMode::Transparent);
-    SetDepth(true, false);
     SetCull(false);
     glBindVertexArray(spriteVao.id);
     for (const TextBatch& b : textBatches) {
+        SetDepth(!b.onTop, false);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.texture->Handle());
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));

@@ -55,6 +55,7 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
         const Texture* texture;
         std::uint32_t first;
         std::uint32_t count;
+        bool onTop;
     };
     struct Output {
         unsigned framebuffer = 0;

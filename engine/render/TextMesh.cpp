@@ -26,7 +26,13 @@ void TextMesh::Submit(CameraDrawList& list, const CameraFrame&) {
     style.alignment = alignment;
     style.anchor = anchor;
     style.lineSpacing = lineSpacing;
-    list.AddText(font.get(), text, style, transform().localToWorldMatrix(), billboard);
+    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+        // The rim fades with the text.
+        style.outlineColor = outlineColor.ToVector();
+        style.outlineColor.a *= color.a;
+        style.outlineWidth = outlineWidth;
+    }
+    list.AddText(font.get(), text, style, transform().localToWorldMatrix(), billboard, onTop);
 }
 
 }  // namespace engine

@@ -23,6 +23,11 @@ class TextMesh final : public Renderable {
     TextAnchor anchor = TextAnchor::Middle;
     float lineSpacing = 1.0f;
     bool billboard = false;
+    // A rim around the glyphs (clear: none), `outlineWidth` ems wide.
+    Color outlineColor = Color::Clear();
+    float outlineWidth = 0.08f;
+    // Drawn over the scene: no geometry in front of it hides it.
+    bool onTop = false;
     // Null: the engine's bold sans, loaded the first time the text is drawn.
     FontPtr font;
 

@@ -257,12 +257,16 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
                                      {kCubeWidth - 0.1f, kTriggerHeight, kCubeWidth - 0.1f}, true);
 
             engine::GameObject& label = engine::GameObject::Create("HitPoints", root.transform());
-            // Clear of the cube: the billboard leans back toward the camera by its pitch.
-            label.transform().setLocalPosition({0, 0.5f, -kCubeWidth * 0.5f - 0.3f});
+            // On the middle of the face toward the camera, drawn over the scene so the
+            // cube in front never covers it, with a dark rim that reads on every band.
+            label.transform().setLocalPosition({0, 0.5f, -kCubeWidth * 0.5f});
             auto& text = label.AddComponent<engine::TextMesh>();
-            text.size = 0.55f;
+            text.size = 0.62f;
             text.color = labelColor;
             text.billboard = true;
+            text.onTop = true;
+            text.outlineColor = {0.03f, 0.04f, 0.1f, 0.95f};
+            text.outlineWidth = 0.09f;
 
             root.AddComponent<track::MoverBetweenLimits>();
             auto& cube = root.AddComponent<track::TargetCube>();

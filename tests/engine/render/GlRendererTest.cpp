@@ -267,6 +267,47 @@ TEST_F(GlRendering, WorldTextOfManyLabelsIsOneDrawCall) {
     EXPECT_GT(lit, 10);
 }
 
+TEST_F(GlRendering, AnOnTopLabelShowsThroughTheBoxInFrontAndItsRimDarkensAroundIt) {
+    auto font = Font::Default(true);
+    ASSERT_TRUE(font);
+    auto box = meshes::Cube();
+    auto grey = materials::Unlit({0.5f, 0.5f, 0.5f, 1});
+    // A white label behind a grey box that covers the middle of the view.
+    auto render = [&](bool onTop, glm::vec4 rim) {
+        CameraDrawList list;
+        list.camera = FrontCamera();
+        list.Add(box.get(), grey.get(), glm::scale(glm::mat4(1.0f), glm::vec3(1.6f)));
+        TextStyle style;
+        style.size = 0.9f;
+        style.outlineColor = rim;
+        style.outlineWidth = 0.12f;
+        list.AddText(font.get(), "8", style, glm::translate(glm::mat4(1.0f), {0, 0, -2}), true,
+                     onTop);
+        return Render(list);
+    };
+    auto count = [](const Image& img, auto test) {
+        int n = 0;
+        for (int x = Width / 2 - 20; x < Width / 2 + 20; ++x) {
+            for (int y = Height / 2 - 20; y < Height / 2 + 20; ++y) {
+                n += test(img.At(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    auto white = [](glm::u8vec4 c) { return std::min({c.r, c.g, c.b}) > 200; };
+    auto dark = [](glm::u8vec4 c) { return Brightness(c) < 60; };
+
+    const Image hidden = render(false, glm::vec4(0));
+    EXPECT_EQ(count(hidden, white), 0) << "a depth-tested label behind the box is hidden";
+    const Image shown = render(true, glm::vec4(0));
+    EXPECT_GT(count(shown, white), 20) << "an on-top one is not";
+    EXPECT_EQ(count(shown, dark), 0);
+    const Image rimmed = render(true, glm::vec4(0, 0, 0, 1));
+    EXPECT_GT(count(rimmed, white), 20);
+    EXPECT_GT(count(rimmed, dark), 20) << "the rim darkens the box around the glyph";
+    EXPECT_EQ(renderer->Stats().drawCalls, 2) << "box and text: the rim is in the text's call";
+}
+
 struct HdrCase {
     const char* name;
     RenderTargetFormat format;
