@@ -88,6 +88,14 @@ bool GameAssets::Apply(common::ContentReader& r) {
     camera.craftViewportY = r.Float("/camera/craftViewportY", Camera.craftViewportY, 0.0f, 1.0f);
     camera.shakeDuration = r.Float("/camera/shakeDuration", Camera.shakeDuration, 0.0f, 10.0f);
     camera.shakeMagnitude = r.Float("/camera/shakeMagnitude", Camera.shakeMagnitude, 0.0f, 20.0f);
+    PowerUpsTuning powerUps;
+    powerUps.Damage = ReadPowerUp(r, "damage", PowerUps.Damage);
+    powerUps.Speed = ReadPowerUp(r, "speed", PowerUps.Speed);
+    powerUps.MultiShot = ReadPowerUp(r, "multiShot", PowerUps.MultiShot);
+    powerUps.damageMultiplier =
+        r.Int("/powerUps/damage/damageMultiplier", PowerUps.damageMultiplier, 1, 1000);
+    powerUps.speedMultiplier =
+        r.Float("/powerUps/speed/speedMultiplier", PowerUps.speedMultiplier, 1.0f, 10.0f);
     if (!r.ok())
         return false;
     ScrollVelocity.SetInitialValue(scroll);
@@ -98,8 +106,21 @@ bool GameAssets::Apply(common::ContentReader& r) {
     ShotSpeed.SetInitialValue(shotSpeed);
     Movement = movement;
     Camera = camera;
+    PowerUps = powerUps;
     ResetVariables();
     return true;
+}
+
+PowerUpTuning GameAssets::ReadPowerUp(common::ContentReader& r, const std::string& kind,
+                                      const PowerUpTuning& builtIn) {
+    const std::string at = "/powerUps/" + kind + "/";
+    PowerUpTuning t;
+    t.duration = r.Float(at + "duration", builtIn.duration, 0.5f, 120.0f);
+    t.timeBeforeBlink = r.Float(at + "timeBeforeBlink", builtIn.timeBeforeBlink, 0.0f, 120.0f);
+    // The aura would have to blink before the boost began.
+    if (t.timeBeforeBlink > t.duration)
+        r.Fail(at + "timeBeforeBlink", "must not be longer than " + at + "duration");
+    return t;
 }
 
 }  // namespace tessvane::scenes

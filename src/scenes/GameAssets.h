@@ -34,6 +34,22 @@ struct CameraTuning {
     float shakeMagnitude = 0.6f;
 };
 
+// One kind of power-up: how long its boost lasts and how long before the end its aura
+// starts to blink.
+struct PowerUpTuning {
+    float duration = 8.0f;
+    float timeBeforeBlink = 3.0f;
+};
+
+struct PowerUpsTuning {
+    PowerUpTuning Damage;
+    PowerUpTuning Speed;
+    PowerUpTuning MultiShot;
+    // What one damage boost multiplies the damage by, one speed boost the fire rate.
+    int damageMultiplier = 3;
+    float speedMultiplier = 1.1f;
+};
+
 // The shared data assets: tuning and scene variables, made once per process from
 // content/ and shared by reference by every scene load. Loading resets each variable
 // to its initial value.
@@ -60,6 +76,7 @@ class GameAssets {
     flow::events::TransformVariable ShotsDestroyerCollider{{}, "ShotsDestroyerCollider"};
     MovementTuning Movement;
     CameraTuning Camera;
+    PowerUpsTuning PowerUps;
 
     player::PlayerVariable Player;
     player::PlayerParameters PlayerParameters;
@@ -72,6 +89,8 @@ class GameAssets {
     bool Read(common::ContentReader& r);
     // Reads every value; applies them only when all are right.
     bool Apply(common::ContentReader& r);
+    static PowerUpTuning ReadPowerUp(common::ContentReader& r, const std::string& kind,
+                                     const PowerUpTuning& builtIn);
     std::string lastErrors_;
 };
 

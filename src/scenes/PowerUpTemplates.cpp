@@ -25,11 +25,6 @@ namespace tessvane::scenes {
 
 namespace {
 
-// Seconds of game time each boost lasts; the aura blinks through the last three.
-constexpr float kDamageSeconds = 8.0f;
-constexpr float kSpeedSeconds = 8.0f;
-constexpr float kMultiShotSeconds = 8.0f;
-
 struct Look {
     glm::vec4 color;
     // Translation key of the label.
@@ -67,7 +62,7 @@ void BuildBurst(engine::GameObject& root) {
 // The pick-up: a spinning-looking tilted cube in its kind's colour, a trigger the craft
 // flies through, and the label that floats up when taken.
 void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look& look,
-                  const std::string& kind, float duration) {
+                  const std::string& kind, const PowerUpTuning& tuning) {
     root.setTag(std::string(track::pools::CollectablesPoolReturnableCollider::POWER_UP_TAG));
     root.setLayer(PowerUpLayer());
     auto& trigger = root.AddComponent<engine::BoxCollider>();
@@ -98,7 +93,8 @@ void BuildPowerUp(engine::GameObject& root, player::PowerUp& powerUp, const Look
     text.billboard = true;
     label.SetActive(false);
 
-    powerUp.duration = duration;
+    powerUp.duration = tuning.duration;
+    powerUp.timeBeforeBlink = tuning.timeBeforeBlink;
     powerUp.player = &GameAssets::Get().Player;
     powerUp.objectToDeactivateAfterPickup = &body;
     powerUp.displayText = &label;
@@ -135,18 +131,22 @@ const engine::Template& PowerUpAuraTemplate(const std::string& kind) {
 
 const engine::Template& DamagePowerUpTemplate() {
     static const engine::Template t{"DamagePowerUp", [](engine::GameObject& root) {
+                                        const PowerUpsTuning& tuning = GameAssets::Get().PowerUps;
                                         auto& p = root.AddComponent<player::DamagePowerUp>();
+                                        p.damageMultiplier = tuning.damageMultiplier;
                                         BuildPowerUp(root, p, kDamageLook, "DamagePowerUp",
-                                                     kDamageSeconds);
+                                                     tuning.Damage);
                                     }};
     return t;
 }
 
 const engine::Template& SpeedShotPowerUpTemplate() {
     static const engine::Template t{"SpeedShotPowerUp", [](engine::GameObject& root) {
+                                        const PowerUpsTuning& tuning = GameAssets::Get().PowerUps;
                                         auto& p = root.AddComponent<player::SpeedShotPowerUp>();
+                                        p.speedMultiplier = tuning.speedMultiplier;
                                         BuildPowerUp(root, p, kSpeedLook, "SpeedShotPowerUp",
-                                                     kSpeedSeconds);
+                                                     tuning.Speed);
                                     }};
     return t;
 }
@@ -155,7 +155,7 @@ const engine::Template& MultiShotPowerUpTemplate() {
     static const engine::Template t{"MultiShotPowerUp", [](engine::GameObject& root) {
                                         auto& p = root.AddComponent<player::MultiShotPowerUp>();
                                         BuildPowerUp(root, p, kMultiLook, "MultiShotPowerUp",
-                                                     kMultiShotSeconds);
+                                                     GameAssets::Get().PowerUps.MultiShot);
                                     }};
     return t;
 }

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextMesh.h"
+#include "src/common/Content.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/ParticlesFx.h"
 #include "src/player/PlayerCharacter.h"
@@ -374,6 +375,47 @@ INSTANTIATE_TEST_SUITE_P(Paths, AnOldBurst,
                          ::testing::Values(EarlyReturn::PastTheReturnVolume,
                                            EarlyReturn::OnTheCraftsDeath),
                          [](const auto& testCase) { return std::string(Name(testCase.param)); });
+
+// The boosts as content sets them: other lengths, warnings and strengths than shipped.
+TEST_F(PowerUpTest, DurationsBlinkTimesAndMultipliersComeFromTheTuning) {
+    auto tuning = common::ContentReader::Load("tuning.json").root();
+    tuning["powerUps"]["damage"] = {
+        {"duration", 2.0}, {"timeBeforeBlink", 1.0}, {"damageMultiplier", 5}};
+    tuning["powerUps"]["speed"] = {
+        {"duration", 3.0}, {"timeBeforeBlink", 0.5}, {"speedMultiplier", 2.0}};
+    tuning["powerUps"]["multiShot"] = {{"duration", 4.0}, {"timeBeforeBlink", 2.0}};
+    ASSERT_TRUE(assets.LoadFromText(tuning.dump())) << assets.lastErrors();
+    craft = &SpawnCraft();
+    const float damage = Damage();
+    const float rate = Rate();
+    TripleShotLog log;
+    auto& d = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
+    auto& s = Make<SpeedShotPowerUp>(scenes::SpeedShotPowerUpTemplate());
+    auto& m = Make<MultiShotPowerUp>(scenes::MultiShotPowerUpTemplate());
+    PickUp(d);
+    PickUp(s);
+    PickUp(m);
+    EXPECT_FLOAT_EQ(Damage(), 5 * damage);
+    EXPECT_FLOAT_EQ(Rate(), 2 * rate);
+    EXPECT_EQ(log.events, (std::vector<int>{+1}));
+
+    StepSeconds(0.9f);
+    EXPECT_FALSE(Aura(DamagePowerUp::NAME)->blink()->IsBlinking());
+    StepSeconds(0.2f);  // 1.1 s: 1 s before the damage boost's end
+    EXPECT_TRUE(Aura(DamagePowerUp::NAME)->blink()->IsBlinking());
+    EXPECT_FALSE(Aura(SpeedShotPowerUp::NAME)->blink()->IsBlinking());
+    StepSeconds(1.0f);  // 2.1 s
+    EXPECT_FLOAT_EQ(Damage(), damage);
+    EXPECT_FLOAT_EQ(Rate(), 2 * rate);
+    EXPECT_FALSE(Aura(SpeedShotPowerUp::NAME)->blink()->IsBlinking());
+    StepSeconds(0.5f);  // 2.6 s: 0.5 s before the speed boost's end
+    EXPECT_TRUE(Aura(SpeedShotPowerUp::NAME)->blink()->IsBlinking());
+    StepSeconds(0.5f);  // 3.1 s
+    EXPECT_FLOAT_EQ(Rate(), rate);
+    EXPECT_EQ(log.events, (std::vector<int>{+1}));
+    StepSeconds(1.0f);  // 4.1 s
+    EXPECT_EQ(log.events, (std::vector<int>{+1, -1}));
+}
 
 // How far `c` is from the nearest point of `g`.
 float DistanceToGradient(const engine::Gradient& g, glm::vec4 c) {

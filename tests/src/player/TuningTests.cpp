@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "src/common/Content.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerParameters.h"
@@ -86,22 +89,19 @@ TEST(GameAssets, BrokenTuningKeepsBuiltInValuesAndSaysWhere) {
     EXPECT_TRUE(assets.Load()) << "the shipped tuning is valid:\n" << assets.lastErrors();
 }
 
-TEST(GameAssets, ThePlayerAndCameraTuningIsCheckedWithItsPath) {
-    TestEngine t;
+// One value of the shipped tuning changed at a JSON pointer, and what the loader must say.
+struct Refusal {
+    const char* pointer;
+    nlohmann::json value;
+    const char* error;
+};
+
+// Each change on its own is refused, naming the file and the path; `unchanged` checks
+// that the built-in values stay.
+template <class Check>
+void ExpectEachRefused(std::initializer_list<Refusal> cases, Check unchanged) {
     auto& assets = scenes::GameAssets::Get();
-    struct Case {
-        const char* pointer;  // JSON pointer of the value changed
-        nlohmann::json value;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"/player/shotSpeed", 8.0, "/player/shotSpeed: must be faster than /player/scrollVelocity"},
-        {"/player/shooterFireRate", 0.0, "/player/shooterFireRate: 0.000000 is out of range"},
-        {"/player/maxDegreesDelta", "steep", "/player/maxDegreesDelta: must be a number"},
-        {"/camera/pitch", 90.0, "/camera/pitch: 90.000000 is out of range"},
-        {"/camera/craftViewportY", nullptr, "/camera/craftViewportY: must be a number"},
-    };
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         SCOPED_TRACE(c.pointer);
         auto tuning = common::ContentReader::Load("tuning.json").root();
         tuning[nlohmann::json::json_pointer(c.pointer)] = c.value;
@@ -109,13 +109,65 @@ TEST(GameAssets, ThePlayerAndCameraTuningIsCheckedWithItsPath) {
         EXPECT_NE(assets.lastErrors().find(std::string("tuning.json: ") + c.error),
                   std::string::npos)
             << assets.lastErrors();
-        EXPECT_FLOAT_EQ(assets.ShotSpeed.Value, 32.0f) << "the built-in values stay";
+        unchanged(assets);
     }
+}
+
+// What the loader says of the shipped tuning without the value at `object`/`key`.
+std::string ErrorsWithout(const char* object, const char* key) {
+    auto& assets = scenes::GameAssets::Get();
     auto tuning = common::ContentReader::Load("tuning.json").root();
-    tuning["camera"].erase("distance");
+    tuning[nlohmann::json::json_pointer(object)].erase(key);
     EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
-    EXPECT_NE(assets.lastErrors().find("/camera/distance: missing"), std::string::npos);
+    std::string errors = assets.lastErrors();
     EXPECT_TRUE(assets.Load());
+    return errors;
+}
+
+TEST(GameAssets, ThePlayerAndCameraTuningIsCheckedWithItsPath) {
+    TestEngine t;
+    ExpectEachRefused(
+        {
+            {"/player/shotSpeed", 8.0,
+             "/player/shotSpeed: must be faster than /player/scrollVelocity"},
+            {"/player/shooterFireRate", 0.0, "/player/shooterFireRate: 0.000000 is out of range"},
+            {"/player/maxDegreesDelta", "steep", "/player/maxDegreesDelta: must be a number"},
+            {"/camera/pitch", 90.0, "/camera/pitch: 90.000000 is out of range"},
+            {"/camera/craftViewportY", nullptr, "/camera/craftViewportY: must be a number"},
+        },
+        [](const scenes::GameAssets& assets) {
+            EXPECT_FLOAT_EQ(assets.ShotSpeed.Value, 32.0f) << "the built-in values stay";
+        });
+    EXPECT_NE(ErrorsWithout("/camera", "distance").find("/camera/distance: missing"),
+              std::string::npos);
+}
+
+TEST(GameAssets, ThePowerUpTuningIsCheckedWithItsPath) {
+    TestEngine t;
+    ExpectEachRefused(
+        {
+            {"/powerUps/damage/duration", 0.1,
+             "/powerUps/damage/duration: 0.100000 is out of range"},
+            {"/powerUps/speed/timeBeforeBlink", 9.0,
+             "/powerUps/speed/timeBeforeBlink: must not be longer than /powerUps/speed/duration"},
+            {"/powerUps/multiShot/timeBeforeBlink", -1.0,
+             "/powerUps/multiShot/timeBeforeBlink: -1.000000 is out of range"},
+            {"/powerUps/multiShot/duration", "long",
+             "/powerUps/multiShot/duration: must be a number"},
+            {"/powerUps/damage/damageMultiplier", 2.5,
+             "/powerUps/damage/damageMultiplier: must be an integer"},
+            {"/powerUps/damage/damageMultiplier", 0,
+             "/powerUps/damage/damageMultiplier: 0 is out of range"},
+            {"/powerUps/speed/speedMultiplier", 0.5,
+             "/powerUps/speed/speedMultiplier: 0.500000 is out of range"},
+        },
+        [](const scenes::GameAssets& assets) {
+            EXPECT_FLOAT_EQ(assets.PowerUps.Damage.duration, 8.0f) << "the built-in values stay";
+            EXPECT_EQ(assets.PowerUps.damageMultiplier, 3);
+        });
+    EXPECT_NE(
+        ErrorsWithout("/powerUps/speed", "duration").find("/powerUps/speed/duration: missing"),
+        std::string::npos);
 }
 
 }  // namespace
