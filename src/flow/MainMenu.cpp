@@ -20,6 +20,7 @@
 #include "src/progression/DataPersistence.h"
 #include "src/progression/LeaderboardsService.h"
 #include "src/progression/StatsWidget.h"
+#include "src/quality/SafeAreaFixer.h"
 #include "src/quality/SettingsWidget.h"
 
 namespace tessvane::flow {
@@ -65,7 +66,12 @@ void MainMenu::Enter(State* from) {
         engine::Camera* camera = engine::Camera::main();
         if (player::PlayerCharacter* craft = player->get(); craft && camera && stats) {
             const engine::Vector3 v = camera->WorldToViewportPoint(craft->transform().position());
-            stats->setAnchors({v.x, v.y}, {v.x, v.y});
+            engine::Vector2 at{v.x, v.y};
+            // The screen's point, in a parent kept clear of a notch.
+            if (engine::Transform* parent = stats->transform().parent())
+                if (auto* fixer = parent->gameObject().GetComponent<quality::SafeAreaFixer>())
+                    at = fixer->ScreenPointInPanel(at);
+            stats->setAnchors(at, at);
         }
     }
     audio::SoundManager::PlayBackgroundMusic("MenuMusic");

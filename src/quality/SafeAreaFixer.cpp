@@ -28,16 +28,29 @@ void SafeAreaFixer::Awake() {
         ignoreSafeAreaTop ? FullScreenTopAnchorY : (safeAreaRect.y + safeAreaRect.height) / height};
 }
 
-void SafeAreaFixer::Start() {
-    if (!rectTransform || SameRect(screenRect, safeAreaRect) || screenRect.width <= 0 ||
+bool SafeAreaFixer::Fits() const {
+    if (fitted)
+        return true;
+    if (started || !rectTransform || SameRect(screenRect, safeAreaRect) || screenRect.width <= 0 ||
         screenRect.height <= 0)
-        return;
-    const engine::Vector2 min = rectTransform->anchorMin();
-    const engine::Vector2 max = rectTransform->anchorMax();
+        return false;
     // Only a panel stretched over its parent is a full-screen panel.
-    if (min != engine::Vector2(0, 0) || max != engine::Vector2(1, 1))
-        return;
-    rectTransform->setAnchors(safeAreaAnchorMin, safeAreaAnchorMax);
+    return rectTransform->anchorMin() == engine::Vector2(0, 0) &&
+           rectTransform->anchorMax() == engine::Vector2(1, 1);
+}
+
+void SafeAreaFixer::Start() {
+    fitted = Fits();
+    started = true;
+    if (fitted)
+        rectTransform->setAnchors(safeAreaAnchorMin, safeAreaAnchorMax);
+}
+
+engine::Vector2 SafeAreaFixer::ScreenPointInPanel(engine::Vector2 point) const {
+    const engine::Vector2 size = safeAreaAnchorMax - safeAreaAnchorMin;
+    if (!Fits() || size.x <= 0 || size.y <= 0)
+        return point;
+    return (point - safeAreaAnchorMin) / size;
 }
 
 }  // namespace tessvane::quality

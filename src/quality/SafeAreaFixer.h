@@ -25,13 +25,22 @@ class SafeAreaFixer final : public engine::Behaviour {
 
     engine::Vector2 SafeAreaAnchorMin() const { return safeAreaAnchorMin; }
     engine::Vector2 SafeAreaAnchorMax() const { return safeAreaAnchorMax; }
+    // Where a point of the whole screen (0 to 1 each way) falls in the panel once it is
+    // fitted, already between its making and its start: for children anchored to what
+    // shows on the screen, like the world under the interface.
+    engine::Vector2 ScreenPointInPanel(engine::Vector2 point) const;
 
   private:
+    // Whether the panel is (or, once started, will be) shrunk to the safe area.
+    bool Fits() const;
+
     engine::Ref<engine::ui::RectTransform> rectTransform;
     engine::Rect screenRect;
     engine::Rect safeAreaRect;
     engine::Vector2 safeAreaAnchorMin{0, 0};
     engine::Vector2 safeAreaAnchorMax{1, 1};
+    bool started = false;
+    bool fitted = false;
 };
 
 }  // namespace tessvane::quality

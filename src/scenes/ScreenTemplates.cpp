@@ -28,6 +28,7 @@
 #include "src/progression/StatsWidget.h"
 #include "src/progression/UpgradeButtonWidget.h"
 #include "src/progression/UpgradesWidget.h"
+#include "src/quality/SafeAreaFixer.h"
 #include "src/scenes/DeadMenuTemplates.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PlayerTemplates.h"
@@ -236,6 +237,9 @@ const engine::Template& MainMenuScreenTemplate() {
     static const engine::Template t{
         "MainMenu", [](GameObject& root) {
             FullScreen(root);
+            // Clear of a notch; its bottom edge stays at the screen's, where "Slide to Start"
+            // keeps its place above the craft.
+            root.AddComponent<quality::SafeAreaFixer>().ignoreSafeAreaBottom = true;
             auto& assets = GameAssets::Get();
             auto& menu = root.AddComponent<flow::MainMenu>();
             menu.animator = &ScreenAnimator(root, MenuScreenController());
@@ -313,6 +317,8 @@ const engine::Template& GameScreenTemplate() {
     static const engine::Template t{
         "Game", [](GameObject& root) {
             FullScreen(root);
+            // As the menu: the second chance's "Slide to Start" stays above the craft.
+            root.AddComponent<quality::SafeAreaFixer>().ignoreSafeAreaBottom = true;
             auto& assets = GameAssets::Get();
             auto& game = root.AddComponent<flow::Game>();
             game.animator = &ScreenAnimator(root, RunScreenController());
@@ -346,6 +352,7 @@ const engine::Template& GameOverScreenTemplate() {
     static const engine::Template t{
         "GameOver", [](GameObject& root) {
             FullScreen(root);
+            root.AddComponent<quality::SafeAreaFixer>();
             auto& over = root.AddComponent<flow::GameOver>();
             over.buttonSound = audio::Clip(audio::kButtonClip);
             root.AddComponent<ui::CanvasGroup>();

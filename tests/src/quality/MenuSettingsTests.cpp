@@ -1,5 +1,5 @@
-// The settings widget as the loader places it on the main menu, and the menu's way out
-// waiting for the widget's.
+// The main menu as the loader builds it: the settings widget in its content, the menu's way
+// out waiting for the widget's, and the screens kept clear of a notch.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,14 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "src/flow/Loader.h"
 #include "src/flow/MainMenu.h"
 #include "src/flow/Navigator.h"
+#include "src/flow/State.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/player/PlayerVariable.h"
 #include "src/quality/QualityConfigurer.h"
 #include "src/quality/SettingsWidget.h"
 #include "src/scenes/SceneNames.h"
@@ -40,6 +45,7 @@ class MenuSettings : public ::testing::Test {
         ASSERT_NE(widget, nullptr);
     }
     void TearDown() override {
+        engine::Screen::setSafeAreaInsets({});
         flow::Loader::IsFirstRun = true;
         engine::FileSystem::Set(nullptr);
     }
@@ -100,6 +106,57 @@ TEST_F(MenuSettings, TheMenuGoesOnceBothItsOwnWayOutAndTheWidgetsHavePlayed) {
     const Gone slowMenu = LeaveForTheRun();
     EXPECT_LT(slowMenu.widget, slowMenu.menu);
     EXPECT_GT(slowMenu.menu, usual.menu);
+}
+
+// Every screen's panel stands inside the safe area; a screen without a notch is whole. The
+// menu and the run keep their bottom edge at the screen's, where "Slide to Start" stands
+// above the craft.
+TEST_F(MenuSettings, EveryScreenKeepsClearOfANotchAndTheBarBelow) {
+    struct Case {
+        const char* name;
+        engine::SafeAreaInsets insets;
+        float bottom, top;
+    };
+    // Of 540 x 960.
+    const Case cases[] = {{"no notch", {}, 0, 1},
+                          {"notch and home bar", {96, 48, 0, 0}, 0.05f, 0.9f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Screen::setSafeAreaInsets(c.insets);
+        LoadMenu();
+        // The stats panel stands where the craft shows, inside the fitted menu.
+        player::PlayerCharacter* craft = menu->player ? menu->player->get() : nullptr;
+        ASSERT_NE(craft, nullptr);
+        const engine::Vector3 v =
+            engine::Camera::main()->WorldToViewportPoint(craft->transform().position());
+        const auto* menuRect = menu->gameObject().GetComponent<engine::ui::RectTransform>();
+        const engine::Vector2 shown =
+            menuRect->anchorMin() +
+            menu->stats->anchorMin() * (menuRect->anchorMax() - menuRect->anchorMin());
+        EXPECT_NEAR(shown.x, v.x, 1e-4f);
+        EXPECT_NEAR(shown.y, v.y, 1e-4f);
+        flow::Navigator* nav = flow::Navigator::instance();
+        const struct {
+            flow::GameState state;
+            float bottom;
+        } screens[] = {{flow::GameState::Loadout, 0},
+                       {flow::GameState::Game, 0},
+                       {flow::GameState::GameOver, c.bottom}};
+        for (const auto& expected : screens) {
+            flow::State* screen = nav->FindState(expected.state);
+            ASSERT_NE(screen, nullptr);
+            // Each as it shows: started once it is first active.
+            screen->gameObject().SetActive(true);
+            t.Step();
+            auto* rect = screen->gameObject().GetComponent<engine::ui::RectTransform>();
+            ASSERT_NE(rect, nullptr);
+            SCOPED_TRACE(screen->gameObject().name());
+            EXPECT_NEAR(rect->anchorMin().x, 0, 1e-5f);
+            EXPECT_NEAR(rect->anchorMin().y, expected.bottom, 1e-5f);
+            EXPECT_NEAR(rect->anchorMax().x, 1, 1e-5f);
+            EXPECT_NEAR(rect->anchorMax().y, c.top, 1e-5f);
+        }
+    }
 }
 
 }  // namespace
