@@ -119,6 +119,10 @@ std::optional<std::uint64_t> FileSystem::Size(const std::string& path) const {
     return bytes->size();
 }
 
+FileStatus FileSystem::CanCreateFilesIn(const std::string&) {
+    return {};
+}
+
 FileStatus FileSystem::WriteTextAtomic(const std::string& path, std::string_view text) {
     return WriteAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
@@ -276,6 +280,26 @@ FileStatus RealFileSystem::CreateDirectories(const std::string& path) {
     return FromErrno(ec.value());
 }
 
+FileStatus RealFileSystem::CanCreateFilesIn(const std::string& folder) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(folder, ec).type();
+    if (type == std::filesystem::file_type::not_found)
+        return FileError::Missing;
+    if (ec == std::errc::not_a_directory || (!ec && type != std::filesystem::file_type::directory))
+        return FileError::NotADirectory;
+    if (ec)
+        return FromErrno(ec.value());
+    // Asking for permission is not enough: root is granted everything, yet some file
+    // systems refuse it all the same. Creating a file is the question the write will ask.
+    const std::string probe = folder + "/.probe-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? FileStatus() : FromErrno(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
 std::vector<std::string> RealFileSystem::List(const std::string& dir) const {
     std::vector<std::string> out;
     std::error_code ec;
@@ -368,6 +392,12 @@ bool MemoryFileSystem::Remove(const std::string& path) {
 
 FileStatus MemoryFileSystem::CreateDirectories(const std::string&) {
     return {};
+}
+
+FileStatus MemoryFileSystem::CanCreateFilesIn(const std::string& folder) {
+    if (files.count(folder))
+        return FileError::NotADirectory;
+    return failWrites ? FileStatus(writeFailure) : FileStatus();
 }
 
 std::vector<std::string> MemoryFileSystem::List(const std::string& dir) const {

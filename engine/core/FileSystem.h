@@ -72,6 +72,11 @@ class FileSystem {
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
     virtual FileStatus CreateDirectories(const std::string& path) = 0;
+    // Whether files can be created in `folder` now, asked before long work that ends in
+    // writing one: Missing, NotADirectory when it is a file, else what creating an empty
+    // file there met (removed at once). One that cannot tell says yes: the write itself
+    // still reports.
+    virtual FileStatus CanCreateFilesIn(const std::string& folder);
     // Names (not paths) of the entries directly inside `dir`.
     virtual std::vector<std::string> List(const std::string& dir) const = 0;
     // Seconds since the epoch of the last change, or nothing.
@@ -107,6 +112,7 @@ class RealFileSystem final : public FileSystem {
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     FileStatus CreateDirectories(const std::string& path) override;
+    FileStatus CanCreateFilesIn(const std::string& folder) override;
     std::vector<std::string> List(const std::string& dir) const override;
     std::optional<std::int64_t> ModifiedTime(const std::string& path) const override;
 };
@@ -126,6 +132,8 @@ class MemoryFileSystem final : public FileSystem {
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     FileStatus CreateDirectories(const std::string& path) override;
+    // Folders are implied by the files in them: any other folder counts as there.
+    FileStatus CanCreateFilesIn(const std::string& folder) override;
     std::vector<std::string> List(const std::string& dir) const override;
     std::optional<std::int64_t> ModifiedTime(const std::string& path) const override;
 

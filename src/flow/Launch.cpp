@@ -147,9 +147,18 @@ std::vector<std::string> FilesProblems(const CommandLine& o,
             problems.push_back("--remote-settings: " + p);
     }
     if (!o.screenshot.empty()) {
-        const std::string folder = std::filesystem::path(o.screenshot).parent_path().string();
-        if (!folder.empty() && !engine::FileSystem::Get().Exists(folder))
+        // Found now, not after the whole run when the frame is to be written.
+        std::string folder = std::filesystem::path(o.screenshot).parent_path().string();
+        if (folder.empty())
+            folder = ".";
+        const engine::FileStatus writable = engine::FileSystem::Get().CanCreateFilesIn(folder);
+        if (writable.error() == engine::FileError::Missing)
             problems.push_back("--screenshot: no folder " + folder);
+        else if (writable.error() == engine::FileError::NotADirectory)
+            problems.push_back("--screenshot: " + folder + " is a file, not a folder");
+        else if (!writable)
+            problems.push_back("--screenshot: cannot write into " + folder + " (" +
+                               std::string(engine::Describe(writable.error())) + ")");
     }
     return problems;
 }

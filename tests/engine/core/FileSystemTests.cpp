@@ -82,6 +82,25 @@ TEST_F(RealFiles, NoPermissionIsNamedAsTheCause) {
     fs::permissions(At("f"), fs::perms::owner_all);
 }
 
+TEST_F(RealFiles, WhetherFilesCanBeCreatedInAFolderIsAskedByCreatingOne) {
+    std::ofstream(At("file")) << "not a folder";
+    fs::create_directories(At("folder"));
+    EXPECT_TRUE(files.CanCreateFilesIn(At("folder")));
+    EXPECT_EQ(fs::directory_iterator(At("folder")), fs::directory_iterator()) << "no probe left";
+    EXPECT_EQ(files.CanCreateFilesIn(At("file")).error(), FileError::NotADirectory);
+    EXPECT_EQ(files.CanCreateFilesIn(At("none")).error(), FileError::Missing);
+    EXPECT_EQ(files.CanCreateFilesIn(At("file/below")).error(), FileError::Missing);
+    // sysfs takes no new files, even from root, who is granted every permission.
+    if (fs::is_directory("/sys/kernel")) {
+        EXPECT_FALSE(files.CanCreateFilesIn("/sys/kernel"));
+    }
+    if (::geteuid() != 0) {
+        fs::permissions(At("folder"), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(files.CanCreateFilesIn(At("folder")).error(), FileError::PermissionDenied);
+        fs::permissions(At("folder"), fs::perms::owner_all);
+    }
+}
+
 TEST_F(RealFiles, UnusableFilesAreKeptAsideUnderTheFirstFreeNumber) {
     for (std::uint8_t b : {1, 2, 3}) {
         ASSERT_TRUE(files.WriteAtomic(At("f"), {b}));
@@ -100,8 +119,11 @@ TEST(MemoryFiles, StandInForFailuresATestCannotCause) {
         mem.failWrites = true;
         mem.writeFailure = cause;
         EXPECT_EQ(mem.WriteAtomic("/d/f", {2}).error(), cause);
+        EXPECT_EQ(mem.CanCreateFilesIn("/d").error(), cause);
     }
     mem.failWrites = false;
+    EXPECT_TRUE(mem.CanCreateFilesIn("/d"));
+    EXPECT_EQ(mem.CanCreateFilesIn("/d/f").error(), FileError::NotADirectory);
     mem.readFailures["/d/f"] = FileError::PermissionDenied;
     EXPECT_EQ(mem.Read("/d/f", 8).error, FileError::PermissionDenied);
     EXPECT_TRUE(mem.Exists("/d/f"));

@@ -108,12 +108,31 @@ TEST_F(LaunchProblems, FilesTheCommandLineNamesThatCannotBeUsedStopTheLaunchWith
         }
     }
 
-    const Ended shot = Run({"--headless", "--frames", "5", "--screenshot",
-                            (root / "no" / "such" / "shot.png").string(), "--production"});
-    EXPECT_EQ(shot.code, 2);
-    EXPECT_EQ(
-        Count(shot.err, "tessvane: --screenshot: no folder " + (root / "no" / "such").string()), 1)
-        << shot.err;
+    // A screenshot that cannot be written is found at launch, not after the whole run.
+    const std::string file = Write("file", "not a folder");
+    fs::create_directories(root / "locked");
+    std::vector<std::pair<fs::path, std::string>> shots = {
+        {root / "no" / "such", "no folder " + (root / "no" / "such").string()},
+        {file, file + " is a file, not a folder"},
+    };
+    // sysfs takes no new files even from root; another user meets a folder without write
+    // permission.
+    if (fs::is_directory("/sys/kernel"))
+        shots.push_back({"/sys/kernel", "cannot write into /sys/kernel ("});
+    if (::geteuid() != 0) {
+        fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        shots.push_back({root / "locked", "cannot write into " + (root / "locked").string() +
+                                              " (permission denied)"});
+    }
+    for (const auto& [folder, said] : shots) {
+        const Ended shot = Run({"--headless", "--frames", "5", "--screenshot",
+                                (folder / "shot.png").string(), "--production"});
+        EXPECT_EQ(shot.code, 2) << folder;
+        EXPECT_EQ(Count(shot.err, "tessvane: --screenshot: " + said), 1) << shot.err;
+        EXPECT_EQ(Count(shot.err, "tessvane: "), 1) << shot.err;
+        EXPECT_EQ(shot.out, "") << "the game did not start";
+    }
+    fs::permissions(root / "locked", fs::perms::owner_all);
 
     const Ended fine = Run({"--headless", "--frames", "5", "--remote-settings",
                             Write("good.json", R"({"background_enabled": false})")});
