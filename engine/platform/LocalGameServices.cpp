@@ -49,6 +49,8 @@ LocalGameServices::LocalGameServices() : LocalGameServices(Options{}) {}
 
 LocalGameServices::LocalGameServices(Options options) : options_(std::move(options)) {
     options_.kept = std::clamp<std::size_t>(options_.kept, 1, kMaxEntries);
+    const std::string board = PathOf("");
+    LocalJsonFile::RemoveLeftoversIn(board.substr(0, board.rfind('/')));
 }
 
 bool LocalGameServices::IsLeaderboardId(std::string_view id) {

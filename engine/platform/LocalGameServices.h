@@ -29,7 +29,8 @@ struct LeaderboardTexts {
 // range-checked, at most kMaxEntries entries looked at; a file that does not hold up is
 // moved aside (never overwritten) and the board starts again empty, with one log line. A
 // board whose file may not be opened shows empty and takes no scores (they would write over
-// it); the cause is logged once.
+// it); the cause is logged once. Temporary files of writes killed half-way are removed when
+// the services are made.
 class LocalGameServices final : public GameServices {
   public:
     static constexpr std::size_t kMaxFileBytes = 16 * 1024;

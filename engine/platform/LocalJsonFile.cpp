@@ -5,6 +5,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -40,6 +41,22 @@ LocalJsonFile LocalJsonFile::Read(const std::string& path, std::size_t maxBytes)
 std::string LocalJsonFile::SetAside(const std::string& path, const std::string& why) {
     const auto aside = FileSystem::Get().KeepAside(path);
     return why + (aside ? "; kept as " + *aside : "; it could not be moved aside");
+}
+
+void LocalJsonFile::RemoveLeftover(const std::string& path) {
+    FileSystem& files = FileSystem::Get();
+    const std::string tmp = FileSystem::TemporaryPath(path);
+    if (files.Exists(tmp) && files.Remove(tmp))
+        Log::Info("Removed " + tmp + ", left by a write that never finished");
+}
+
+void LocalJsonFile::RemoveLeftoversIn(const std::string& folder) {
+    const std::string suffix = FileSystem::TemporaryPath("");
+    for (const std::string& name : FileSystem::Get().List(folder)) {
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            RemoveLeftover(folder + "/" + name.substr(0, name.size() - suffix.size()));
+    }
 }
 
 bool LocalJsonFile::Write(const std::string& path, const nlohmann::json& value) {

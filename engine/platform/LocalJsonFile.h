@@ -25,6 +25,10 @@ struct LocalJsonFile {
     static std::string SetAside(const std::string& path, const std::string& why);
     // Atomic; false when it could not be written.
     static bool Write(const std::string& path, const nlohmann::json& value);
+    // At start: the temporary file a write killed half-way left beside `path`, or beside
+    // any file directly in `folder`, removed (the file itself is whole, old or new).
+    static void RemoveLeftover(const std::string& path);
+    static void RemoveLeftoversIn(const std::string& folder);
 };
 
 }  // namespace engine

@@ -45,7 +45,10 @@ std::optional<SavedCounters> Counters(const nlohmann::json& j) {
 }  // namespace
 
 LocalRatePrompt::LocalRatePrompt(std::string path)
-    : path_(std::move(path)), self_(std::make_shared<LocalRatePrompt*>(this)) {}
+    : path_(std::move(path)), self_(std::make_shared<LocalRatePrompt*>(this)) {
+    if (!path_.empty())
+        LocalJsonFile::RemoveLeftover(path_);
+}
 
 LocalRatePrompt::~LocalRatePrompt() {
     *self_ = nullptr;

@@ -21,7 +21,8 @@ class RateDialog;
 //
 // The file is outside input: at most kMaxFileBytes, counters clamped to 0..MaxCount; one
 // that does not hold up is moved aside and the counters start again. One that may not be
-// opened is left as it is: the counters then start again in memory only, said once.
+// opened is left as it is: the counters then start again in memory only, said once. The
+// temporary file of a write killed half-way is removed when the prompt is made.
 class LocalRatePrompt final : public RatePrompt {
   public:
     static constexpr std::size_t kMaxFileBytes = 4096;

@@ -172,6 +172,17 @@ TEST_F(LocalLeaderboard, AFileThatCannotBeOpenedIsLeftAloneAndSaidOnce) {
     }
 }
 
+TEST_F(LocalLeaderboard, AWriteKilledHalfWayLeavesNothingBehindTheNextStart) {
+    const std::string board = R"({"scores": [{"score": 70, "date": 5}]})";
+    files.files[kPath] = Bytes(board);
+    files.files[FileSystem::TemporaryPath(kPath)] = Bytes(R"({"scores": [{"sco)");
+    files.files["/data/leaderboards/other.json.tmp"] = Bytes("{");
+    LocalGameServices services = SignedIn(3);
+    EXPECT_EQ(files.List("/data/leaderboards"),
+              std::vector<std::string>{"points_leaderboard.json"});
+    EXPECT_EQ(services.Scores(kBoard), (std::vector<LeaderboardScore>{{70, 5}}));
+}
+
 TEST_F(LocalLeaderboard, TheViewIsAPanelOfTheBestScoresWithDates) {
     LocalGameServices::Options o;
     o.formatScore = [](std::int64_t v) { return "#" + std::to_string(v); };

@@ -221,4 +221,14 @@ TEST_F(RatePromptTest, AFileThatCannotBeOpenedIsLeftAloneAndSaidOnce) {
     EXPECT_NE(t.errors[0].find("permission denied"), std::string::npos) << t.errors[0];
 }
 
+TEST_F(RatePromptTest, AWriteKilledHalfWayLeavesNothingBehindTheNextStart) {
+    const std::string saved =
+        R"({"launches": 4, "gameOvers": 12, "nextAt": 20, "choice": "later"})";
+    files.files[kPath] = {saved.begin(), saved.end()};
+    files.files[FileSystem::TemporaryPath(kPath)] = {'{'};
+    auto prompt = Launch();
+    EXPECT_EQ(files.List("/data"), std::vector<std::string>{"ratePrompt.json"});
+    EXPECT_EQ(prompt->State().launches, 5);
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 // folder (a temporary file made, written, closed, renamed), so they fall inside saves
 // and between the local save and the cloud's. After every kill the files must read, and
 // the next start must load progress whose counters never went back and that no
-// spent point has come back to.
+// spent point has come back to, and must leave no temporary file of a killed write.
 //
 // TV_KILL_TEST_KILLS and TV_KILL_TEST_SEED change the number of kills (24) and the seed
 // for longer runs by hand.
@@ -128,6 +128,19 @@ class KillTest : public ::testing::Test {
         return copies;
     }
 
+    // What a killed write left behind (its temporary file) anywhere in the data folder.
+    std::vector<std::string> TemporaryFiles() const {
+        std::vector<std::string> left;
+        const std::string suffix = engine::FileSystem::TemporaryPath("");
+        for (const auto& entry : fs::recursive_directory_iterator(data)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() >= suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                left.push_back(entry.path().string());
+        }
+        return left;
+    }
+
     // A start that only loads: the progress it has in memory after loading.
     std::optional<PlayerData> Restart() {
         auto child = ChildProcess::Start(Game({"--frames", "1"}), Log(), true);
@@ -192,6 +205,7 @@ TEST_F(KillTest, KilledAtRandomMomentsLosesNothingAndRefundsNothing) {
         ASSERT_TRUE(loaded);
         ++restarts;
         ReadCopies();
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{}) << "removed at start";
         const PlayerData& now = *loaded;
         SCOPED_TRACE("before " + Describe(before) + ", loaded " + Describe(now) + ", file " +
                      (copies.local ? Describe(*copies.local) : "none") + ", cloud " +
