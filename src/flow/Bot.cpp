@@ -205,6 +205,16 @@ void Bot::StepGame(Game& game) {
     input->TouchMove(kFinger, {fingerX, fingerY});
 }
 
+Bot::UpgradeChoice Bot::UpgradeToBuy(int balance, int powerPrice, int speedPrice) {
+    // The buttons' own rule: a price at the top level (or out of range) buys nothing,
+    // whatever the balance.
+    const bool power = progression::UpgradeButtonWidget::CanAfford(balance, powerPrice);
+    const bool speed = progression::UpgradeButtonWidget::CanAfford(balance, speedPrice);
+    if (power && (!speed || powerPrice <= speedPrice))
+        return UpgradeChoice::Power;
+    return speed ? UpgradeChoice::Speed : UpgradeChoice::None;
+}
+
 void Bot::StepGameOver(GameOver& over) {
     ReleaseFinger();
     if (recordedGameOverId != over.GetInstanceID()) {
@@ -225,18 +235,14 @@ void Bot::StepGameOver(GameOver& over) {
     if (gameOverFrames < 150 || restarted)
         return;
     if (progression::UpgradesWidget* upgrades = over.upgradesWidget.get()) {
-        // The cheaper of the two first, while the balance covers one.
         for (int i = 0; i < 20; ++i) {
-            const int power = upgrades->GetNextShotPowerLevelValue();
-            const int speed = upgrades->GetNextShotSpeedLevelValue();
-            const int balance = progression::UpgradesWidget::Balance();
-            progression::UpgradeButtonWidget* pick = nullptr;
-            if (power <= speed && power <= balance)
-                pick = upgrades->shotPowerUpgradeButton.get();
-            else if (speed <= balance)
-                pick = upgrades->shotSpeedUpgradeButton.get();
-            else if (power <= balance)
-                pick = upgrades->shotPowerUpgradeButton.get();
+            const UpgradeChoice choice = UpgradeToBuy(progression::UpgradesWidget::Balance(),
+                                                      upgrades->GetNextShotPowerLevelValue(),
+                                                      upgrades->GetNextShotSpeedLevelValue());
+            progression::UpgradeButtonWidget* pick =
+                choice == UpgradeChoice::Power   ? upgrades->shotPowerUpgradeButton.get()
+                : choice == UpgradeChoice::Speed ? upgrades->shotSpeedUpgradeButton.get()
+                                                 : nullptr;
             if (!pick)
                 break;
             pick->Upgrade();

@@ -37,6 +37,11 @@ class Bot {
     // background: a touch on the interface neither starts nor steers a run.
     static float BackgroundY();
 
+    enum class UpgradeChoice { None, Power, Speed };
+    // What the game-over screen's next tap buys: the cheaper of the two that the balance
+    // pays (power on a tie), nothing when neither button can buy.
+    static UpgradeChoice UpgradeToBuy(int balance, int powerPrice, int speedPrice);
+
   private:
     void StepMenu();
     void StepGame(Game& game);

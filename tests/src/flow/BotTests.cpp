@@ -1,5 +1,5 @@
 // The autoplayer counts runs: one per game-over screen it meets, however the allocator
-// places the screen each reload makes.
+// places the screen each reload makes; it taps only upgrade buttons that can buy.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "src/flow/Bot.h"
 #include "src/flow/GameOver.h"
 #include "src/flow/Navigator.h"
+#include "src/progression/UpgradePrices.h"
 #include "tests/support/TestEngine.h"
 
 using namespace tessvane;
@@ -44,6 +45,35 @@ TEST(Bot, CountsOneRunPerGameOverScreen) {
             t.Step();
         }
         EXPECT_EQ(bot.Runs().size(), static_cast<std::size_t>(screens)) << screens << " screens";
+    }
+}
+
+TEST(Bot, TapsOnlyAnUpgradeTheBalancePays) {
+    using Choice = flow::Bot::UpgradeChoice;
+    constexpr int top = progression::UpgradePrices::OutOfReach;
+    struct Case {
+        int balance, power, speed;
+        Choice expected;
+    };
+    const Case cases[] = {
+        {100, 40, 60, Choice::Power},
+        {100, 60, 40, Choice::Speed},
+        {100, 50, 50, Choice::Power},
+        {50, 40, 60, Choice::Power},
+        {50, 60, 40, Choice::Speed},
+        {30, 40, 60, Choice::None},
+        {0, 0, 5, Choice::Power},
+        // The top level: its price is never paid, even by the largest balance.
+        {top, top, top, Choice::None},
+        {top, top, 10, Choice::Speed},
+        {top, 10, top, Choice::Power},
+        {5, top, 10, Choice::None},
+        // A price out of range buys nothing either.
+        {100, -1, 60, Choice::Speed},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(flow::Bot::UpgradeToBuy(c.balance, c.power, c.speed), c.expected)
+            << c.balance << ": " << c.power << " / " << c.speed;
     }
 }
 
