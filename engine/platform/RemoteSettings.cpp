@@ -48,8 +48,12 @@ void RemoteSettings::Set(std::shared_ptr<RemoteSettings> settings) {
 
 struct JsonFileRemoteSettings::Values {
     nlohmann::json json = nlohmann::json::object();
+    bool everRead = false;  // json holds a good read of the file
     std::vector<std::string> problems;
-    std::size_t reported = 0;  // problems already logged
+    std::size_t reported = 0;  // problems already told
+    // The file's own problem as last read (empty when it read well), and the last told.
+    std::string fileProblem;
+    std::string toldFileProblem;
 };
 
 JsonFileRemoteSettings::JsonFileRemoteSettings(std::string path)
@@ -64,39 +68,64 @@ void JsonFileRemoteSettings::Note(std::string problem) const {
         problems.push_back(std::move(problem));
 }
 
-void JsonFileRemoteSettings::Reload() {
-    values_->json = nlohmann::json::object();
-    values_->problems.clear();
-    values_->reported = 0;
+bool JsonFileRemoteSettings::Reload() {
+    Values& v = *values_;
+    v.problems.clear();
+    v.reported = 0;
+    // What the values stay as when the file cannot be used: the last good read.
+    auto refuse = [this, &v](std::string problem) {
+        v.fileProblem = problem;
+        Note(std::move(problem));
+    };
     const FileSystem& files = FileSystem::Get();
     auto text = files.ReadText(path_);
     if (!text) {
-        Note(path_ + (files.Exists(path_) ? ": cannot be read" : ": no such file"));
-        return;
+        refuse(path_ + (files.Exists(path_) ? ": cannot be read" : ": no such file"));
+        return false;
     }
     JsonText parsed = ParseJson(*text);
     if (!parsed.ok()) {
-        Note(parsed.Describe(path_));
-        return;
+        refuse(parsed.Describe(path_));
+        return false;
     }
     if (!parsed.value.is_object()) {
-        Note(path_ + ": must be a JSON object of settings, is " + Shown(parsed.value));
-        return;
+        refuse(path_ + ": must be a JSON object of settings, is " + Shown(parsed.value));
+        return false;
     }
-    values_->json = std::move(parsed.value);
+    v.json = std::move(parsed.value);
+    v.everRead = true;
+    v.fileProblem.clear();
+    v.toldFileProblem.clear();
+    return true;
 }
 
 void JsonFileRemoteSettings::Poll() {
     const auto t = FileSystem::Get().ModifiedTime(path_);
     if (t != seenTime_) {
         seenTime_ = t;
-        Reload();
-        Updated.Raise();
+        if (Reload())
+            Updated.Raise();
     }
-    // After the readers of the refresh: what they found wrong is said once.
+    // After the readers of the refresh: what they found wrong is said once. A file that
+    // stays broken through several changes is told once.
     auto& v = *values_;
-    for (; v.reported < v.problems.size(); ++v.reported)
-        Log::Warning("Remote settings: " + v.problems[v.reported] + "; the default is used");
+    for (; v.reported < v.problems.size(); ++v.reported) {
+        const std::string& problem = v.problems[v.reported];
+        std::string line;
+        if (problem == v.fileProblem) {
+            if (problem == v.toldFileProblem)
+                continue;
+            v.toldFileProblem = problem;
+            line = problem + (v.everRead ? "; keeping the settings last read"
+                                         : "; every value takes its default");
+        } else {
+            line = problem + "; the default is used";
+        }
+        if (tell)
+            tell(line);
+        else
+            Log::Warning("Remote settings: " + line);
+    }
 }
 
 const nlohmann::json* JsonFileRemoteSettings::Find(const std::string& key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,8 +36,9 @@ class RemoteSettings {
 };
 
 // A flat JSON object in a file (--remote-settings); a changed file is read again and
-// raises Updated. A missing or broken file means "no values": every read takes its default,
-// and so does a value of another type than the read asks for.
+// raises Updated. A file missing or broken from the start means "no values": every read
+// takes its default, and so does a value of another type than the read asks for. A file
+// that goes missing or bad later keeps the values last read.
 class JsonFileRemoteSettings final : public RemoteSettings {
   public:
     explicit JsonFileRemoteSettings(std::string path);
@@ -45,15 +47,20 @@ class JsonFileRemoteSettings final : public RemoteSettings {
     float GetFloat(const std::string& key, float defaultValue) const override;
     std::string GetString(const std::string& key, const std::string& defaultValue) const override;
     bool HasKey(const std::string& key) const override;
-    // Reads the file again when it changed; then logs, once each, the problems found since.
+    // Reads the file again when it changed; then tells, once each, the problems found since.
     void Poll() override;
+
+    // Where those problems are told, one line each (the log when empty, which production
+    // builds switch off).
+    std::function<void(const std::string&)> tell;
 
     // What is wrong with the file as last read, and with the values read from it so far
     // (a key read with the wrong type): one line each, naming the file.
     const std::vector<std::string>& problems() const;
 
   private:
-    void Reload();
+    // False when the file could not be used (the values stay as they were).
+    bool Reload();
     void Note(std::string problem) const;
     const nlohmann::json* Find(const std::string& key, bool (*fits)(const nlohmann::json&),
                                const char* expected) const;

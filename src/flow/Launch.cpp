@@ -329,6 +329,11 @@ int Launch(const CommandLine& o) {
             std::cerr << "tessvane: " << problem << "\n";
         return 2;
     }
+    // A file that goes wrong during play is told like the problems above, whatever the build.
+    if (remote)
+        remote->tell = [](const std::string& line) {
+            std::cerr << "tessvane: --remote-settings: " << line << "\n";
+        };
     engine::Application::setVersion("1.0.0");
     engine::Application::setPersistentDataPath(
         o.dataDir.empty() ? engine::Application::DefaultDataPath() : o.dataDir);

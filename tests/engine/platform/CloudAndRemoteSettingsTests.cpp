@@ -200,4 +200,52 @@ TEST_F(PlatformFiles, RemoteSettingsChangedWrongWhilePlayingAreToldOncePerChange
     EXPECT_NE(warnings[1].find("/d/remote.json: no such file"), std::string::npos) << warnings[1];
 }
 
+// Production builds log nothing: a file that goes wrong during play is told where the
+// program says, and the game keeps what it read last.
+TEST_F(PlatformFiles, RemoteSettingsGoneBadDuringPlayKeepTheLastGoodValuesAndSaySoOnce) {
+    fs.WriteTextAtomic("/d/remote.json", R"({"b": false, "n": 3})");
+    JsonFileRemoteSettings rs("/d/remote.json");
+    std::vector<std::string> told;
+    rs.tell = [&](const std::string& line) { told.push_back(line); };
+    int updates = 0;
+    const Connection counted = rs.Updated.Add([&] { ++updates; });
+    const std::vector<std::pair<const char*, const char*>> breakages = {
+        {"{nope", "/d/remote.json: not valid JSON: parse error at line 1"},
+        {"[1]", "/d/remote.json: must be a JSON object of settings, is an array"},
+        {nullptr, "/d/remote.json: no such file"},
+    };
+    for (const auto& [text, said] : breakages) {
+        SCOPED_TRACE(said);
+        told.clear();
+        if (text)
+            fs.WriteTextAtomic("/d/remote.json", text);
+        else
+            fs.Remove("/d/remote.json");
+        for (int frame = 0; frame < 3; ++frame)
+            rs.Poll();
+        if (text) {  // the same breakage again
+            fs.WriteTextAtomic("/d/remote.json", text);
+            rs.Poll();
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind(said, 0), 0u) << told[0];
+        EXPECT_NE(told[0].find("; keeping the settings last read"), std::string::npos) << told[0];
+        EXPECT_FALSE(rs.GetBool("b", true)) << "the last good value";
+        EXPECT_EQ(rs.GetInt("n", 0), 3);
+        EXPECT_EQ(updates, 0) << "nothing new to read";
+    }
+    fs.WriteTextAtomic("/d/remote.json", R"({"b": true, "n": "x"})");
+    const Connection reader = rs.Updated.Add([&] { (void)rs.GetInt("n", 0); });
+    told.clear();
+    rs.Poll();
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(rs.GetBool("b", false));
+    EXPECT_EQ(rs.GetInt("n", 0), 0) << "a value of another type takes the default";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("n: must be a whole number"), std::string::npos) << told[0];
+    fs.WriteTextAtomic("/d/remote.json", "{nope");
+    rs.Poll();
+    EXPECT_EQ(told.size(), 2u) << "broken again after a good read: told again";
+}
+
 }  // namespace
