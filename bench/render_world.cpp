@@ -16,8 +16,9 @@
 //    fitted to 540 x 960), to show what each costs.
 //  - Breakdown: one frame's draw calls by kind, per camera and for the screen pass.
 // Counters: draw calls (mean and most), triangles and instances per drawn frame, heap
-// allocations per frame once warmed up (operator new and Bullet's allocator; the
-// autoplayer's own steps are left out), the stage and the cubes on the segments.
+// allocations per frame once warmed up (operator new and Bullet's allocator, the
+// autoplayer's steps included; any at all fail the benchmark), the stage and the cubes on
+// the segments.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -410,10 +411,17 @@ void Run(benchmark::State& state, int mode) {
             glFinish();
         if (render.drewLastFrame())
             draws.Add(render.stats());
+        const long long beforeBot = heapcount::Allocations();
         w->bot.Step();
+        allocs += heapcount::Allocations() - beforeBot;
         state.ResumeTiming();
     }
     Report(state, w, allocs, frames, draws);
+    // The check: the game's steady frame, the bot's look ahead included, asks the heap
+    // for nothing (drawn frames too: the GL driver's own memory is not counted).
+    if (allocs > 0)
+        state.SkipWithError(
+            ("heap allocations in steady frames: " + std::to_string(allocs)).c_str());
     render.renderingEnabled = true;
     SetTier(1);
 }

@@ -16,7 +16,9 @@
 
 #include "tests/heapcount/HeapCount.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "bench/support/LaidTrack.h"
 #include "engine/core/Application.h"
@@ -25,8 +27,11 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/rx/Disposable.h"
 #include "engine/rx/RxSystem.h"
 #include "engine/tweening/TweenSystem.h"
+#include "engine/tweening/Tweens.h"
+#include "src/flow/Loader.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/AutoShooter.h"
 #include "src/player/ForwardMover.h"
@@ -51,6 +56,7 @@ struct World {
     track::TrackManager* manager = nullptr;
     player::PlayerCharacter* craft = nullptr;
     int cubeCount = 0;
+    engine::rx::CompositeDisposable disposer;
 
     player::DamagePowerUp::DamageIncrease damageBoost{3.0f};
     player::SpeedShotPowerUp::SpeedIncrease speedBoost{2.0f};
@@ -72,6 +78,11 @@ struct World {
         cubes = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
             track.CubeTemplate());
         track.Provider().Initialize(cubes.get());
+        // Tween slots made and the pool grown in the warm-up, as the loader does for the game.
+        engine::Tweens::SetCapacity(flow::Loader::TweenSlots);
+        cubes->GrowAsync(flow::Loader::CubesHighWaterMark * std::max(1, segments / 5), 8)
+            .Subscribe()
+            .AddTo(disposer);
         craft = scenes::AddPlayerObjects().craft;
         game.GameParameters.SetCurrentAsBaseDamagePerSecond();
         game.CurrentStage.Value = 6;
@@ -113,12 +124,17 @@ void Run(benchmark::State& state, bool travelling) {
         w.eng.Frame(kFrame);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(heapcount::Allocations() - before) / static_cast<double>(frames);
+    const long long allocations = heapcount::Allocations() - before;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["cubes"] = w.cubeCount;
     state.counters["shots/s"] = 1.0 / interval;
     state.counters["shot_pool"] = shooter->ShotsPool()->Count();
     state.counters["firing"] = shooter->LastShotTime() > firstShot ? 1 : 0;
+    state.counters["cubes_made"] = w.cubes->Made();
+    // The check: steady play, still or travelling, asks the heap for nothing.
+    if (allocations > 0)
+        state.SkipWithError(
+            ("heap allocations in steady frames: " + std::to_string(allocations)).c_str());
 }
 
 void BM_WorldFrameStill(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__EMSCRIPTEN__)
@@ -311,17 +312,12 @@ std::vector<std::string> RealFileSystem::List(const std::string& dir) const {
 }
 
 std::optional<std::int64_t> RealFileSystem::ModifiedTime(const std::string& path) const {
-    std::error_code ec;
-    auto t = std::filesystem::last_write_time(path, ec);
-    if (ec)
+    // Polled every frame for outside changes: stat on the string as it is, since a
+    // filesystem::path would be built (and allocated) for each look.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
-    // The browser's libc++ has no to_sys yet; its file clock counts from the Unix epoch.
-    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
-#else
-    auto sys = std::chrono::file_clock::to_sys(t);
-    return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
-#endif
+    return static_cast<std::int64_t>(st.st_mtime);
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) const {

@@ -14,25 +14,37 @@ Gradient::Gradient(glm::vec4 a, glm::vec4 b) {
     SetKeys({{glm::vec3(a), 0.0f}, {glm::vec3(b), 1.0f}}, {{a.a, 0.0f}, {b.a, 1.0f}});
 }
 
-void Gradient::SetKeys(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas) {
-    if (colors.empty()) {
-        colors.push_back({glm::vec3(1.0f), 0.0f});
+namespace {
+
+// Insertion by time, stable, in place (stable_sort would ask for a buffer).
+template <typename Key, std::size_t N>
+std::size_t Place(std::array<Key, N>& into, std::initializer_list<Key> keys, Key fallback) {
+    std::size_t n = 0;
+    for (const Key& k : keys) {
+        if (n == N)
+            break;
+        std::size_t i = n++;
+        for (; i > 0 && k.time < into[i - 1].time; --i)
+            into[i] = into[i - 1];
+        into[i] = k;
     }
-    if (alphas.empty()) {
-        alphas.push_back({1.0f, 0.0f});
-    }
-    std::stable_sort(colors.begin(), colors.end(),
-                     [](const ColorKey& a, const ColorKey& b) { return a.time < b.time; });
-    std::stable_sort(alphas.begin(), alphas.end(),
-                     [](const AlphaKey& a, const AlphaKey& b) { return a.time < b.time; });
-    colorKeys = std::move(colors);
-    alphaKeys = std::move(alphas);
+    if (n == 0)
+        into[n++] = fallback;
+    return n;
+}
+
+}  // namespace
+
+void Gradient::SetKeys(std::initializer_list<ColorKey> colors,
+                       std::initializer_list<AlphaKey> alphas) {
+    colorCount = Place(colorKeys, colors, ColorKey{glm::vec3(1.0f), 0.0f});
+    alphaCount = Place(alphaKeys, alphas, AlphaKey{1.0f, 0.0f});
 }
 
 namespace {
 
 template <typename Key, typename Get>
-auto Sample(const std::vector<Key>& keys, float t, Gradient::Mode mode, Get get) {
+auto Sample(std::span<const Key> keys, float t, Gradient::Mode mode, Get get) {
     if (t <= keys.front().time) {
         return get(keys.front());
     }
@@ -53,8 +65,8 @@ auto Sample(const std::vector<Key>& keys, float t, Gradient::Mode mode, Get get)
 
 glm::vec4 Gradient::Evaluate(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);
-    const glm::vec3 rgb = Sample(colorKeys, t, mode, [](const ColorKey& k) { return k.color; });
-    const float a = Sample(alphaKeys, t, mode, [](const AlphaKey& k) { return k.alpha; });
+    const glm::vec3 rgb = Sample(ColorKeys(), t, mode, [](const ColorKey& k) { return k.color; });
+    const float a = Sample(AlphaKeys(), t, mode, [](const AlphaKey& k) { return k.alpha; });
     return {rgb, a};
 }
 

@@ -88,9 +88,23 @@ class ObjectPool {
     Observable<Unit> PreloadAsync(int preloadCount, int threshold) {
         std::weak_ptr<int> alive = alive_;
         return FromCoroutine<Unit>([this, alive, preloadCount, threshold](ObserverPtr<Unit> o) {
-            return PreloadCore(this, alive, preloadCount, std::max(1, threshold), std::move(o));
+            return PreloadCore(this, alive, preloadCount, std::max(1, threshold), false,
+                               std::move(o));
         });
     }
+
+    // As PreloadAsync, but until the pool has made `total` instances in all (rented ones
+    // count): a pool brought to its high-water mark this way never makes one in Rent,
+    // whatever is out at the time.
+    Observable<Unit> GrowAsync(int total, int threshold) {
+        std::weak_ptr<int> alive = alive_;
+        return FromCoroutine<Unit>([this, alive, total, threshold](ObserverPtr<Unit> o) {
+            return PreloadCore(this, alive, total, std::max(1, threshold), true, std::move(o));
+        });
+    }
+
+    // Instances this pool has made so far.
+    int Made() const { return made_; }
 
   protected:
     virtual T* CreateInstance() = 0;
@@ -100,13 +114,14 @@ class ObjectPool {
 
   private:
     static Routine PreloadCore(ObjectPool* pool, std::weak_ptr<int> alive, int count, int batch,
-                               ObserverPtr<Unit> o) {
+                               bool countMade, ObserverPtr<Unit> o) {
+        const auto have = [pool, countMade] { return countMade ? pool->made_ : pool->Count(); };
         for (;;) {
             if (alive.expired()) {
                 o->OnError(MakeError("PreloadAsync: the pool no longer exists"));
                 co_return;
             }
-            const int missing = count - pool->Count();
+            const int missing = count - have();
             if (missing <= 0)
                 break;
             for (int i = 0; i < std::min(missing, batch); ++i) {
@@ -121,9 +136,10 @@ class ObjectPool {
                     o->OnError(MakeError("PreloadAsync: CreateInstance made no instance"));
                     co_return;
                 }
+                ++pool->made_;
                 pool->Return(*instance);
             }
-            if (pool->Count() >= count)
+            if (have() >= count)
                 break;
             co_await NextFrame();
         }
@@ -133,8 +149,10 @@ class ObjectPool {
 
     T* TryCreate() {
         try {
-            if (T* t = CreateInstance())
+            if (T* t = CreateInstance()) {
+                ++made_;
                 return t;
+            }
             Log::Error("ObjectPool: CreateInstance made no instance");
         } catch (const std::exception& e) {
             Log::Error(std::string("ObjectPool: CreateInstance failed: ") + e.what());
@@ -157,6 +175,7 @@ class ObjectPool {
     }
 
     mutable detail::RingQueue<Ref<T>> idle_;
+    int made_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

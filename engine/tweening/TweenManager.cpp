@@ -141,7 +141,11 @@ void TweenManager::Retire(Core& t) {
     t.access = std::monostate{};
     t.customEase = nullptr;
     t.items.clear();
-    t.path.clear();
+    if (t.path.capacity() > 0) {
+        t.path.clear();
+        sparePaths_.push_back(std::move(t.path));
+        t.path = {};
+    }
     t.stringId.clear();
     if (t.callbacks) {
         for (auto& f : t.callbacks->fn)
@@ -151,6 +155,14 @@ void TweenManager::Retire(Core& t) {
         t.callbacks->firing = 0;
         t.callbacks->hasPending = 0;
     }
+}
+
+void TweenManager::LendPath(Core& t) {
+    t.path.clear();
+    if (t.path.capacity() > 0 || sparePaths_.empty())
+        return;
+    t.path = std::move(sparePaths_.back());
+    sparePaths_.pop_back();
 }
 
 void TweenManager::Flush() {

@@ -114,6 +114,9 @@ class TweenManager {
     std::size_t PoolSize() const { return slots_.size(); }
     // Makes room for `count` tweens up front, so creating them later allocates no slots.
     void Reserve(std::size_t count);
+    // Gives `t` an empty path with the storage of one a killed tween gave back, if any
+    // (slots are reused in any order, so each keeping its own would grow them all).
+    void LendPath(Core& t);
 
     // Defaults given to new tweens.
     Ease defaultEase = Ease::OutQuad;
@@ -170,6 +173,7 @@ class TweenManager {
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> roots_;  // top-level tweens, creation order
     std::vector<std::uint32_t> dead_;   // killed, freed when no step is in flight
+    std::vector<std::vector<tweening_detail::Waypoint>> sparePaths_;
     int busy_ = 0;
     bool flushing_ = false;
     bool rootsDirty_ = false;

@@ -25,13 +25,17 @@ Value4 V(float x, float y = 0, float z = 0, float w = 0) {
     return {{x, y, z, w}};
 }
 
-template <class T>
+// Shakes start on every hit: the builder is called in place, never wrapped, and the path
+// is written into storage a finished path left behind.
+template <class T, class Build>
 Tweener MakePath(ValueKind kind, std::function<T()> getter, std::function<void(T)> setter,
-                 float duration, const std::function<void(std::vector<Waypoint>&)>& build) {
+                 float duration, Build&& build) {
     Tweener t = Make<T>(kind, Plugin::Path, std::move(getter), std::move(setter), {}, duration);
     if (TweenManager* m = TweenManager::Find(t.ref().manager)) {
-        if (TweenCore* c = m->Get(t.ref()))
+        if (TweenCore* c = m->Get(t.ref())) {
+            m->LendPath(*c);
             build(c->path);
+        }
     }
     return t;
 }

@@ -1,7 +1,9 @@
 #include "src/flow/Bot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
@@ -36,14 +38,25 @@ bool Pressable(const engine::Ref<engine::ui::Button>& button) {
 // How far ahead the lane at `x` is clear of cubes, up to `range`.
 float ClearAhead(const engine::Vector3& from, float x, float range) {
     const engine::Vector3 origin{x, from.y + 0.5f, from.z + 0.5f};
-    const auto hits =
-        engine::Physics::RaycastAll(origin, {0, 0, 1}, range, engine::Physics::DefaultRaycastLayers,
-                                    engine::QueryTriggerInteraction::Collide);
-    for (const engine::RaycastHit& hit : hits) {
-        if (hit.collider && hit.collider->gameObject().GetComponentInParent<track::TargetCube>())
-            return hit.distance;
-    }
-    return range;
+    const auto firstCube = [range](std::span<const engine::RaycastHit> hits) {
+        for (const engine::RaycastHit& hit : hits) {
+            if (hit.collider &&
+                hit.collider->gameObject().GetComponentInParent<track::TargetCube>())
+                return hit.distance;
+        }
+        return range;
+    };
+    // The bot looks every frame: the nearest hits fit on the stack; only a full buffer
+    // (a cube may lie beyond it) asks for them all.
+    std::array<engine::RaycastHit, 64> nearest;
+    const int n = engine::Physics::RaycastNonAlloc(origin, {0, 0, 1}, nearest, range,
+                                                   engine::Physics::DefaultRaycastLayers,
+                                                   engine::QueryTriggerInteraction::Collide);
+    if (n < static_cast<int>(nearest.size()))
+        return firstCube(std::span(nearest).first(static_cast<std::size_t>(n)));
+    return firstCube(engine::Physics::RaycastAll(origin, {0, 0, 1}, range,
+                                                 engine::Physics::DefaultRaycastLayers,
+                                                 engine::QueryTriggerInteraction::Collide));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/tweening/TweenManager.h"
 #include "src/common/ApplicationEnvironment.h"
 #include "src/flow/Game.h"
 #include "src/flow/GameOver.h"
@@ -122,8 +123,16 @@ void Loader::StartTrack() {
     targetCubesPool_ = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
         targetCubePrefab);
     stagesController_ = std::make_unique<track::StagesController>(assets.GameParameters);
-    // One cube per frame, so filling the pool never stalls a frame.
-    targetCubesPool_->PreloadAsync(45, 1).Subscribe().AddTo(*this);
+    if (engine::TweenManager* tweens = engine::TweenManager::ForOwner(&engine::Engine::Current()))
+        tweens->Reserve(TweenSlots);
+    // One cube per frame, so filling the pool never stalls a frame; after the first 45 it
+    // goes on to the high-water mark, so a run does not make cubes while it plays.
+    targetCubesPool_->PreloadAsync(45, 1)
+        .Subscribe([this] {
+            if (targetCubesPool_)
+                targetCubesPool_->GrowAsync(CubesHighWaterMark, 1).Subscribe().AddTo(*this);
+        })
+        .AddTo(*this);
     ApplySavedUpgrades();
     stagesController_->InitializeStage();
     if (segmentsProvider)

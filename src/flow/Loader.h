@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,14 @@ class Loader final : public engine::Behaviour {
     engine::Ref<player::PlayerController> playerController;
     engine::Ref<engine::Camera> mainCamera;
     engine::Template qualityConfigurerPrefab;
+
+    // The most cubes the laid segments hold at once, with room: long stage-6 runs (the
+    // densest formations, five segments ahead and the ones being passed) peak at 160. The
+    // cube pool is grown to it in the background, one cube a frame, after its preload.
+    static constexpr int CubesHighWaterMark = 200;
+    // Tween slots made at the start: shots, sliding cubes and the screens' animations run
+    // hundreds at once, and a slot made in play is an allocation the frame did not need.
+    static constexpr std::size_t TweenSlots = 512;
 
     Loader();
     ~Loader() override;

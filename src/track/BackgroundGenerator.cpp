@@ -78,18 +78,21 @@ int BackgroundGenerator::PooledChunks() {
 }
 
 engine::AABB BackgroundGenerator::CombinedBounds() const {
-    std::vector<const engine::BoxCollider*> alive;
-    for (const auto& c : boundsColliders) {
-        if (const engine::BoxCollider* box = c.get())
-            alive.push_back(box);
-    }
-    if (alive.empty())
-        return bounds_;
-    if (alive.size() == 1)
-        return alive.front()->bounds();
+    // Runs as each segment is laid: counted in place rather than gathered in a list.
+    const engine::BoxCollider* only = nullptr;
+    int alive = 0;
     engine::Vector3 size(0);
-    for (const engine::BoxCollider* box : alive)
-        size = glm::max(size, box->bounds().size());
+    for (const auto& c : boundsColliders) {
+        if (const engine::BoxCollider* box = c.get()) {
+            only = box;
+            ++alive;
+            size = glm::max(size, box->bounds().size());
+        }
+    }
+    if (alive == 0)
+        return bounds_;
+    if (alive == 1)
+        return only->bounds();
     return engine::AABB({0, 0, 0}, size * 0.5f);
 }
 

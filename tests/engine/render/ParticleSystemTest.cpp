@@ -2,6 +2,7 @@
 
 #include "engine/render/Gradient.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/heapcount/HeapCount.h"
 
 namespace engine {
 namespace {
@@ -24,6 +25,40 @@ TEST(Gradient, FixedModeHoldsTheNextKeyAndKeysAreSorted) {
     EXPECT_EQ(g.Evaluate(0.5f), glm::vec4(0, 1, 0, 1));
     EXPECT_EQ(Gradient(glm::vec4(0.2f, 0.3f, 0.4f, 0.5f)).Evaluate(0.7f),
               glm::vec4(0.2f, 0.3f, 0.4f, 0.5f));
+}
+
+TEST(Gradient, EqualTimesKeepTheirOrderAndKeysPastTheLimitAreDropped) {
+    Gradient g;
+    g.mode = Gradient::Mode::Fixed;
+    g.SetKeys({{{0, 0, 1}, 0.5f}, {{1, 0, 0}, 0.5f}, {{0, 1, 0}, 0.0f}}, {{0.5f, 0.5f}});
+    ASSERT_EQ(g.ColorKeys().size(), 3u);
+    EXPECT_EQ(g.ColorKeys()[1].color, glm::vec3(0, 0, 1)) << "the first of two at 0.5 stays first";
+    EXPECT_EQ(g.Evaluate(0.3f), glm::vec4(0, 0, 1, 0.5f));
+    g.SetKeys({{{1, 0, 0}, 0.9f},
+               {{0, 1, 0}, 0.1f},
+               {{0, 0, 0}, 0.2f},
+               {{0, 0, 0}, 0.3f},
+               {{0, 0, 0}, 0.4f},
+               {{0, 0, 0}, 0.5f},
+               {{0, 0, 0}, 0.6f},
+               {{0, 0, 0}, 0.7f},
+               {{0, 0, 1}, 0.05f}},
+              {});
+    EXPECT_EQ(g.ColorKeys().size(), Gradient::kMaxKeys);
+    EXPECT_EQ(g.ColorKeys().front().color, glm::vec3(0, 1, 0)) << "the ninth key was dropped";
+    EXPECT_EQ(g.ColorKeys().back().color, glm::vec3(1, 0, 0));
+    g.SetKeys({}, {});
+    EXPECT_EQ(g.Evaluate(0.5f), glm::vec4(1)) << "no keys: white, opaque";
+}
+
+TEST(Gradient, MakingCopyingAndSettingOneAllocateNothing) {
+    const long long before = heapcount::Allocations();
+    Gradient a({1, 0, 0, 1}, {0, 0, 1, 0});
+    Gradient b = a;
+    b.SetKeys({{{0, 1, 0}, 1.0f}, {{1, 0, 0}, 0.0f}}, {{1.0f, 0.0f}});
+    a = b;
+    EXPECT_EQ(heapcount::Allocations() - before, 0);
+    EXPECT_EQ(a.Evaluate(1.0f), glm::vec4(0, 1, 0, 1));
 }
 
 ParticleSystem Burst(int count, float lifetime) {

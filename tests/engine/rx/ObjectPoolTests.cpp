@@ -143,6 +143,30 @@ TEST_F(ObjectPools, PreloadOfAFullPoolEmitsAtOnceAndCountsIdleOnly) {
     (void)rented;
 }
 
+TEST_F(ObjectPools, GrowingCountsEveryInstanceMadeSoRentNeverMakesOneAfter) {
+    testing_support::TestEngine e(0.02f);
+    Install(e.engine());
+    PiecePool pool;
+    std::vector<Piece*> out = {pool.Rent(), pool.Rent()};
+    pool.Return(*out.back());
+    out.pop_back();
+    Recorder<Unit> r;
+    r.Watch(pool.GrowAsync(5, 2));
+    e.Step(6);
+    EXPECT_EQ(pool.madeInFrame, (std::vector<int>{0, 0, 0, 0, 1}))
+        << "two made by Rent, then two a frame up to five in all";
+    EXPECT_EQ(pool.Made(), 5);
+    EXPECT_EQ(pool.Count(), 4) << "the rented one counts towards the total";
+    EXPECT_EQ(r.completed, 1);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(pool.Rent());
+    EXPECT_EQ(pool.made, 5) << "renting up to the total makes nothing";
+    Recorder<Unit> again;
+    again.Watch(pool.GrowAsync(5, 1));
+    EXPECT_EQ(again.completed, 1);
+    EXPECT_EQ(pool.made, 5);
+}
+
 TEST_F(ObjectPools, PreloadErrorsReachTheSubscriberAndStopIt) {
     struct Case {
         const char* name;

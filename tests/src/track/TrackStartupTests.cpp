@@ -65,7 +65,12 @@ TEST_F(MainTrack, TheLoaderStartsTheTrackAndTheIdleTrackStands) {
     const int early = loader->targetCubesPool()->Count();
     EXPECT_LE(early, 3) << "one cube per frame";
     t.Step(60);
-    EXPECT_EQ(loader->targetCubesPool()->Count(), 45);
+    EXPECT_GT(loader->targetCubesPool()->Made(), 45) << "the preload, then on";
+    EXPECT_LT(loader->targetCubesPool()->Made(), 70) << "one cube a frame";
+    t.Step(flow::Loader::CubesHighWaterMark);
+    EXPECT_EQ(loader->targetCubesPool()->Made(), flow::Loader::CubesHighWaterMark)
+        << "then on, one a frame, to the high-water mark and no further";
+    EXPECT_EQ(loader->targetCubesPool()->Count(), flow::Loader::CubesHighWaterMark);
     for (const auto& s : manager->segments())
         EXPECT_EQ(s->gameObject().scene(), scene) << "segments belong to the main scene";
 }
