@@ -19,6 +19,7 @@
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerSettings.h"
 #include "tests/src/flow/PlayTheProgram.h"
+#include "tests/support/TempFolder.h"
 
 using namespace tessvane;
 
@@ -30,10 +31,7 @@ using flow::testing::RunGame;
 class AutoplaySummary : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("tessvane-autoplay-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        root = testing_support::TempFolder("tessvane-autoplay");
         fs::remove_all(root);
     }
     void TearDown() override { fs::remove_all(root); }

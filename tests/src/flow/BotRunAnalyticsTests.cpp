@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/src/flow/PlayTheProgram.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ std::vector<nlohmann::json> ReadLines(const fs::path& path) {
 }
 
 TEST(BotRunAnalytics, TwoRunsLeaveTheirEventsInOrderWithTheUserProperties) {
-    const fs::path root = fs::temp_directory_path() /
-                          ("tessvane-botanalytics-" +
-                           std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path root = testing_support::TempFolder("tessvane-botanalytics");
     fs::remove_all(root);
     const std::string summaryLine = RunGame(root, 2);
     ASSERT_FALSE(summaryLine.empty()) << "the game failed or printed nothing";

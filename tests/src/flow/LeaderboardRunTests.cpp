@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/src/flow/PlayTheProgram.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ using tessvane::flow::testing::RunGame;
 class LeaderboardRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("tessvane-board-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        root = testing_support::TempFolder("tessvane-board");
         fs::remove_all(root);
     }
     void TearDown() override { fs::remove_all(root); }

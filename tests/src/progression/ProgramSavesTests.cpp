@@ -15,6 +15,7 @@
 #include <string>
 
 #include "src/progression/SaveFormat.h"
+#include "tests/support/TempFolder.h"
 
 using namespace tessvane;
 
@@ -60,10 +61,7 @@ void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 class ProgramSaves : public ::testing::Test {
   protected:
     void SetUp() override {
-        root =
-            fs::temp_directory_path() /
-            ("tessvane-saves-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        root = testing_support::TempFolder("tessvane-saves");
         fs::remove_all(root);
     }
     void TearDown() override { fs::remove_all(root); }
