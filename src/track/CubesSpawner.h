@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,12 @@ namespace tessvane::track {
 // touches it), the cube pool, the budget shares and a reused list of the cubes placed.
 class CubesSpawner : public ObstacleSpawner {
   public:
-    explicit CubesSpawner(std::string assetName) : name_(std::move(assetName)) {}
+    // The list of cubes placed is made room for with the asset, not grown in play by
+    // whichever formation first holds more than the last.
+    explicit CubesSpawner(std::string assetName) : name_(std::move(assetName)) {
+        spawned.reserve(kSpawnedRoom);
+    }
+    static constexpr std::size_t kSpawnedRoom = 64;  // the shipped formations hold at most 40
 
     const std::string& name() const { return name_; }
     void TargetCubesPool(TargetCubesPoolType* pool) override { targetCubesPool = pool; }
