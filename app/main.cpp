@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "src/flow/Launch.h"
+#include "src/scenes/SceneNames.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         tessvane::flow::PrintUsage(std::cout);
         return 0;
     }
+    tessvane::scenes::RegisterScenes();
     return tessvane::flow::Launch(*parsed.options);
 }

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "src/progression/DataPersistence.h"
+#include "src/audio/SoundSwitchStore.h"
 
 namespace tessvane::audio {
 
@@ -267,14 +267,14 @@ void SoundManager::DoResumeMusic() {
 // ---- the device-wide switch ----
 
 void SoundManager::SetSoundSwitch(bool enabled) {
-    if (auto* persistence = progression::DataPersistence::Instance())
-        persistence->ToggleSound(enabled);
+    if (SoundSwitchStore* store = SoundSwitchStore::Current())
+        store->SaveSoundSwitch(enabled);
     engine::AudioListener::SetVolume(enabled ? 1.0f : 0.0f);
 }
 
 bool SoundManager::SoundSwitch() {
-    const auto* persistence = progression::DataPersistence::Instance();
-    return persistence ? persistence->Settings().SoundEnabled : true;
+    const SoundSwitchStore* store = SoundSwitchStore::Current();
+    return store ? store->SavedSoundSwitch() : true;
 }
 
 void SoundManager::ApplySavedSoundSwitch() {

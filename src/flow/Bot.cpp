@@ -21,7 +21,6 @@
 #include "src/player/PlayerVariable.h"
 #include "src/progression/UpgradeButtonWidget.h"
 #include "src/progression/UpgradesWidget.h"
-#include "src/scenes/GameAssets.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
 
@@ -238,9 +237,11 @@ void Bot::StepGameOver(GameOver& over) {
             record.points = game->CurrentScore.Points;
             record.multiplier = game->CurrentScore.Multiplier;
             record.seconds = game->ElapsedTime();
+            // The stage the run ended in, as the run's screen was tuned with it.
+            if (const player::GameParameters* tuning = game->GameParameters;
+                tuning && tuning->CurrentStage)
+                record.stage = tuning->CurrentStage->Value;
         }
-        auto& stage = scenes::GameAssets::Get().CurrentStage;
-        record.stage = stage.Value;
         runs.push_back(record);
     }
     ++gameOverFrames;

@@ -39,7 +39,6 @@
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerSettings.h"
 #include "src/progression/SocialTexts.h"
-#include "src/scenes/SceneNames.h"
 #include "src/services/AdsFactory.h"
 #include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
@@ -385,8 +384,7 @@ int Launch(const CommandLine& o) {
         audio && !audio->deviceProblem().empty())
         std::cerr << "tessvane: sound is off: " << audio->deviceProblem() << "\n";
 
-    scenes::RegisterScenes();
-    engine::SceneManager::LoadScene(scenes::BootScene);
+    engine::SceneManager::LoadScene("Boot");
 
     if (o.autoplay) {
         session->bot = std::make_unique<Bot>(o.runs, LaunchOptions::seed);

@@ -39,7 +39,8 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 void PrintUsage(std::ostream& out);
 
-// Starts the game and runs it; returns the process exit code.
+// Starts the game and runs it from its "Boot" scene, which the caller has registered with
+// the engine (scenes::RegisterScenes); returns the process exit code.
 int Launch(const CommandLine& options);
 
 }  // namespace tessvane::flow

@@ -14,6 +14,7 @@
 #include "src/localization/ApplicationLanguage.h"
 #include "src/localization/TranslatorProvider.h"
 #include "src/player/PlayerController.h"
+#include "src/player/PlayerParameters.h"
 #include "src/progression/AppRater.h"
 #include "src/progression/AppRaterTexts.h"
 #include "src/progression/AppSharer.h"
@@ -21,7 +22,6 @@
 #include "src/progression/LeaderboardsService.h"
 #include "src/quality/QualityConfigurer.h"
 #include "src/quality/SettingsWidget.h"
-#include "src/scenes/GameAssets.h"
 #include "src/services/AdsFactory.h"
 #include "src/services/Metrics.h"
 #include "src/services/RemoteConfiguration.h"
@@ -39,15 +39,15 @@ engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>
 namespace {
 
 // Before the stage and the screens exist, so they start with the bought levels.
-void ApplySavedUpgrades() {
+void ApplySavedUpgrades(player::PlayerParameters& playerParameters,
+                        player::GameParameters& gameParameters) {
     // "Main" loaded on its own (tests, tools) has no persistence: no upgrades then.
     const auto* persistence = progression::DataPersistence::Instance();
     const progression::PlayerData saved =
         persistence ? persistence->Data() : progression::PlayerData();
-    auto& assets = scenes::GameAssets::Get();
-    assets.PlayerParameters.SetDamageMultiplierByLevel(saved.ShotPowerLevel);
-    assets.PlayerParameters.SetSpeedMultiplierByLevel(saved.ShotSpeedLevel);
-    assets.GameParameters.SetCurrentAsBaseDamagePerSecond();
+    playerParameters.SetDamageMultiplierByLevel(saved.ShotPowerLevel);
+    playerParameters.SetSpeedMultiplierByLevel(saved.ShotSpeedLevel);
+    gameParameters.SetCurrentAsBaseDamagePerSecond();
 }
 
 }  // namespace
@@ -119,10 +119,13 @@ void Loader::StartCrashReporting() {
 }
 
 void Loader::StartTrack() {
-    auto& assets = scenes::GameAssets::Get();
+    if (!playerParameters || !gameParameters) {
+        engine::Log::Error("Loader: the scene gave no tuning; the track does not start");
+        return;
+    }
     targetCubesPool_ = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
         targetCubePrefab);
-    stagesController_ = std::make_unique<track::StagesController>(assets.GameParameters);
+    stagesController_ = std::make_unique<track::StagesController>(*gameParameters);
     if (engine::TweenManager* tweens = engine::TweenManager::ForOwner(&engine::Engine::Current()))
         tweens->Reserve(TweenSlots);
     // One cube per frame, so filling the pool never stalls a frame; after the first 45 it
@@ -133,7 +136,7 @@ void Loader::StartTrack() {
                 targetCubesPool_->GrowAsync(CubesHighWaterMark, 1).Subscribe().AddTo(*this);
         })
         .AddTo(*this);
-    ApplySavedUpgrades();
+    ApplySavedUpgrades(*playerParameters, *gameParameters);
     stagesController_->InitializeStage();
     if (segmentsProvider)
         segmentsProvider->Initialize(targetCubesPool_.get());

@@ -21,8 +21,10 @@ namespace tessvane::track {
 class SegmentsProvider;
 }  // namespace tessvane::track
 namespace tessvane::player {
+class GameParameters;
 class PlayerController;
-}
+class PlayerParameters;
+}  // namespace tessvane::player
 namespace tessvane::progression {
 class AppRater;
 class AppSharer;
@@ -58,6 +60,9 @@ class Loader final : public engine::Behaviour {
     engine::Ref<player::PlayerController> playerController;
     engine::Ref<engine::Camera> mainCamera;
     engine::Template qualityConfigurerPrefab;
+    // The shared tuning the stage and the bought levels go to.
+    player::PlayerParameters* playerParameters = nullptr;
+    player::GameParameters* gameParameters = nullptr;
 
     // The most cubes the laid segments hold at once, with room: long stage-6 runs (the
     // densest formations, five segments ahead and the ones being passed) peak at 160. The

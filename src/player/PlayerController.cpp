@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/tweening/TransformTweens.h"
@@ -13,7 +14,6 @@
 #include "src/player/InputController.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerVariable.h"
-#include "src/track/TrackSegment.h"
 
 namespace tessvane::player {
 
@@ -61,13 +61,14 @@ PlayerCharacter* PlayerController::Character() const {
     return player ? player->get() : nullptr;
 }
 
-track::TrackSegment* PlayerController::CurrentSegment() const {
-    return currentSegment.get();
+SegmentUnderCraft* PlayerController::CurrentSegment() const {
+    return currentSegmentObject ? currentSegment : nullptr;
 }
 
 void PlayerController::UpdatePlayerPosition(engine::Vector2 move) {
     PlayerCharacter* character = Character();
     if (!character) {
+        currentSegmentObject = nullptr;
         currentSegment = nullptr;
         return;
     }
@@ -84,9 +85,10 @@ void PlayerController::UpdatePlayerPosition(engine::Vector2 move) {
 }
 
 bool PlayerController::SetCurrentSegment(PlayerCharacter& character, engine::Vector3 p) {
-    if (currentSegment && p.z < nextCheckPositionZ)
+    if (CurrentSegment() && p.z < nextCheckPositionZ)
         return true;
-    track::TrackSegment* previous = currentSegment.get();
+    const SegmentUnderCraft* previous = CurrentSegment();
+    const int previousLanes = previous ? previous->GetLanesCount() : 0;
     std::array<engine::RaycastHit, 8> hits;
     const int count = engine::Physics::RaycastNonAlloc({p.x, p.y + 2, p.z}, {0, -10, 0}, hits,
                                                        RayLength, trackSegmentLayerMask);
@@ -97,24 +99,25 @@ bool PlayerController::SetCurrentSegment(PlayerCharacter& character, engine::Vec
     }
     const engine::Collider* ground = hits[0].collider;
     if (ground && ground->gameObject().layer() == trackSegmentLayer) {
-        currentSegment = ground->gameObject().GetComponentInParent<track::TrackSegment>();
+        currentSegment = ground->gameObject().GetComponentInParent<SegmentUnderCraft>();
+        currentSegmentObject = dynamic_cast<engine::Component*>(currentSegment);
         if (currentSegment)
             nextCheckPositionZ = currentSegment->GetEndPosition().z;
     }
-    if (previous && currentSegment && previous->GetLanesCount() > currentSegment->GetLanesCount())
+    const SegmentUnderCraft* now = CurrentSegment();
+    if (previous && now && previousLanes > now->GetLanesCount())
         MoveCameraOnGroundExpansion(2.0f);
     return true;
 }
 
-track::PlayerBounds PlayerController::CurrentBounds(const PlayerCharacter& character) const {
+PlayerBounds PlayerController::CurrentBounds(const PlayerCharacter& character) const {
     float leftBound = -engine::Physics::Infinity;
     float rightBound = engine::Physics::Infinity;
-    if (currentSegment) {
+    if (const SegmentUnderCraft* segment = CurrentSegment()) {
         // Where the floor narrows, the lanes at the craft's depth.
-        const track::Box box =
-            currentSegment->GetBoundsCalculator().GetBoundsAt(character.transform().position().z);
-        leftBound = box.min().x;
-        rightBound = box.max().x;
+        const PlayerBounds floor = segment->FloorBoundsAt(character.transform().position().z);
+        leftBound = floor.LeftBound;
+        rightBound = floor.RightBound;
     }
     for (const auto& point : character.collisionDetectionPoint) {
         if (!point)

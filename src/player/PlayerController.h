@@ -4,7 +4,8 @@
 #include "engine/render/Camera.h"
 #include "engine/tweening/Tween.h"
 #include "src/flow/events/AbstractVariable.h"
-#include "src/track/PlayerBounds.h"
+#include "src/player/PlayerBounds.h"
+#include "src/player/SegmentUnderCraft.h"
 
 namespace tessvane::track {
 class TrackSegment;
@@ -43,8 +44,8 @@ class PlayerController : public engine::Behaviour {
     static void RotateToZero(engine::Transform& playerTransform);
 
     // The lateral limits for the craft now, before its half width is taken off.
-    track::PlayerBounds CurrentBounds(const PlayerCharacter& character) const;
-    track::TrackSegment* CurrentSegment() const;
+    PlayerBounds CurrentBounds(const PlayerCharacter& character) const;
+    SegmentUnderCraft* CurrentSegment() const;
     float NextCheckPositionZ() const { return nextCheckPositionZ; }
 
     void Awake() override;
@@ -64,7 +65,9 @@ class PlayerController : public engine::Behaviour {
     int obstaclesLayer = -1;
     int trackSegmentLayer = -1;
     int trackSegmentLayerMask = 0;
-    engine::Ref<track::TrackSegment> currentSegment;
+    // The segment's object tells whether the segment is still there.
+    engine::Ref<engine::Component> currentSegmentObject;
+    SegmentUnderCraft* currentSegment = nullptr;
     float nextCheckPositionZ = 0;
     engine::Ref<engine::Camera> camera;
     engine::Tweener cameraMove;

@@ -56,12 +56,14 @@ void DataPersistence::Awake() {
     RemoveLeftoverTemporaryFiles();
     playerDataCloudServicesRepository = std::make_unique<PlayerDataCloudServicesRepository>(*this);
     SharedInstance() = this;
+    audio::SoundSwitchStore::Use(this);
     engine::DontDestroyOnLoad(gameObject());
     Initialize();
 }
 
 void DataPersistence::OnDestroy() {
     playerDataCloudServicesRepository.reset();
+    audio::SoundSwitchStore::Leave(this);
     if (SharedInstance().get() == this)
         SharedInstance().Reset();
 }

@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "src/audio/SoundSwitchStore.h"
 #include "src/progression/FileLoader.h"
 #include "src/progression/PlayerData.h"
 #include "src/progression/PlayerDataCloudServicesRepository.h"
 #include "src/progression/PlayerSettings.h"
+#include "src/services/PlayerRecords.h"
 
 namespace tessvane::player {
 class GameParameters;
@@ -51,7 +53,9 @@ namespace tessvane::progression {
 // for the player to be told once. A file that is there but may not be opened is left
 // alone: that record plays on without being saved (the progress not to the cloud either).
 // Temporary files a killed process left behind are removed before anything is read.
-class DataPersistence final : public engine::Behaviour {
+class DataPersistence final : public engine::Behaviour,
+                              public audio::SoundSwitchStore,
+                              public services::PlayerRecords {
   public:
     // A file that is not being saved, and why.
     struct SaveProblem {
@@ -86,6 +90,14 @@ class DataPersistence final : public engine::Behaviour {
     void ResetDeathsSinceLastUpgrade();
     // Sets the switch to `status` (not a flip).
     void ToggleSound(bool status);
+    // The sound switch as the audio side keeps it.
+    bool SavedSoundSwitch() const override { return settings.SoundEnabled; }
+    void SaveSoundSwitch(bool enabled) override { ToggleSound(enabled); }
+    // The figures the analytics report with every event.
+    Figures RecordFigures() const override {
+        return {data.AccumulatedScore, data.ShotPowerLevel, data.ShotSpeedLevel, data.DeathsCount,
+                settings.GraphicsQuality};
+    }
     void SetGraphicsQuality(int graphicsQuality);
     void ForceNoHdrQuality();
     // Developer tools.

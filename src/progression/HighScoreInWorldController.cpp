@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tweening/TransformTweens.h"
-#include "src/flow/Loader.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/ScoreUtil.h"
@@ -10,7 +9,7 @@
 namespace tessvane::progression {
 
 void HighScoreInWorldController::Start() {
-    if (flow::Loader::IsFirstRun) {
+    if (isFirstRun && *isFirstRun) {
         gameObject().SetActive(false);
         return;
     }

@@ -22,6 +22,9 @@ class HighScoreInWorldController final : public engine::Behaviour,
     engine::Ref<engine::TextMesh> highScoreInWorld;
     // Set in the scene; the glide does not follow the track's speed.
     flow::events::FloatVariable* ScrollVelocity = nullptr;
+    // Set in the scene: whether this is the first run since the application started
+    // (null: it is not).
+    const bool* isFirstRun = nullptr;
 
     void Start() override;
     void OnEnable() override;

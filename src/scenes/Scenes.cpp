@@ -68,6 +68,8 @@ void BuildMain(engine::Scene&) {
     loader.mainCamera = player.cameraRig->GetComponentInChildren<engine::Camera>();
     loader.qualityConfigurerPrefab = QualityConfigurerTemplate();
     loader.settingsWidgetPrefab = SettingsWidgetTemplate();
+    loader.playerParameters = &GameAssets::Get().PlayerParameters;
+    loader.gameParameters = &GameAssets::Get().GameParameters;
     AddTrackObjects(loader);
 }
 

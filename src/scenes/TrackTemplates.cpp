@@ -401,6 +401,7 @@ track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     bestText.color = {0.75f, 0.85f, 1.0f, 0.35f};
     auto& bestController = best.AddComponent<progression::HighScoreInWorldController>();
     bestController.highScoreInWorld = &bestText;
+    bestController.isFirstRun = &flow::Loader::IsFirstRun;
     return manager;
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "src/progression/DataPersistence.h"
 #include "src/services/analytics/EngineAnalytics.h"
 #include "src/services/analytics/ExternalAnalytics.h"
 
@@ -13,10 +12,18 @@ namespace tessvane::services {
 
 namespace {
 
-// Weak: the records may go away (a test's, or at shut-down) while the facade stays.
-engine::Ref<progression::DataPersistence>& dataPersistence() {
-    static engine::Ref<progression::DataPersistence> ref;
-    return ref;
+// Weak: the records may go away (a test's, or at shut-down) while the facade stays. The
+// object tells whether they are still there.
+struct HeldRecords {
+    PlayerRecords* records = nullptr;
+    engine::Ref<engine::Object> owner;
+
+    const PlayerRecords* get() const { return owner ? records : nullptr; }
+};
+
+HeldRecords& playerRecords() {
+    static HeldRecords held;
+    return held;
 }
 
 std::string Text(const Metrics::Properties::Value& v) {
@@ -41,11 +48,10 @@ std::string ApiKey() {
 
 }  // namespace
 
-void Metrics::Initialize(progression::DataPersistence* persistence, std::string appVersion,
-                         bool isDevBuild) {
+void Metrics::Initialize(PlayerRecords* records, std::string appVersion, bool isDevBuild) {
     if (initialized)
         return;
-    dataPersistence() = persistence;
+    playerRecords() = {records, dynamic_cast<engine::Object*>(records)};
     applicationVersion = std::move(appVersion);
     developmentBuild = isDevBuild;
     eventsSender = analytics::EventsSender::With(
@@ -56,7 +62,7 @@ void Metrics::Initialize(progression::DataPersistence* persistence, std::string 
 
 void Metrics::Reset() {
     eventsSender.reset();
-    dataPersistence() = nullptr;
+    playerRecords() = {};
     applicationVersion.clear();
     developmentBuild = false;
     initialized = false;
@@ -68,18 +74,16 @@ void Metrics::Flush() {
 }
 
 Metrics::Properties Metrics::UserProperties() {
-    const progression::DataPersistence* persistence = dataPersistence().get();
-    const progression::PlayerData data =
-        persistence ? persistence->Data() : progression::PlayerData();
-    const int quality = persistence ? persistence->Settings().GraphicsQuality
-                                    : progression::PlayerSettings().GraphicsQuality;
+    const PlayerRecords* records = playerRecords().get();
+    const PlayerRecords::Figures figures =
+        records ? records->RecordFigures() : PlayerRecords::Figures();
     Properties p;
     p.Add(TESTING_VERSION_PROPERTY, developmentBuild)
-        .Add(ACCUMULATED_SCORE_PROPERTY, data.AccumulatedScore)
-        .Add(SHOT_POWER_PROPERTY, data.ShotPowerLevel)
-        .Add(SHOT_SPEED__PROPERTY, data.ShotSpeedLevel)
-        .Add(DEATHS_COUNT_PROPERTY, data.DeathsCount)
-        .Add(GRAPHICS_QUALITY_PROPERTY, quality);
+        .Add(ACCUMULATED_SCORE_PROPERTY, figures.accumulatedScore)
+        .Add(SHOT_POWER_PROPERTY, figures.shotPowerLevel)
+        .Add(SHOT_SPEED__PROPERTY, figures.shotSpeedLevel)
+        .Add(DEATHS_COUNT_PROPERTY, figures.deathsCount)
+        .Add(GRAPHICS_QUALITY_PROPERTY, figures.graphicsQuality);
     return p;
 }
 

@@ -4,12 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "src/services/PlayerRecords.h"
 #include "src/services/analytics/EventsSender.h"
 #include "src/services/analytics/Properties.h"
-
-namespace tessvane::progression {
-class DataPersistence;
-}
 
 namespace tessvane::services {
 
@@ -39,8 +36,8 @@ class Metrics {
     static constexpr const char* API_KEY_VARIABLE = "TESSVANE_ANALYTICS_KEY";
 
     // Once, at start-up; later calls are ignored. Events before it are dropped (logged).
-    static void Initialize(progression::DataPersistence* persistence, std::string appVersion,
-                           bool isDevBuild);
+    // `records`: a scene object's, held weakly (null: a new player's figures).
+    static void Initialize(PlayerRecords* records, std::string appVersion, bool isDevBuild);
     static bool IsInitialized() { return initialized; }
 
     static void StartGame();

@@ -1,8 +1,8 @@
 #include "src/track/FloorLeadIn.h"
 
+#include "src/player/PlayerBounds.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerVariable.h"
-#include "src/track/PlayerBounds.h"
 #include "src/track/TrackSegment.h"
 
 namespace tessvane::track {
@@ -16,7 +16,8 @@ void FloorLeadIn::LateUpdate() {
     if (p.z < segment->GetStartPosition().z || p.z > segment->GetEndPosition().z)
         return;
     const Box box = segment->GetBoundsCalculator().GetBoundsAt(p.z);
-    const float x = PlayerBounds(box.min().x, box.max().x).Clamp(p.x, craft->Bounds().extents.x);
+    const float x =
+        player::PlayerBounds(box.min().x, box.max().x).Clamp(p.x, craft->Bounds().extents.x);
     if (x != p.x)
         t.setPosition({x, p.y, p.z});
 }

@@ -65,7 +65,8 @@ TrackSegment* SegmentsProvider::Provide() {
                 segment->gameObject().SetActive(false);
                 pendingSegment_ = segment;
                 unionSegment->transform().setPosition({0, 0, 0});
-                unionSegment->Initialize(staticCubesPool, PowerUpPoolProvider(), gameParameters);
+                unionSegment->Initialize(staticCubesPool, player::PowerUpPoolProvider(),
+                                         gameParameters);
                 segment = unionSegment;
             } else {
                 engine::Log::Error("SegmentsProvider: no union segment to rent for '" + unionKey +

@@ -6,8 +6,8 @@
 
 #include "engine/core/Template.h"
 #include "src/player/PlayerParameters.h"
+#include "src/player/powerups/PlaceablePowerUp.h"
 #include "src/track/ObstacleSpawner.h"
-#include "src/track/PlaceablePowerUp.h"
 #include "src/track/pools/PoolProvider.h"
 
 namespace tessvane::track {
@@ -75,7 +75,7 @@ class StageConfiguration {
     std::unordered_map<const TrackSegmentTemplate*, TrackSegmentConfiguration>
         segmentConfigurations;
     TrackSegmentPoolProvider segmentPoolProvider;
-    PowerUpPoolProvider powerUpPoolProvider;
+    player::PowerUpPoolProvider powerUpPoolProvider;
 };
 
 }  // namespace tessvane::track

@@ -61,7 +61,7 @@ void TrackSegment::OnDisable() {
 }
 
 void TrackSegment::Initialize(TargetCubesPoolType* targetCubesPool,
-                              const PowerUpPoolProvider& aPowerUpsPoolProvider,
+                              const player::PowerUpPoolProvider& aPowerUpsPoolProvider,
                               player::GameParameters* theGameParameters) {
     powerUpSpawned_ = false;
     placedPowerUp_.Reset();
@@ -132,7 +132,7 @@ void TrackSegment::SpawnPowerUp(bool force) {
     if (powerUpSpawned_)
         return;
     powerUpSpawned_ = true;
-    PlaceablePowerUp* placed = (*pool)->Rent();
+    player::PlaceablePowerUp* placed = (*pool)->Rent();
     if (!placed)
         return;
     // Lanes 1 to n - 1, the last one included: lane 0 never gets one (a single lane has

@@ -11,9 +11,10 @@
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "src/player/PlayerParameters.h"
+#include "src/player/SegmentUnderCraft.h"
+#include "src/player/powerups/PlaceablePowerUp.h"
 #include "src/track/BoundsCalculator.h"
 #include "src/track/ObstacleSpawner.h"
-#include "src/track/PlaceablePowerUp.h"
 #include "src/track/TargetCube.h"
 #include "src/track/pools/PoolReturnable.h"
 #include "src/track/pools/PoolableGameObjectObservable.h"
@@ -29,7 +30,8 @@ class BackgroundGenerator;
 // re-initialises it, every clean-up returns its cubes and itself.
 class TrackSegment : public engine::Behaviour,
                      public pools::PoolableGameObjectObservable<TrackSegment>,
-                     public pools::PoolReturnable {
+                     public pools::PoolReturnable,
+                     public player::SegmentUnderCraft {
   public:
     static constexpr float LaneWidth = 1.5f;
     static constexpr float RowLength = 2.25f;
@@ -57,7 +59,7 @@ class TrackSegment : public engine::Behaviour,
     void OnDisable() override;
 
     void Initialize(TargetCubesPoolType* targetCubesPool,
-                    const PowerUpPoolProvider& aPowerUpsPoolProvider,
+                    const player::PowerUpPoolProvider& aPowerUpsPoolProvider,
                     player::GameParameters* theGameParameters);
     // Main obstacle, maybe a middle one, then maybe a power-up.
     void SpawnStuff(const HitTargetAction& onHitTarget,
@@ -72,7 +74,7 @@ class TrackSegment : public engine::Behaviour,
     PathPoint GetPointAt(float t) const;
     PathPoint GetPointAtInWorldUnit(float wt) const { return GetPointAt(wt / WorldLength()); }
 
-    int GetLanesCount() const { return lanesCount; }
+    int GetLanesCount() const override { return lanesCount; }
     int GetEntryLanesCount() const {
         return taperLength > 0 ? std::max(entryLanesCount, lanesCount) : lanesCount;
     }
@@ -80,7 +82,7 @@ class TrackSegment : public engine::Behaviour,
     const std::string& GetCode() const { return segmentCode; }
     std::span<const engine::Template* const> PossiblePowerUps() const { return possiblePowerUps; }
     engine::Vector3 GetStartPosition() const;
-    engine::Vector3 GetEndPosition() const;
+    engine::Vector3 GetEndPosition() const override;
     float GetLength() const { return GetEndPosition().z - GetStartPosition().z; }
     // The damage the craft can deal while crossing this segment, at least 4.
     int GetSafeHp() const;
@@ -88,6 +90,10 @@ class TrackSegment : public engine::Behaviour,
 
     float WorldLength() const { return worldLength; }
     const track::BoundsCalculator& GetBoundsCalculator() const { return *boundsCalculator; }
+    player::PlayerBounds FloorBoundsAt(float z) const override {
+        const Box box = boundsCalculator->GetBoundsAt(z);
+        return {box.min().x, box.max().x};
+    }
 
     engine::rx::Observable<TrackSegment*> WhenReadyToReturn() override {
         return poolableHelper.WhenReadyToReturn();
@@ -98,7 +104,7 @@ class TrackSegment : public engine::Behaviour,
     std::size_t cubeCount() const { return cubes.size(); }
     TargetCube* cubeAt(std::size_t i) const { return cubes[i].get(); }
     bool powerUpSpawned() const { return powerUpSpawned_; }
-    PlaceablePowerUp* placedPowerUp() const { return placedPowerUp_.get(); }
+    player::PlaceablePowerUp* placedPowerUp() const { return placedPowerUp_.get(); }
     BackgroundGenerator* GetBackgroundGenerator() const { return backgroundGenerator; }
     engine::BoxCollider* GetBoundsCollider() const { return boundsCollider; }
     engine::Transform* GetModelContainer() const { return modelContainer; }
@@ -119,10 +125,10 @@ class TrackSegment : public engine::Behaviour,
     engine::Transform* segmentEnd = nullptr;
     std::vector<engine::Ref<TargetCube>> cubes;
     player::GameParameters* gameParameters = nullptr;
-    PowerUpPoolProvider powerUpsPoolProvider;
+    player::PowerUpPoolProvider powerUpsPoolProvider;
     BackgroundGenerator* backgroundGenerator = nullptr;
     bool powerUpSpawned_ = false;
-    engine::Ref<PlaceablePowerUp> placedPowerUp_;
+    engine::Ref<player::PlaceablePowerUp> placedPowerUp_;
     engine::BoxCollider* boundsCollider = nullptr;
     engine::Transform* modelContainer = nullptr;
 };

@@ -26,11 +26,11 @@ void PowerUp::Awake() {
     boosts.reserve(2);
     RegisterAura();
     MakePickupBurst();
-    std::optional<engine::rx::Observable<track::PlaceablePowerUp*>> burstEnded;
+    std::optional<engine::rx::Observable<player::PlaceablePowerUp*>> burstEnded;
     if (pickupEffectInstance_) {
         burstEnded = pickupEffectInstance_->FinishedPlaying()
                          .Where([this](const bool&) { return BurstEndedForThisRent(); })
-                         .Select([this](const bool&) -> track::PlaceablePowerUp* { return this; });
+                         .Select([this](const bool&) -> player::PlaceablePowerUp* { return this; });
     }
     poolableHelper.emplace(this, burstEnded);
 
@@ -80,7 +80,7 @@ void PowerUp::MakePickupBurst() {
     pickupEffectInstance_ = burst.GetComponent<IPlayableEffect>();
 }
 
-engine::rx::Observable<track::PlaceablePowerUp*> PowerUp::WhenReadyToReturn() {
+engine::rx::Observable<player::PlaceablePowerUp*> PowerUp::WhenReadyToReturn() {
     if (!poolableHelper)
         return PlaceablePowerUp::WhenReadyToReturn();
     return poolableHelper->WhenReadyToReturn();

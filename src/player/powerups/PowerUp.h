@@ -15,7 +15,7 @@
 #include "src/flow/events/GameEventType.h"
 #include "src/player/IPlayableEffect.h"
 #include "src/player/PlayerStats.h"
-#include "src/track/PlaceablePowerUp.h"
+#include "src/player/powerups/PlaceablePowerUp.h"
 #include "src/track/pools/PoolableObjectHelper.h"
 
 namespace tessvane::player {
@@ -33,7 +33,7 @@ class PlayerPowerUpFXController;
 //
 // Set the editor fields before the object wakes (in the template): the aura and the
 // burst are made in Awake, and a player variable must be given by then.
-class PowerUp : public track::PlaceablePowerUp,
+class PowerUp : public player::PlaceablePowerUp,
                 public engine::EventListener<flow::events::MMGameEvent> {
   public:
     static inline const std::string PLAYER_TAG = "Player";
@@ -51,7 +51,7 @@ class PowerUp : public track::PlaceablePowerUp,
 
     virtual std::string GetPowerUpName() const = 0;
 
-    engine::rx::Observable<track::PlaceablePowerUp*> WhenReadyToReturn() override;
+    engine::rx::Observable<player::PlaceablePowerUp*> WhenReadyToReturn() override;
     void ReturnToPool() override;
 
     // Ends its running boosts early (death, or a newer multi-shot).
@@ -101,7 +101,7 @@ class PowerUp : public track::PlaceablePowerUp,
     static inline std::uint64_t lastBoostId = 0;
     IPlayableEffect* pickupEffectInstance_ = nullptr;
     engine::Ref<engine::GameObject> pickupEffectObject;
-    std::optional<track::pools::PoolableObjectHelper<track::PlaceablePowerUp>> poolableHelper;
+    std::optional<track::pools::PoolableObjectHelper<player::PlaceablePowerUp>> poolableHelper;
     engine::ScopedConnection gameEvents;
     // Taken since it was last placed: flying back into the empty spot gives nothing.
     bool pickedUp = false;

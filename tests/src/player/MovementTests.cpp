@@ -13,10 +13,10 @@
 #include "src/player/ConstantForwardMover.h"
 #include "src/player/CustomGravity.h"
 #include "src/player/InputController.h"
+#include "src/player/PlayerBounds.h"
 #include "src/player/PlayerController.h"
 #include "src/scenes/TrackAssets.h"
 #include "src/scenes/TrackTemplates.h"
-#include "src/track/PlayerBounds.h"
 #include "src/track/TrackSegment.h"
 #include "tests/src/player/PlayerTestSupport.h"
 
@@ -302,7 +302,7 @@ TEST_F(MovementTest, ANarrowingTransitionLeadsTheCraftInFromEitherEdge) {
                 PlayerCharacterAt(0, 0);
                 Play();
                 // As far out as the wider floor allows.
-                const float edge = track::PlayerBounds(-HalfWidthOf(wide), HalfWidthOf(wide))
+                const float edge = player::PlayerBounds(-HalfWidthOf(wide), HalfWidthOf(wide))
                                        .Clamp(side * 100, hw);
                 craft->transform().setPosition({edge, 0, wide.GetEndPosition().z - 3});
                 controller->UpdatePlayerPosition({-side, 0});

@@ -68,7 +68,7 @@ class PowerUpTest : public PlayerWorld {
         return *p;
     }
     // Off the craft's path: the tests choose when it is taken.
-    static void Away(track::PlaceablePowerUp& p) { p.transform().setPosition({40, 0, 40}); }
+    static void Away(player::PlaceablePowerUp& p) { p.transform().setPosition({40, 0, 40}); }
     void PickUp(PowerUp& p) {
         p.OnTriggerEnter(*craft->gameObject().GetComponent<engine::BoxCollider>());
     }
@@ -168,7 +168,7 @@ class BoostsStack : public PowerUpTest, public ::testing::WithParamInterface<Sta
 // the two boosts stack all the same, each on its own timer.
 TEST_P(BoostsStack, WhicheverPooledInstanceASegmentRents) {
     const StackCase c = GetParam();
-    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(c.kind());
+    track::pools::PooleableGameObjectPool<player::PlaceablePowerUp> pool(c.kind());
     auto* first = dynamic_cast<PowerUp*>(pool.Rent());
     ASSERT_NE(first, nullptr);
     PowerUp* other = c.samePooledInstance ? nullptr : dynamic_cast<PowerUp*>(pool.Rent());
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PowerUpTest, TheSameMultiShotTakenAgainRunsOnWithoutAStop) {
     TripleShotLog log;
-    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+    track::pools::PooleableGameObjectPool<player::PlaceablePowerUp> pool(
         scenes::MultiShotPowerUpTemplate());
     auto* multi = dynamic_cast<MultiShotPowerUp*>(pool.Rent());
     ASSERT_NE(multi, nullptr);
@@ -288,9 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST_F(PowerUpTest, PickUpSendsThePowerUpBackToItsPoolWhileTheBoostRuns) {
-    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+    track::pools::PooleableGameObjectPool<player::PlaceablePowerUp> pool(
         scenes::DamagePowerUpTemplate());
-    track::PlaceablePowerUp* rented = pool.Rent();
+    player::PlaceablePowerUp* rented = pool.Rent();
     ASSERT_NE(rented, nullptr);
     Away(*rented);
     auto* damage = dynamic_cast<DamagePowerUp*>(rented);
@@ -317,9 +317,9 @@ TEST_F(PowerUpTest, PickUpSendsThePowerUpBackToItsPoolWhileTheBoostRuns) {
 }
 
 TEST_F(PowerUpTest, ThePlayersDeathSendsPowerUpsOnTheTrackBack) {
-    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+    track::pools::PooleableGameObjectPool<player::PlaceablePowerUp> pool(
         scenes::SpeedShotPowerUpTemplate());
-    track::PlaceablePowerUp* rented = pool.Rent();
+    player::PlaceablePowerUp* rented = pool.Rent();
     ASSERT_NE(rented, nullptr);
     GameEventUtil::Raise(GameEventType::PlayerDestoyed);
     t.Step(2);
@@ -339,7 +339,7 @@ class AnOldBurst : public PowerUpTest, public ::testing::WithParamInterface<Earl
 // Back in the pool before its burst is over, out again on a later segment: when the old
 // burst ends, the new placement stays on the track.
 TEST_P(AnOldBurst, LeavesALaterRentOnTheTrack) {
-    track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(
+    track::pools::PooleableGameObjectPool<player::PlaceablePowerUp> pool(
         scenes::DamagePowerUpTemplate());
     auto* p = dynamic_cast<PowerUp*>(pool.Rent());
     ASSERT_NE(p, nullptr);
@@ -455,8 +455,8 @@ TEST_F(PowerUpTest, ThePoolReturnVolumeKnowsPowerUpsByTheirTag) {
     for (const engine::Template* kind :
          {&scenes::DamagePowerUpTemplate(), &scenes::SpeedShotPowerUpTemplate(),
           &scenes::MultiShotPowerUpTemplate()}) {
-        track::pools::PooleableGameObjectPool<track::PlaceablePowerUp> pool(*kind);
-        track::PlaceablePowerUp* rented = pool.Rent();
+        track::pools::PooleableGameObjectPool<player::PlaceablePowerUp> pool(*kind);
+        player::PlaceablePowerUp* rented = pool.Rent();
         ASSERT_NE(rented, nullptr);
         Away(*rented);
         EXPECT_TRUE(rented->gameObject().CompareTag("PowerUP"));

@@ -64,7 +64,7 @@ class WorldRun : public PlayerWorld {
         engine::RemoteSettings::Set(remote);
         services::RemoteConfiguration::Initialize();
         track::TrackSegmentPoolProvider().Clear();
-        track::PowerUpPoolProvider().Clear();
+        player::PowerUpPoolProvider().Clear();
         track::TrackManager::ResetInitialTrackPoint();
         ASSERT_TRUE(content.loaded()) << content.lastErrors();
         // The run's damage is checked shot by shot: no power-up may join in, whichever
@@ -96,7 +96,7 @@ class WorldRun : public PlayerWorld {
     void TearDown() override {
         content.Provider().CleanUp();
         track::TrackSegmentPoolProvider().Clear();
-        track::PowerUpPoolProvider().Clear();
+        player::PowerUpPoolProvider().Clear();
         content.PowerUpTemplateLookup = savedPowerUpLookup;
         content.ResolvePowerUps();
         assets.PlayerParameters.SetDamageMultiplierByLevel(0);
@@ -262,7 +262,7 @@ class WorldRun : public PlayerWorld {
     // reached; the craft's own x when none can.
     float EasiestLane() const {
         const Vector3 p = craft->transform().position();
-        track::TrackSegment* under = objects.controller->CurrentSegment();
+        const player::SegmentUnderCraft* under = objects.controller->CurrentSegment();
         const int n = under ? under->GetLanesCount() : 4;
         float best = p.x;
         int bestHp = -1;

@@ -8,7 +8,6 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tweening/Ease.h"
 #include "engine/tweening/TweenSystem.h"
-#include "src/flow/Loader.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "tests/src/progression/PersistenceFixture.h"
 
@@ -27,16 +26,11 @@ class HighScoreInWorld : public testing::PersistenceTest {
         PersistenceTest::SetUp();
         t->frameDelta = 0.25f;
         engine::InstallTweening(t->engine());
-        savedFirstRun = flow::Loader::IsFirstRun;
-    }
-    void TearDown() override {
-        flow::Loader::IsFirstRun = savedFirstRun;
-        PersistenceTest::TearDown();
     }
 
     // The scene's text with its controller, started on the next frame.
     HighScoreInWorldController& Place(bool firstRun, int best, bool withPersistence = true) {
-        flow::Loader::IsFirstRun = firstRun;
+        isFirstRun = firstRun;
         if (withPersistence) {
             PutProgressFile(PlayerData(0, 0, 0, best, 3));
             Create();
@@ -46,6 +40,7 @@ class HighScoreInWorld : public testing::PersistenceTest {
         text = &go.AddComponent<engine::TextMesh>();
         auto& controller = go.AddComponent<HighScoreInWorldController>();
         controller.highScoreInWorld = text;
+        controller.isFirstRun = &isFirstRun;
         return controller;
     }
     float Z() const { return text->transform().position().z; }
@@ -55,7 +50,7 @@ class HighScoreInWorld : public testing::PersistenceTest {
     }
 
     engine::TextMesh* text = nullptr;
-    bool savedFirstRun = true;
+    bool isFirstRun = true;
 };
 
 TEST_F(HighScoreInWorld, ShownOnlyAfterTheFirstRunAndWithABestScore) {

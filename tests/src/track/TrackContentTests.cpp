@@ -254,7 +254,7 @@ TEST_F(TrackContent, SegmentsCarryThePowerUpsThatExist) {
     ASSERT_TRUE(assets.LoadFromTexts(files));
     EXPECT_TRUE(assets.FindSegment("Easy4Short")->possiblePowerUps.empty()) << "none exist yet";
     const engine::Template damage{"DamagePowerUp", [](engine::GameObject& root) {
-                                      root.AddComponent<track::PlaceablePowerUp>();
+                                      root.AddComponent<player::PlaceablePowerUp>();
                                   }};
     assets.PowerUpTemplateLookup = [&](const std::string& kind) {
         return kind == "DamagePowerUp" ? &damage : nullptr;

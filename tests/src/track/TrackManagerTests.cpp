@@ -31,7 +31,7 @@ class Track : public ::testing::Test {
         opener->lanesCount = 2;
         powerUp = engine::Template{"TestPowerUp", [](engine::GameObject& root) {
                                        root.setTag("PowerUP");
-                                       root.AddComponent<track::PlaceablePowerUp>();
+                                       root.AddComponent<player::PlaceablePowerUp>();
                                    }};
         a = Segment("A", "A", 4);
         b = Segment("B", "B", 5);
@@ -272,7 +272,7 @@ TEST_F(Track, PowerUpsNeedAnUpgradeAndComeOncePerRent) {
     for (int i = 0; i < 50 && !s.powerUpSpawned(); ++i)
         s.SpawnPowerUp(false);
     EXPECT_TRUE(s.powerUpSpawned());
-    track::PlaceablePowerUp* placed = s.placedPowerUp();
+    player::PlaceablePowerUp* placed = s.placedPowerUp();
     s.SpawnPowerUp(true);
     EXPECT_EQ(s.placedPowerUp(), placed) << "one per segment between clean-ups";
     // A segment without candidates never gets one, even forced.
@@ -291,7 +291,7 @@ TEST_F(Track, APowerUpLandsInAnyLaneButTheFirst) {
         std::set<int> seen;
         for (int i = 0; i < 300; ++i) {
             s.SpawnPowerUp(true);
-            track::PlaceablePowerUp* placed = s.placedPowerUp();
+            player::PlaceablePowerUp* placed = s.placedPowerUp();
             ASSERT_NE(placed, nullptr);
             const float x = placed->transform().position().x;
             seen.insert(

@@ -116,11 +116,11 @@ TEST_F(MainTrack, AMissedPowerUpGoesBackToItsPoolOutOfSightAndIsRentedAgain) {
     // A power-up ahead; the craft flies past it in the first lane, which never gets one.
     track::TrackSegment& ahead = *manager->segments()[2];
     ahead.SpawnPowerUp(true);
-    track::PlaceablePowerUp* missed = ahead.placedPowerUp();
+    player::PlaceablePowerUp* missed = ahead.placedPowerUp();
     ASSERT_NE(missed, nullptr);
-    std::shared_ptr<track::pools::GameObjectPool<track::PlaceablePowerUp>> pool;
+    std::shared_ptr<track::pools::GameObjectPool<player::PlaceablePowerUp>> pool;
     for (const engine::Template* kind : ahead.PossiblePowerUps()) {
-        auto candidate = track::PowerUpPoolProvider().Get(*kind);
+        auto candidate = player::PowerUpPoolProvider().Get(*kind);
         if (candidate && (*candidate)->IsRented(*missed))
             pool = *candidate;
     }
@@ -146,7 +146,7 @@ TEST_F(MainTrack, AMissedPowerUpGoesBackToItsPoolOutOfSightAndIsRentedAgain) {
     std::set<std::uint32_t> rented;
     bool again = false;
     for (int i = 0; i < 4 && !again; ++i) {
-        track::PlaceablePowerUp* p = pool->Rent();
+        player::PlaceablePowerUp* p = pool->Rent();
         ASSERT_NE(p, nullptr);
         rented.insert(p->GetInstanceID());
         again = p->GetInstanceID() == missedId;

@@ -49,7 +49,7 @@ class TrackTestWorld {
 
     static void ClearRegistries() {
         track::TrackSegmentPoolProvider().Clear();
-        track::PowerUpPoolProvider().Clear();
+        player::PowerUpPoolProvider().Clear();
     }
 
     // A craft at `z` that the player variable holds.
@@ -76,7 +76,7 @@ class TrackTestWorld {
         engine::GameObject& go = engine::Instantiate(*templates.back());
         go.transform().setPosition({rootX, 0, 0});
         auto* s = go.GetComponent<track::TrackSegment>();
-        s->Initialize(&CubePool(), track::PowerUpPoolProvider(), &gameParameters);
+        s->Initialize(&CubePool(), player::PowerUpPoolProvider(), &gameParameters);
         return *s;
     }
 

@@ -6,13 +6,13 @@
 #include "src/track/pools/PoolableGameObjectObservable.h"
 #include "src/track/pools/PoolableObjectHelper.h"
 
-namespace tessvane::track {
+namespace tessvane::player {
 
 // What a segment places on its track: a pooled collectable. The power-ups themselves
 // derive from it, so segment lists and pools take them as they are.
 class PlaceablePowerUp : public engine::Behaviour,
-                         public pools::PoolableGameObjectObservable<PlaceablePowerUp>,
-                         public pools::PoolReturnable {
+                         public track::pools::PoolableGameObjectObservable<PlaceablePowerUp>,
+                         public track::pools::PoolReturnable {
   public:
     engine::rx::Observable<PlaceablePowerUp*> WhenReadyToReturn() override {
         return poolableHelper.WhenReadyToReturn();
@@ -20,9 +20,9 @@ class PlaceablePowerUp : public engine::Behaviour,
     void ReturnToPool() override { poolableHelper.ReturnToPool(); }
 
   private:
-    pools::PoolableObjectHelper<PlaceablePowerUp> poolableHelper{this};
+    track::pools::PoolableObjectHelper<PlaceablePowerUp> poolableHelper{this};
 };
 
-using PowerUpPoolProvider = pools::PoolProvider<PlaceablePowerUp>;
+using PowerUpPoolProvider = track::pools::PoolProvider<PlaceablePowerUp>;
 
-}  // namespace tessvane::track
+}  // namespace tessvane::player

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tessvane::track {
+namespace tessvane::player {
 
 // How far sideways the craft may go on a segment.
 struct PlayerBounds {
@@ -25,4 +25,4 @@ struct PlayerBounds {
     }
 };
 
-}  // namespace tessvane::track
+}  // namespace tessvane::player
