@@ -1,0 +1,52 @@
+# cmake -DROOT=<dir with src/> -P CheckGameLayers.cmake
+# Fails on any include of a game folder from a folder below it in TV_GAME_LAYERS, and on
+# a game folder that has no place in the list.
+include(${CMAKE_CURRENT_LIST_DIR}/GameLayers.cmake)
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT (the folder holding src/) is not set")
+endif()
+
+# The layer of a path below src/: the longest listed folder it lies in, or "".
+function(layer_of path out)
+  set(best "")
+  foreach(layer ${TV_GAME_LAYERS})
+    string(LENGTH "${layer}" n)
+    string(LENGTH "${best}" m)
+    if((path STREQUAL layer OR path MATCHES "^${layer}/") AND n GREATER m)
+      set(best "${layer}")
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(problems "")
+file(GLOB_RECURSE files RELATIVE "${ROOT}/src" "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
+list(SORT files)
+foreach(file ${files})
+  layer_of("${file}" own)
+  if(own STREQUAL "")
+    string(APPEND problems "src/${file}: its folder is not one of the game's layers (cmake/GameLayers.cmake)\n")
+    continue()
+  endif()
+  list(FIND TV_GAME_LAYERS "${own}" ownIndex)
+  file(STRINGS "${ROOT}/src/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"src/")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"src/([^\"]*)\".*$" "\\1" included "${line}")
+    layer_of("${included}" theirs)
+    list(FIND TV_GAME_LAYERS "${theirs}" theirIndex)
+    if(theirs STREQUAL "")
+      string(APPEND problems "src/${file}: includes src/${included}, which is in no layer\n")
+    elseif(theirIndex GREATER ownIndex)
+      string(APPEND problems
+        "src/${file}: ${own} includes src/${included} from ${theirs}, a layer above it\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  # As written: a fatal error's text would be wrapped.
+  message(NOTICE "${problems}")
+  message(FATAL_ERROR "The game's layers are broken (cmake/GameLayers.cmake gives the order)")
+endif()
+list(LENGTH files count)
+message(STATUS "game layers: ${count} files, every include downward")

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "src/player/Craft.h"
