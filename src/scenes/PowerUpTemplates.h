@@ -4,6 +4,10 @@
 
 #include "engine/core/Template.h"
 
+namespace tessvane::player {
+class BoostChips;
+}
+
 namespace tessvane::scenes {
 
 // The widest a power-up's label may be, in world units at its size on the track: three
@@ -23,5 +27,7 @@ const engine::Template& PowerUpPickupBurstTemplate();
 const engine::Template* PowerUpTemplateByKind(const std::string& kind);
 // Gives the track's segment content the power-up templates (before each load of Main).
 void InstallPowerUpTemplates();
+// The chips on screen that show each running boost and its seconds left, in "Main".
+player::BoostChips& AddBoostChips();
 
 }  // namespace tessvane::scenes

@@ -370,6 +370,7 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
 track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     TrackAssets& track = TrackAssets::Get();
     InstallPowerUpTemplates();
+    AddBoostChips();
     track.ResolvePowerUps();
     auto& manager = engine::GameObject::Create("TrackManager").AddComponent<track::TrackManager>();
     manager.segmentsProvider = &track.Provider();

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
 #include "engine/rx/Rx.h"
@@ -16,6 +17,7 @@
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerVariable.h"
 #include "src/player/powerups/PowerUpAuraFx.h"
+#include "src/player/powerups/RunningBoosts.h"
 
 namespace tessvane::player {
 
@@ -24,6 +26,7 @@ using flow::events::GameEventUtil;
 
 void PowerUp::Awake() {
     boosts.reserve(2);
+    kindName = GetPowerUpName();
     RegisterAura();
     MakePickupBurst();
     std::optional<engine::rx::Observable<player::PlaceablePowerUp*>> burstEnded;
@@ -148,6 +151,7 @@ void PowerUp::StartPickUpSequence() {
     ApplyEffect(boost);
     const std::uint64_t id = boost.id;
     boosts.push_back(std::move(boost));
+    RunningBoosts::Add(id, kindName, engine::Time::time() + duration);
     engine::Ref<PowerUp> self = this;
     // Game time, and not bound to this object: the boost outlives the body's return.
     boosts.back().cancelablePowerUp = engine::rx::Timer(duration).Subscribe([self, id] {
@@ -163,6 +167,7 @@ void PowerUp::EndBoost(std::uint64_t id) {
         return;
     Boost boost = std::move(*it);
     boosts.erase(it);
+    RunningBoosts::Remove(boost.id);
     ReverseEffect(boost);
     DestroyPowerUpFX(boost);
     FinishPowerUp();
@@ -186,6 +191,7 @@ void PowerUp::StopEffect() {
     while (!boosts.empty()) {
         Boost boost = std::move(boosts.back());
         boosts.pop_back();
+        RunningBoosts::Remove(boost.id);
         DestroyPowerUpFX(boost);
         ReverseEffect(boost);
         FinishPowerUp();

@@ -98,6 +98,8 @@ class PowerUp : public player::PlaceablePowerUp,
 
     engine::rx::CompositeDisposable disposables;
     std::vector<Boost> boosts;
+    // GetPowerUpName() once: the running boosts' list refers to it.
+    std::string kindName;
     static inline std::uint64_t lastBoostId = 0;
     IPlayableEffect* pickupEffectInstance_ = nullptr;
     engine::Ref<engine::GameObject> pickupEffectObject;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/events/EventBus.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystemComponent.h"
@@ -13,10 +14,12 @@
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/ParticlesFx.h"
 #include "src/player/PlayerCharacter.h"
+#include "src/player/powerups/BoostChips.h"
 #include "src/player/powerups/DamagePowerUp.h"
 #include "src/player/powerups/MultiShotPowerUp.h"
 #include "src/player/powerups/ParticlesBlinkEffect.h"
 #include "src/player/powerups/PowerUpAuraFx.h"
+#include "src/player/powerups/RunningBoosts.h"
 #include "src/player/powerups/SpeedShotPowerUp.h"
 #include "src/scenes/PowerUpTemplates.h"
 #include "src/track/pools/CollectablesPoolReturnableCollider.h"
@@ -592,6 +595,83 @@ TEST_F(PowerUpTest, TheTrackFindsTheTemplatesByKind) {
         EXPECT_EQ(found->name, kind);
     }
     EXPECT_EQ(scenes::PowerUpTemplateByKind("Shield"), nullptr);
+}
+
+}  // namespace
+}  // namespace player_tests
+
+namespace player_tests {
+namespace {
+
+// The on-screen chips of the running boosts: the shipped chips over real pick-ups.
+TEST_F(PowerUpTest, EachRunningBoostHasAChipWithItsSecondsLeftStackedInOrder) {
+    player::BoostChips& chips = scenes::AddBoostChips();
+    auto chip = [&](const std::string& kind) -> player::BoostChips::Chip& {
+        for (auto& c : chips.chips)
+            if (c.kind == kind)
+                return c;
+        ADD_FAILURE() << kind;
+        return chips.chips.front();
+    };
+    player::BoostChips::Chip& damage = chip(DamagePowerUp::NAME);
+    player::BoostChips::Chip& speed = chip(SpeedShotPowerUp::NAME);
+    t.Step(1);
+    EXPECT_FALSE(damage.root->activeSelf()) << "nothing runs: no chip";
+    EXPECT_FALSE(speed.words->activeSelf());
+
+    auto& fast = Make<SpeedShotPowerUp>(scenes::SpeedShotPowerUpTemplate());
+    PickUp(fast);
+    StepSeconds(2);
+    ASSERT_TRUE(speed.root->activeSelf());
+    EXPECT_TRUE(speed.words->activeSelf());
+    EXPECT_FALSE(damage.root->activeSelf());
+    EXPECT_EQ(speed.seconds->text, "6.0");
+    EXPECT_NEAR(speed.bar->fillAmount, 6.0f / 8.0f, 0.01f);
+    const engine::Vector2 top = speed.rect->anchoredPosition();
+    EXPECT_EQ(top, chips.firstPosition) << "the only chip takes the first place";
+
+    auto& strong = Make<DamagePowerUp>(scenes::DamagePowerUpTemplate());
+    PickUp(strong);
+    StepSeconds(1);
+    ASSERT_TRUE(damage.root->activeSelf());
+    EXPECT_EQ(damage.seconds->text, "7.0");
+    EXPECT_EQ(speed.seconds->text, "5.0");
+    EXPECT_EQ(damage.rect->anchoredPosition(), top) << "damage comes first in the order";
+    EXPECT_LT(speed.rect->anchoredPosition().y, top.y) << "speed moves down one row";
+    EXPECT_EQ(speed.wordsRect->anchoredPosition(), speed.rect->anchoredPosition());
+
+    // In its last three seconds a chip blinks, as the aura does.
+    EXPECT_EQ(speed.group->alpha, 1.0f);
+    bool dimmed = false, lit = false;
+    for (int i = 0; i < 64 * 3; ++i) {
+        t.Step(1);
+        const float left =
+            player::RunningBoosts::Remaining(SpeedShotPowerUp::NAME, engine::Time::time());
+        if (left > 0 && left < 3) {
+            dimmed = dimmed || speed.group->alpha < 0.5f;
+            lit = lit || speed.group->alpha == 1.0f;
+        }
+    }
+    EXPECT_TRUE(dimmed && lit);
+
+    StepSeconds(2.1f);  // the speed boost is over, damage runs on
+    EXPECT_FALSE(speed.root->activeSelf());
+    EXPECT_EQ(damage.rect->anchoredPosition(), top);
+    // A death ends every boost, and every chip with it.
+    GameEventUtil::Raise(GameEventType::DestroyPlayer);
+    t.Step(1);
+    EXPECT_FALSE(damage.root->activeSelf());
+    EXPECT_EQ(player::RunningBoosts::Count(), 0);
+}
+
+TEST(BoostChipSeconds, TenthsRoundUpAndNeverShowZeroWhileRunning) {
+    const std::pair<float, const char*> cases[] = {{8, "8.0"},     {7.96f, "8.0"},   {7.91f, "8.0"},
+                                                   {0.04f, "0.1"}, {0.0001f, "0.1"}, {2.5f, "2.5"}};
+    for (const auto& [seconds, text] : cases) {
+        char out[8];
+        player::BoostChips::FormatSeconds(seconds, out);
+        EXPECT_STREQ(out, text) << seconds;
+    }
 }
 
 }  // namespace
