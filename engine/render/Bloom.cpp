@@ -81,10 +81,11 @@ uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform float _Threshold;
 uniform float _Knee;
+uniform float _Spread;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
-    vec2 d = _MainTex_TexelSize.xy * 0.5;
+    vec2 d = _MainTex_TexelSize.xy * _Spread;
     vec3 c = (texture(_MainTex, vUv + vec2(-d.x, -d.y)).rgb + texture(_MainTex, vUv + vec2(d.x, -d.y)).rgb
             + texture(_MainTex, vUv + vec2(-d.x, d.y)).rgb + texture(_MainTex, vUv + vec2(d.x, d.y)).rgb) * 0.25;
     float brightness = max(c.r, max(c.g, c.b));
@@ -197,16 +198,19 @@ int Bloom::Iterations(int height) const {
 void Bloom::OnRenderImage(ImageEffectContext& context, const RenderTarget& source,
                           RenderTarget* destination) {
     const auto format = source.Format();
-    const int levelsWanted = Iterations(source.Height());
+    // The chain starts at a quarter of the source, as deep as Iterations reaches from half:
+    // the same widest glow for two passes fewer than a half-size start.
+    const int levelsWanted = std::max(1, Iterations(source.Height()) - 1);
     const float logH =
         std::log2(static_cast<float>(std::max(2, source.Height() / 2))) + radius - 8.0f;
     const float spread = 0.5f + std::max(0.0f, logH - std::floor(logH));
     material->SetFloat("_Threshold", threshold);
     material->SetFloat("_Knee", softKnee);
+    // Four taps a texel out each way: a 4 x 4 box of the source for each quarter texel.
     material->SetFloat("_Spread", 1.0f);
 
-    int w = std::max(1, source.Width() / 2);
-    int h = std::max(1, source.Height() / 2);
+    int w = std::max(1, source.Width() / 4);
+    int h = std::max(1, source.Height() / 4);
     int count = 0;
     for (; count < levelsWanted; ++count) {
         levels[count] = context.GetTemporary(w, h, format);

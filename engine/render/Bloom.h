@@ -31,7 +31,7 @@ class FastBloom final : public ImageEffect {
     MaterialPtr material;
 };
 
-// The high tier's bloom: soft-knee threshold at half size, then a mip chain whose depth
+// The high tier's bloom: soft-knee threshold at quarter size, then a mip chain whose depth
 // follows `radius` (more levels, wider glow), upsampled back with each level added in.
 class Bloom final : public ImageEffect {
   public:
@@ -48,7 +48,9 @@ class Bloom final : public ImageEffect {
     // "threshold", "softKnee", "radius", "intensity".
     std::span<const ImageEffectParameter> Parameters() const override;
 
-    // Levels of the chain for a source of `height` pixels.
+    // How deep the chain reaches for a source of `height` pixels: its smallest level is
+    // height / 2^Iterations. It starts at a quarter, so it makes one level fewer (at
+    // least one).
     int Iterations(int height) const;
 
   private:

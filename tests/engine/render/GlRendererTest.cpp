@@ -400,6 +400,20 @@ TEST_F(GlBloom, PackageBloomSpreadsTooAndWidensWithRadius) {
     EXPECT_GT(wide, narrow);
 }
 
+// The chain starts at a quarter of the picture: as many passes down as levels, one fewer
+// up, and the composite, which takes the place of the plain frame's copy out.
+TEST_F(GlBloom, PackageBloomTakesTwoPassesALevelFromAQuarterDown) {
+    RenderBright(nullptr);
+    const int plain = renderer->Stats().drawCalls;
+    Bloom bloom;
+    for (const float radius : {4.5f, 7.0f}) {
+        bloom.radius = radius;
+        const int levels = std::max(1, bloom.Iterations(Height) - 1);
+        RenderBright(&bloom);
+        EXPECT_EQ(renderer->Stats().drawCalls - plain, 2 * levels - 1) << radius;
+    }
+}
+
 TEST_F(GlBloom, DisabledOrZeroIntensityBloomAddsNothing) {
     FastBloom bloom;
     bloom.enabled = false;
