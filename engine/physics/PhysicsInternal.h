@@ -21,7 +21,9 @@
 namespace engine {
 class BoxCollider;
 class Collider;
+class GameObject;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -40,6 +42,9 @@ struct ColliderSlot {
     BoxCollider* box = nullptr;
     Ref<Collider> ref;
     std::uint32_t id = 0;  // the collider's instance id, kept here for the pair walks
+    // Its object and Transform, for the walks over every slot (one pointer less to follow).
+    GameObject* go = nullptr;
+    const Transform* transform = nullptr;
     std::unique_ptr<btBoxShape> shape;
     // Its own Bullet object, for triggers and for solid colliders without a body. Once
     // made it stays in the world until the collider is destroyed.
@@ -58,7 +63,9 @@ struct ColliderSlot {
 
     // Pose as last synced from the Transform.
     bool synced = false;
-    bool moved = true;  // since the last step: keeps its Bullet object awake for the next one
+    // Since the last step: keeps its Bullet object awake for the next one (and it is in the
+    // world's list of moved colliders).
+    bool moved = false;
     bool shapeDirty = true;
     std::uint32_t syncedChange = 0;
     Vector3 center{0, 0, 0};
@@ -74,6 +81,9 @@ struct BodySlot {
     std::size_t listed = 0;  // its place in the world's list of bodies
     Rigidbody* rb = nullptr;
     Ref<Rigidbody> ref;
+    GameObject* go = nullptr;
+    Transform* transform = nullptr;
+    bool kinematic = false;  // as its Bullet body was last set up
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderSlot*> members;  // active solid colliders it is made of
@@ -82,9 +92,9 @@ struct BodySlot {
     bool compoundDirty = true;
     int layer = 0;
     bool synced = false;
-    // Since the last step. A kinematic body that did not move sleeps in Bullet, so what
-    // rests on it may sleep too.
-    bool moved = true;
+    // Since the last step (and in the world's list of moved bodies). A kinematic body that
+    // did not move sleeps in Bullet, so what rests on it may sleep too.
+    bool moved = false;
     std::uint32_t syncedChange = 0;
 };
 

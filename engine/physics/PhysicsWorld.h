@@ -136,6 +136,9 @@ class PhysicsWorld : public EngineSystem {
     void CloseListHoles();
     void MarkDirty(ColliderSlot& s);
     void MarkDirty(BodySlot& b);
+    // Keeps it awake through the next step.
+    void MarkMoved(ColliderSlot& s);
+    void MarkMoved(BodySlot& b);
     void MarkSubtreeDirty(Rigidbody& rb);
 
     // Placing: which Bullet object a collider lives in.
@@ -183,6 +186,13 @@ class PhysicsWorld : public EngineSystem {
     std::size_t bodyHoles_ = 0;
     std::vector<ColliderSlot*> dirty_;
     std::vector<BodySlot*> dirtyBodies_;
+    // Bare colliders and kinematic bodies moved since the last step, and those kept awake
+    // through it (each to sleep at the next step unless it moves again). A freed slot may
+    // stay listed: the walks check what the slot holds.
+    std::vector<ColliderSlot*> movedColliders_;
+    std::vector<ColliderSlot*> awakeColliders_;
+    std::vector<BodySlot*> movedBodies_;
+    std::vector<BodySlot*> awakeBodies_;
 
     std::vector<PairRec> current_;  // sorted by key
     std::vector<PairRec> next_;

@@ -97,6 +97,8 @@ ColliderSlot& PhysicsWorld::SlotFor(Collider& c) {
         Log::Error("Physics: only box colliders are simulated ('" + c.gameObject().name() + "')");
     s.ref = &c;
     s.id = c.GetInstanceID();
+    s.go = &c.gameObject();
+    s.transform = &c.transform();
     s.shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     s.shape->setUserPointer(&s);
     c.slot_ = SlotPool<ColliderSlot>::RefOf(s);
@@ -112,6 +114,8 @@ BodySlot& PhysicsWorld::SlotFor(Rigidbody& rb) {
     BodySlot& b = slots_->bodies.Allocate();
     b.rb = &rb;
     b.ref = &rb;
+    b.go = &rb.gameObject();
+    b.transform = &rb.transform();
     rb.slot_ = SlotPool<BodySlot>::RefOf(b);
     rb.world_ = this;
     b.listed = bodies_.size();
@@ -154,6 +158,20 @@ void PhysicsWorld::CloseListHoles() {
             bodies_[i]->listed = i;
         bodyHoles_ = 0;
     }
+}
+
+void PhysicsWorld::MarkMoved(ColliderSlot& s) {
+    if (s.moved)
+        return;
+    s.moved = true;
+    movedColliders_.push_back(&s);
+}
+
+void PhysicsWorld::MarkMoved(BodySlot& b) {
+    if (b.moved)
+        return;
+    b.moved = true;
+    movedBodies_.push_back(&b);
 }
 
 void PhysicsWorld::MarkDirty(ColliderSlot& s) {
@@ -452,7 +470,7 @@ void PhysicsWorld::RebuildCompound(BodySlot& b) {
         if (b.active)
             bt_->world.updateSingleAabb(b.body.get());
     }
-    b.moved = true;
+    MarkMoved(b);
 }
 
 void PhysicsWorld::ApplyBodySettings(BodySlot& b) {
@@ -466,7 +484,8 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b) {
         body.forceActivationState(ACTIVE_TAG);
         body.activate(true);
     }
-    b.moved = true;
+    b.kinematic = kinematic;
+    MarkMoved(b);
     if (kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -504,13 +523,14 @@ void PhysicsWorld::ApplyFilter(ColliderSlot& s) {
     const int group = on ? LayerBit(s.layer) : 0;
     const int mask = on ? matrix_[s.layer] : 0;
     if (h && (h->m_collisionFilterGroup != group || h->m_collisionFilterMask != mask))
-        s.moved = true;  // new pairs need a narrow phase
+        MarkMoved(s);  // new pairs need a narrow phase
     SetFilter(*bt_, *s.object, group, mask);
     if (!on) {
         if (s.object->getActivationState() != DISABLE_SIMULATION)
             s.object->forceActivationState(DISABLE_SIMULATION);
     } else if (s.object->getActivationState() == DISABLE_SIMULATION) {
         s.object->forceActivationState(DISABLE_DEACTIVATION);
+        MarkMoved(s);
     }
 }
 
@@ -526,13 +546,14 @@ void PhysicsWorld::ApplyFilter(BodySlot& b) {
     const btBroadphaseProxy* h = body.getBroadphaseHandle();
     if (h && (h->m_collisionFilterGroup != (on ? LayerBit(b.layer) : 0) ||
               h->m_collisionFilterMask != (on ? matrix_[b.layer] : 0)))
-        b.moved = true;  // new pairs need a narrow phase
+        MarkMoved(b);  // new pairs need a narrow phase
     if (on) {
         const int want = kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG;
         if (state == DISABLE_SIMULATION || (kinematic != (state == DISABLE_DEACTIVATION))) {
             body.setInterpolationWorldTransform(body.getWorldTransform());
             body.forceActivationState(want);
             body.activate(true);
+            MarkMoved(b);
         }
     } else if (state != DISABLE_SIMULATION) {
         body.forceActivationState(DISABLE_SIMULATION);
@@ -552,7 +573,7 @@ void PhysicsWorld::WakeAround(const AABB& box) {
             if (o->getUserIndex() != kBodySlot)
                 return true;
             BodySlot& b = *static_cast<BodySlot*>(o->getUserPointer());
-            if (!b.active || !b.body || b.rb->isKinematic())
+            if (!b.active || !b.body || b.kinematic)
                 return true;
             btVector3 mn, mx;
             b.body->getAabb(mn, mx);

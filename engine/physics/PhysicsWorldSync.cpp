@@ -44,7 +44,7 @@ void PhysicsWorld::SyncAll(bool stepping) {
     CloseListHoles();
     hasDynamic_ = false;
     for (const BodySlot* b : bodies_)
-        hasDynamic_ = hasDynamic_ || (b->active && b->body && !b->rb->isKinematic_);
+        hasDynamic_ = hasDynamic_ || (b->active && b->body && !b->kinematic);
     // Before a step, what is awake gets its bounds (and its pairs) from the step.
     boundsFromStep_ = stepping;
     for (BodySlot* b : bodies_) {
@@ -62,9 +62,9 @@ void PhysicsWorld::SyncAll(bool stepping) {
 
 void PhysicsWorld::SyncBody(BodySlot& b, bool stepping) {
     Rigidbody& rb = *b.rb;
-    Transform& t = rb.transform();
+    Transform& t = *b.transform;
     btRigidBody& body = *b.body;
-    const int layer = ClampLayer(rb.gameObject().layer());
+    const int layer = ClampLayer(b.go->layer());
     if (layer != b.layer) {
         b.layer = layer;
         ApplyFilter(b);
@@ -95,7 +95,7 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool stepping) {
                 body.activate(true);
         }
         // Moved, it is awake for the step, which brings its bounds up to date.
-        b.moved = true;
+        MarkMoved(b);
         if (!boundsFromStep_ && body.getBroadphaseHandle() &&
             body.getBroadphaseHandle()->m_collisionFilterGroup != 0)
             bt_->world.updateSingleAabb(&body);
@@ -122,8 +122,8 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool stepping) {
 void PhysicsWorld::SyncCollider(ColliderSlot& s, bool force) {
     if (!s.box)
         return;
-    const Transform& t = s.collider->transform();
-    const int layer = ClampLayer(s.collider->gameObject().layer());
+    const Transform& t = *s.transform;
+    const int layer = ClampLayer(s.go->layer());
     if (layer != s.layer) {
         s.layer = layer;
         ApplyFilter(s);
@@ -139,7 +139,7 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s, bool force) {
     // Something may have rested on where it was.
     if (hasDynamic_ && s.synced && !s.trigger && !s.body)
         WakeAround(WorldAabb(s));
-    s.moved = true;
+    MarkMoved(s);
     s.center = center;
     s.rotation = rotation;
     s.half = half;
@@ -187,12 +187,12 @@ void PhysicsWorld::PrepareQuery() {
 
 void PhysicsWorld::WriteBack() {
     for (BodySlot* b : bodies_) {
-        if (!b || !b->active || !b->body || b->rb->isKinematic_)
+        if (!b || !b->active || !b->body || b->kinematic)
             continue;
         btRigidBody& body = *b->body;
         if (!body.isActive())
             continue;
-        Transform& t = b->rb->transform();
+        Transform& t = *b->transform;
         const btTransform& w = body.getWorldTransform();
         t.setPosition(FromBt(w.getOrigin()));
         t.setRotation(FromBt(w.getRotation()));

@@ -98,33 +98,42 @@ ColliderSlot* ContactSlot(const btCollisionObject* o, int childIndex) {
 
 void PhysicsWorld::PrepareNarrowPhase() {
     // A bare collider that did not move sleeps in Bullet: its pairs with other sleepers skip
-    // the narrow phase and keep their last contacts, which are still true.
-    for (ColliderSlot* s : colliders_) {
-        if (!s || !s->object || !s->active || !s->placed || s->body)
-            continue;
-        const int want = s->moved ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-        if (s->object->getActivationState() != want)
-            s->object->forceActivationState(want);
+    // the narrow phase and keep their last contacts, which are still true. The same for
+    // kinematic bodies that have something to touch; standing still, they no longer keep
+    // awake what rests on them. Only what moved in the last two steps is visited.
+    auto bare = [](const ColliderSlot& s) { return s.object && s.active && s.placed && !s.body; };
+    for (ColliderSlot* s : awakeColliders_) {
+        if (!s->moved && bare(*s) && s->object->getActivationState() != ISLAND_SLEEPING)
+            s->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    for (ColliderSlot* s : movedColliders_) {
+        if (bare(*s) && s->object->getActivationState() != DISABLE_DEACTIVATION)
+            s->object->forceActivationState(DISABLE_DEACTIVATION);
         s->moved = false;
     }
-    // The same for kinematic bodies that have something to touch; standing still, they
-    // no longer keep awake what rests on them.
-    for (BodySlot* b : bodies_) {
-        if (!b || !b->active || !b->body || !b->rb->isKinematic_ || b->members.empty())
+    awakeColliders_.swap(movedColliders_);
+    movedColliders_.clear();
+
+    auto touching = [](const BodySlot& b) {
+        return b.rb && b.active && b.body && b.kinematic && !b.members.empty();
+    };
+    for (BodySlot* b : awakeBodies_) {
+        if (b->moved || !touching(*b) || b->body->getActivationState() == ISLAND_SLEEPING)
             continue;
         btRigidBody& body = *b->body;
-        const int want = b->moved ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-        if (body.getActivationState() != want) {
-            body.forceActivationState(want);
-            if (want == ISLAND_SLEEPING) {
-                // The velocity of its last move would still push what touches it.
-                body.setLinearVelocity(btVector3(0, 0, 0));
-                body.setAngularVelocity(btVector3(0, 0, 0));
-                body.setInterpolationWorldTransform(body.getWorldTransform());
-            }
-        }
+        body.forceActivationState(ISLAND_SLEEPING);
+        // The velocity of its last move would still push what touches it.
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+    }
+    for (BodySlot* b : movedBodies_) {
+        if (touching(*b) && b->body->getActivationState() != DISABLE_DEACTIVATION)
+            b->body->forceActivationState(DISABLE_DEACTIVATION);
         b->moved = false;
     }
+    awakeBodies_.swap(movedBodies_);
+    movedBodies_.clear();
     // Trigger contacts of awake pairs are found afresh, or Bullet would keep points of
     // shapes that have just parted.
     ForEachTriggerManifold(bt_->dispatcher, [](btPersistentManifold& m, const btCollisionObject* o0,
