@@ -3,7 +3,8 @@
 // Figures derived from several benchmarks of one run, printed after them: the ratio of two
 // benchmarks' times (side by side, so the machine's load of the moment weighs on both) and
 // the log-log slope of a family's time against one of its counters (1 is linear). With
-// repetitions, the medians are used.
+// repetitions, the medians are used. Each is given on wall time and on CPU time (a loaded
+// machine stretches the first far more than the second).
 
 #include <benchmark/benchmark.h>
 
@@ -44,9 +45,11 @@ class FigureReporter : public benchmark::ConsoleReporter {
             if (median) {
                 s.median = true;
                 s.time = r.GetAdjustedRealTime();
+                s.cpu = r.GetAdjustedCPUTime();
             } else if (!s.median) {
                 // Repetitions without aggregates: their mean.
                 s.time = (s.time * s.count + r.GetAdjustedRealTime()) / (s.count + 1);
+                s.cpu = (s.cpu * s.count + r.GetAdjustedCPUTime()) / (s.count + 1);
                 ++s.count;
             }
             for (const auto& [name, c] : r.counters)
@@ -59,30 +62,18 @@ class FigureReporter : public benchmark::ConsoleReporter {
         for (const Ratio& q : ratios_) {
             const auto n = samples_.find(q.numerator);
             const auto d = samples_.find(q.denominator);
-            if (n == samples_.end() || d == samples_.end() || d->second.time <= 0)
+            if (n == samples_.end() || d == samples_.end() || d->second.time <= 0 ||
+                d->second.cpu <= 0)
                 continue;
-            std::printf("%-58s %.3f x\n", q.label.c_str(), n->second.time / d->second.time);
+            std::printf("%-58s %.3f x wall, %.3f x cpu\n", q.label.c_str(),
+                        n->second.time / d->second.time, n->second.cpu / d->second.cpu);
         }
         for (const Slope& sl : slopes_) {
-            // Least squares of log(time) on log(size).
-            double sx = 0, sy = 0, sxx = 0, sxy = 0;
+            double wall = 0, cpu = 0;
             int n = 0;
-            for (const auto& [name, s] : samples_) {
-                const auto c = s.counters.find(sl.counter);
-                if (name.rfind(sl.family, 0) != 0 || c == s.counters.end() || c->second <= 0 ||
-                    s.time <= 0)
-                    continue;
-                const double x = std::log(c->second), y = std::log(s.time);
-                sx += x;
-                sy += y;
-                sxx += x * x;
-                sxy += x * y;
-                ++n;
-            }
-            const double den = n * sxx - sx * sx;
-            if (n < 2 || den <= 0)
-                continue;
-            std::printf("%-58s %.3f (%d sizes)\n", sl.label.c_str(), (n * sxy - sx * sy) / den, n);
+            if (FitSlope(sl, &Sample::time, wall, n) && FitSlope(sl, &Sample::cpu, cpu, n))
+                std::printf("%-58s %.3f wall, %.3f cpu (%d sizes)\n", sl.label.c_str(), wall, cpu,
+                            n);
         }
         std::fflush(stdout);
     }
@@ -90,10 +81,34 @@ class FigureReporter : public benchmark::ConsoleReporter {
   private:
     struct Sample {
         double time = 0;
+        double cpu = 0;
         int count = 0;
         bool median = false;
         std::map<std::string, double> counters;
     };
+    // Least squares of log(time) on log(size).
+    bool FitSlope(const Slope& sl, double Sample::*time, double& slope, int& n) const {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        n = 0;
+        for (const auto& [name, s] : samples_) {
+            const auto c = s.counters.find(sl.counter);
+            if (name.rfind(sl.family, 0) != 0 || c == s.counters.end() || c->second <= 0 ||
+                s.*time <= 0)
+                continue;
+            const double x = std::log(c->second), y = std::log(s.*time);
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+            ++n;
+        }
+        const double den = n * sxx - sx * sx;
+        if (n < 2 || den <= 0)
+            return false;
+        slope = (n * sxy - sx * sy) / den;
+        return true;
+    }
+
     std::vector<Ratio> ratios_;
     std::vector<Slope> slopes_;
     std::map<std::string, Sample> samples_;
