@@ -92,6 +92,9 @@ class Game : public State {
     SlowMotionController& SlowMotion() { return slowMotionController; }
     track::TrackManager* TrackManagerInUse() const { return trackManager; }
 
+    // The best score as it stood when this run began.
+    int BestBeforeRun() const { return currentHighScore; }
+
   private:
     void Resume();
     // With no tier chosen yet, the first run measures the frame rate and picks one.

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "src/audio/SoundManager.h"
+#include "src/flow/BestComparison.h"
 #include "src/flow/DeadMenuItem.h"
 #include "src/flow/Game.h"
 #include "src/flow/Initiate.h"
@@ -62,11 +63,14 @@ void GameOver::TakeOverRunResult(State* from) {
                           std::string(from ? ToString(from->GetName()) : "null"));
         return;
     }
-    lastScore = static_cast<Game*>(from)->CurrentScore.MultipliedPoints();
+    const Game& run = *static_cast<Game*>(from);
+    lastScore = run.CurrentScore.MultipliedPoints();
     if (auto* persistence = progression::DataPersistence::Instance())
         persistence->AccumulateScore(lastScore);
     if (addedScore)
         addedScore->text = "+" + progression::ScoreUtil::FormatNumber(lastScore);
+    if (bestComparison)
+        bestComparison->Show(run.CurrentScore.Points, run.BestBeforeRun());
     float clipLength = 0;
     if (gameOverEnterAnimation) {
         gameOverEnterAnimation->Play();

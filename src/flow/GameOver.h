@@ -23,6 +23,7 @@ class UpgradesWidget;
 
 namespace tessvane::flow {
 
+class BestComparison;
 class DeadMenuItem;
 
 // After a run: credits the run's score to the balance, shows it flowing into the
@@ -37,6 +38,8 @@ class GameOver : public State {
     engine::Ref<engine::Animation> gameOverEnterAnimation;
     engine::Ref<progression::UpgradesWidget> upgradesWidget;
     engine::Ref<DeadMenuItem> continueButtonContainer;
+    // When set, the run's points against the best score, shown on entering from the run.
+    engine::Ref<BestComparison> bestComparison;
 
     // The loader's collaborators: the rate prompt (shared: the play-again fade asks it
     // once this scene has gone) and the share sheet.

@@ -1,23 +1,34 @@
 #include "src/flow/Popup.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "src/progression/UpgradesWidget.h"
 
 namespace tessvane::flow {
 
 void Popup::Start() {
-    Hide();
+    SetShown(false);
     if (greyVeil)
         veilHandler = greyVeil->onClick.Add([this] { Hide(); });
+    if (closeButton)
+        closeHandler = closeButton->onClick.Add([this] { Hide(); });
+}
+
+void Popup::Update() {
+    if (closing_ && !(closeAnimation && closeAnimation->isPlaying()))
+        Close();
 }
 
 void Popup::Show() {
+    closing_ = false;
+    if (closeAnimation)
+        closeAnimation->Stop();
     // Enabling the panel refreshes its balance and prices.
-    if (upgradesWidget)
-        upgradesWidget->gameObject().SetActive(true);
-    if (greyVeil)
-        greyVeil->gameObject().SetActive(true);
+    SetShown(true);
+    if (openAnimation)
+        openAnimation->Play();
 }
 
 bool Popup::IsShown() const {
@@ -25,10 +36,31 @@ bool Popup::IsShown() const {
 }
 
 void Popup::Hide() {
+    if (closing_ || !IsShown())
+        return;
+    if (openAnimation)
+        openAnimation->Stop();
+    if (!closeAnimation || !closeAnimation->Play()) {
+        Close();
+        return;
+    }
+    closing_ = true;
+    if (group)
+        group->interactable = false;
+}
+
+void Popup::Close() {
+    closing_ = false;
+    SetShown(false);
+}
+
+void Popup::SetShown(bool shown) {
+    if (group)
+        group->interactable = shown;
     if (upgradesWidget)
-        upgradesWidget->gameObject().SetActive(false);
+        upgradesWidget->gameObject().SetActive(shown);
     if (greyVeil)
-        greyVeil->gameObject().SetActive(false);
+        greyVeil->gameObject().SetActive(shown);
 }
 
 }  // namespace tessvane::flow

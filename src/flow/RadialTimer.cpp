@@ -1,5 +1,8 @@
 #include "src/flow/RadialTimer.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -11,13 +14,20 @@ void RadialTimer::StartCounting(float seconds, std::function<void()> onTimeUpCal
     currentSeconds_ = 0;
     paused_ = false;
     SetRings(1, true);
+    ShowSeconds(true);
     onTimeUp = std::move(onTimeUpCallback);
     started_ = true;
+}
+
+int RadialTimer::SecondsLeft() const {
+    const float left = numberOfSecondsUntilTheEnd - currentSeconds_;
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
 }
 
 void RadialTimer::Hide() {
     started_ = false;
     SetRings(0, false);
+    ShowSeconds(false);
     gameObject().SetActive(false);
 }
 
@@ -29,10 +39,12 @@ void RadialTimer::Update() {
         const float remaining =
             (numberOfSecondsUntilTheEnd - currentSeconds_) * remainingTimeCoefficient;
         SetRings(remaining < 0 ? 0 : remaining, true);
+        ShowSeconds(true);
         return;
     }
     started_ = false;
     SetRings(0, false);
+    ShowSeconds(false);
     // The callback may start a new count; keep ours out of its way.
     auto callback = onTimeUp;
     if (callback)
@@ -47,6 +59,20 @@ void RadialTimer::SetRings(float fill, bool active) {
         if (ring->gameObject().activeSelf() != active)
             ring->gameObject().SetActive(active);
     }
+}
+
+void RadialTimer::ShowSeconds(bool active) {
+    if (!secondsLabel)
+        return;
+    if (secondsLabel->gameObject().activeSelf() != active)
+        secondsLabel->gameObject().SetActive(active);
+    // Written only when the figure changes; a second's digits fit without allocating.
+    const int seconds = active ? SecondsLeft() : -1;
+    if (seconds == shownSeconds_)
+        return;
+    shownSeconds_ = seconds;
+    if (seconds >= 0)
+        secondsLabel->text = std::to_string(seconds);
 }
 
 }  // namespace tessvane::flow

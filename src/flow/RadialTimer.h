@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace tessvane::flow {
 
@@ -13,6 +14,8 @@ class RadialTimer final : public engine::Behaviour {
   public:
     engine::Ref<engine::ui::Image> loadingBar;
     engine::Ref<engine::ui::Image> loadingBarBackground;
+    // When set, the whole seconds left, shown inside the ring with it.
+    engine::Ref<engine::ui::Text> secondsLabel;
 
     void StartCounting(float seconds, std::function<void()> onTimeUpCallback);
     void Hide();
@@ -21,6 +24,8 @@ class RadialTimer final : public engine::Behaviour {
 
     bool started() const { return started_; }
     float currentSeconds() const { return currentSeconds_; }
+    // Whole seconds left, counted up: 5 from the start until 4 remain.
+    int SecondsLeft() const;
 
     void OnEnable() override {
         started_ = false;
@@ -30,12 +35,14 @@ class RadialTimer final : public engine::Behaviour {
 
   private:
     void SetRings(float fill, bool active);
+    void ShowSeconds(bool active);
 
     float numberOfSecondsUntilTheEnd = 0;
     bool started_ = false;
     bool paused_ = false;
     float currentSeconds_ = 0;
     float remainingTimeCoefficient = 0;
+    int shownSeconds_ = -1;
     std::function<void()> onTimeUp;
 };
 

@@ -1,5 +1,6 @@
 #include "src/scenes/DeadMenuTemplates.h"
 #include "src/audio/ButtonSound.h"
+#include "src/audio/SoundClips.h"
 
 #include <memory>
 #include <string>
@@ -10,10 +11,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "src/audio/SoundClips.h"
 #include "src/flow/DeadMenuItem.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/RadialTimer.h"
+#include "src/scenes/Logo.h"
+#include "src/scenes/MenuSprites.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
 #include "src/scenes/UiLayout.h"
@@ -28,10 +30,10 @@ using engine::Vector2;
 namespace ui = engine::ui;
 using namespace ui_layout;
 
-const Color kBackdrop{0.03f, 0.05f, 0.12f, 0.72f};
-const Color kSecondary{0.93f, 0.52f, 0.16f, 1.0f};
-const Color kQuiet{0.2f, 0.24f, 0.36f, 0.92f};
-constexpr float kRingSize = 190;
+const Color kBackdrop{0.03f, 0.05f, 0.12f, 0.6f};
+const Color kSecondary{1.0f, 0.55f, 0.2f, 1.0f};
+const Color kQuiet{0.34f, 0.42f, 0.66f, 1.0f};
+constexpr float kRingSize = 170;
 constexpr float kRingThickness = 0.16f;
 
 constexpr float kItemAppearSeconds = 0.25f;
@@ -56,8 +58,8 @@ struct BuiltItem {
     ui::Button* button;
 };
 
-// An offer centred at `y` below the middle of the screen: a coloured plate that is the
-// button, and its label.
+// An offer centred at `y` above the middle of the screen: a lit plate that is the button
+// over its shadow, and its label.
 BuiltItem Item(GameObject& menu, const std::string& name, float y, Vector2 size, Color plate,
                const std::string& key, float fontSize) {
     GameObject& root = Child(name, menu);
@@ -66,13 +68,21 @@ BuiltItem Item(GameObject& menu, const std::string& name, float y, Vector2 size,
     animator.updateMode = engine::Animator::UpdateMode::UnscaledTime;
     animator.setController(DeadMenuItemController());
 
+    // The shadow is part of the background, so it comes and goes with the plate.
     GameObject& background = Child("Background", root);
-    FullImage(background, plate).sprite = RoundedRectSprite(size.x, size.y, kCorner);
-    auto& button = background.AddComponent<ui::Button>();
-    background.AddComponent<audio::ButtonSound>().clip = audio::Clip(audio::kButtonClip);
+    FullScreen(background);
+    DropShadow(background, {0.5f, 0.5f}, size, {0, 0});
+    GameObject& face = Child("Face", background);
+    FullScreen(face);
+    auto& image = face.AddComponent<ui::Image>();
+    image.color = plate;
+    image.sprite = ButtonSprite(size.x, size.y, kCorner);
+    auto& button = face.AddComponent<ui::Button>();
+    face.AddComponent<audio::ButtonSound>().clip = audio::Clip(audio::kButtonClip);
 
+    // The words a little above the middle: the plate's lip takes its foot.
     GameObject& content = Child("Content", root);
-    Rect(content, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Rect(content, {0, 0}, {1, 1}, {0, -6}, {0, 3});
     Label(content, key, fontSize);
 
     auto& item = root.AddComponent<flow::DeadMenuItem>();
@@ -89,10 +99,24 @@ void BuildDeadMenu(GameObject& root) {
 
     FullImage(Child("Backdrop", root), kBackdrop).raycastTarget = true;
 
-    // The countdown ring at the top, clear of the score label the run brings to the foot
-    // of the screen; a dim full ring is the track the amber arc runs down.
+    // One card over the upper two thirds, solid, so the cubes and their numbers behind
+    // it never show through the offers; the run's score has the foot of the screen.
+    const Vector2 cardSize{470, 640};
+    const float cardY = 100;
+    DropShadow(root, {0.5f, 0.5f}, cardSize, {0, cardY}, 20);
+    GameObject& card = Child("Card", root);
+    Rect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, cardSize, {0, cardY});
+    Picture(card, PanelSprite(cardSize.x, cardSize.y, kCorner),
+            Color{kPanel.r, kPanel.g, kPanel.b, 1});
+
+    GameObject& headline = Child("Headline", root);
+    Rect(headline, {0.5f, 0.5f}, {0.5f, 0.5f}, {430, 64}, {0, cardY + cardSize.y / 2 - 62});
+    Logo(headline, 44, "dead_title", false);
+
+    // The countdown ring under the headline, its seconds inside; a dim full ring is the
+    // track the amber arc runs down.
     GameObject& timerGo = Child("RadialTimer", root);
-    Rect(timerGo, {0.5f, 0.5f}, {0.5f, 0.5f}, {kRingSize, kRingSize}, {0, 230});
+    Rect(timerGo, {0.5f, 0.5f}, {0.5f, 0.5f}, {kRingSize, kRingSize}, {0, 220});
     const engine::ui::SpritePtr ringSprite = RingSprite(kRingThickness);
     auto ring = [&](const char* name, Color color, ui::ImageType type) -> ui::Image& {
         GameObject& go = Child(name, timerGo);
@@ -107,15 +131,21 @@ void BuildDeadMenu(GameObject& root) {
     auto& timer = timerGo.AddComponent<flow::RadialTimer>();
     // Simple, not filled: the timer sets both rings' fill, the track must stay whole.
     timer.loadingBarBackground =
-        &ring("RingBackground", Color{1, 1, 1, 0.16f}, ui::ImageType::Simple);
+        &ring("RingBackground", Color{0, 0, 0.05f, 0.35f}, ui::ImageType::Simple);
     timer.loadingBar = &ring("Ring", kAccent, ui::ImageType::Filled);
+    GameObject& seconds = Child("Seconds", timerGo);
+    FullScreen(seconds);
+    auto& secondsText = Shadowed(TextOn(seconds, "", 72, true));
+    secondsText.outlineDistance = {2, -2};
+    timer.secondsLabel = &secondsText;
     menu.timer = &timer;
 
-    // One column under the ring: the two offers as large plates, skip as a quiet one.
-    const BuiltItem second = Item(root, "SecondChanceItem", 40, {400, 96}, kAccent, "continue", 34);
+    // Under the ring: the two offers as large plates, skip as a quiet one, all on the card.
+    const BuiltItem second =
+        Item(root, "SecondChanceItem", 40, {400, 92}, kPrimary, "continue", 34);
     const BuiltItem twice =
-        Item(root, "DoubleScoreItem", -80, {400, 96}, kSecondary, "double_score", 34);
-    const BuiltItem skip = Item(root, "SkipItem", -200, {240, 68}, kQuiet, "skip", 28);
+        Item(root, "DoubleScoreItem", -72, {400, 92}, kSecondary, "double_score", 34);
+    const BuiltItem skip = Item(root, "SkipItem", -170, {220, 64}, kQuiet, "skip", 28);
     menu.secondChanceItem = second.item;
     menu.secondChanceButton = second.button;
     menu.doubleScoreItem = twice.item;

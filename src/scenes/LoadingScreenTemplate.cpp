@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/flow/LoadGameScreen.h"
+#include "src/scenes/Logo.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
 #include "src/scenes/UiLayout.h"
@@ -51,8 +52,7 @@ void Build(GameObject& root) {
 
     GameObject& title = Child("Title", canvasObject);
     Rect(title, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 100}, {0, 90});
-    auto& titleText = Translated(TextOn(title, "", 72, true), "game_title");
-    titleText.color = Color{0.55f, 0.85f, 1.0f, 1};
+    Logo(title, 72);
 
     const engine::Vector2 barSize{400, 16};
     GameObject& track = Child("BarTrack", canvasObject);

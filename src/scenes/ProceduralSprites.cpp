@@ -16,29 +16,32 @@ namespace tessvane::scenes {
 
 namespace {
 
-// Texels per canvas unit: screens larger than the reference stay sharp.
-constexpr float kDensity = 2.0f;
+constexpr float kDensity = kSpriteTexelsPerUnit;
 
 struct Made {
     engine::ui::SpritePtr sprite;
     engine::TexturePtr texture;
 };
 
-// `distance(x, y)` is the signed distance in texels from the texel centre to the shape's
-// edge, negative inside; a texel's coverage is how much of it lies inside.
-engine::ui::SpritePtr Make(const std::string& name, int width, int height,
-                           const std::function<float(float, float)>& distance) {
+}  // namespace
+
+engine::ui::SpritePtr PaintedSprite(const std::string& name, int width, int height,
+                                    const std::function<SpriteTexel(float, float)>& paint) {
     static std::map<std::string, Made, std::less<>> made;
     auto it = made.find(name);
     if (it == made.end()) {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 255);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const float d =
-                    distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-                pixels[(static_cast<std::size_t>(y) * width + x) * 4 + 3] =
-                    static_cast<std::uint8_t>(std::lround(coverage * 255.0f));
+                const SpriteTexel texel =
+                    paint(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                const auto byte = [](float v) {
+                    return static_cast<std::uint8_t>(
+                        std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+                };
+                std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                p[0] = p[1] = p[2] = byte(texel.shade);
+                p[3] = byte(texel.alpha);
             }
         auto sprite = std::make_shared<engine::ui::Sprite>();
         sprite->name = name;
@@ -52,6 +55,17 @@ engine::ui::SpritePtr Make(const std::string& name, int width, int height,
     // tests does so).
     engine::SpriteTextures::Register(name, it->second.texture);
     return it->second.sprite;
+}
+
+namespace {
+
+// `distance(x, y)` is the signed distance in texels from the texel centre to the shape's
+// edge, negative inside; a texel's coverage is how much of it lies inside.
+engine::ui::SpritePtr Make(const std::string& name, int width, int height,
+                           const std::function<float(float, float)>& distance) {
+    return PaintedSprite(name, width, height, [&](float x, float y) {
+        return SpriteTexel{1.0f, std::clamp(0.5f - distance(x, y), 0.0f, 1.0f)};
+    });
 }
 
 constexpr int kIconTexels = 128;

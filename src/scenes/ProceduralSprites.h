@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/ui/Sprite.h"
 
 namespace tessvane::scenes {
@@ -7,6 +10,20 @@ namespace tessvane::scenes {
 // The screens' shapes, drawn here rather than shipped as pictures: white with soft
 // edges, so an Image's colour tints them. Each is made once and registered with the
 // renderer's sprite textures under its name.
+
+// Texels per canvas unit: screens larger than the reference stay sharp.
+inline constexpr float kSpriteTexelsPerUnit = 2.0f;
+
+// One texel of a painted sprite: its grey (an Image's colour multiplies it) and coverage.
+struct SpriteTexel {
+    float shade = 1;
+    float alpha = 1;
+};
+
+// A `width` x `height` texel sprite painted by `paint(x, y)` at each texel centre (rows
+// top down), made once per name.
+engine::ui::SpritePtr PaintedSprite(const std::string& name, int width, int height,
+                                    const std::function<SpriteTexel(float, float)>& paint);
 
 // A ring filling its square; `thickness` is the band's share of the radius. Under a
 // radial fill it becomes a countdown arc.

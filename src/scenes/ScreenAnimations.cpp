@@ -84,11 +84,20 @@ const engine::AnimatorControllerPtr& UpgradeButtonController() {
         auto c = std::make_shared<engine::AnimatorController>("UpgradeButton");
         c->AddTrigger("upgradeAvailable");
         c->AddTrigger("upgradeUnavailable");
+        // Out of reach: still, the lock shown and the price in a muted red.
         auto still = std::make_shared<AnimationClip>("Still", 0.1f);
         still->AddTrack("", AnimatedProperty::LocalScale, AnimationCurve::Constant(1));
+        still->AddTrack(kUpgradeLockPath, AnimatedProperty::ColorA, AnimationCurve::Constant(1));
+        still->AddTrack(kUpgradePricePath, AnimatedProperty::ColorG,
+                        AnimationCurve::Constant(0.62f));
+        still->AddTrack(kUpgradePricePath, AnimatedProperty::ColorB,
+                        AnimationCurve::Constant(0.6f));
         auto breathe = std::make_shared<AnimationClip>("Breathe", 1.2f, true);
         breathe->AddTrack("", AnimatedProperty::LocalScale,
                           AnimationCurve{{0, 1}, {0.6f, 1.04f}, {1.2f, 1}});
+        breathe->AddTrack(kUpgradeLockPath, AnimatedProperty::ColorA, AnimationCurve::Constant(0));
+        breathe->AddTrack(kUpgradePricePath, AnimatedProperty::ColorG, AnimationCurve::Constant(1));
+        breathe->AddTrack(kUpgradePricePath, AnimatedProperty::ColorB, AnimationCurve::Constant(1));
         c->AddState("Unavailable", still);
         c->AddState("Available", breathe);
         c->SetDefaultState("Unavailable");
@@ -97,6 +106,53 @@ const engine::AnimatorControllerPtr& UpgradeButtonController() {
         return engine::AnimatorControllerPtr(std::move(c));
     }();
     return controller;
+}
+
+const engine::AnimationClipPtr& PopupOpenClip() {
+    static const engine::AnimationClipPtr clip = [] {
+        auto c = std::make_shared<AnimationClip>("PopupOpen", kPopupOpenSeconds);
+        c->AddTrack(kPopupVeilPath, AnimatedProperty::ColorA,
+                    AnimationCurve::Smooth(0, 0, 0.15f, kPopupVeilAlpha));
+        c->AddTrack(kPopupPanelPath, AnimatedProperty::CanvasGroupAlpha,
+                    AnimationCurve::Smooth(0, 0, 0.12f, 1));
+        c->AddTrack(kPopupPanelPath, AnimatedProperty::LocalScale,
+                    AnimationCurve{{0, 0.82f}, {0.16f, 1.04f}, {kPopupOpenSeconds, 1}});
+        return engine::AnimationClipPtr(std::move(c));
+    }();
+    return clip;
+}
+
+const engine::AnimationClipPtr& PopupCloseClip() {
+    static const engine::AnimationClipPtr clip = [] {
+        auto c = std::make_shared<AnimationClip>("PopupClose", kPopupCloseSeconds);
+        c->AddTrack(kPopupVeilPath, AnimatedProperty::ColorA,
+                    AnimationCurve::Smooth(0, kPopupVeilAlpha, kPopupCloseSeconds, 0));
+        c->AddTrack(kPopupPanelPath, AnimatedProperty::CanvasGroupAlpha,
+                    AnimationCurve::Smooth(0, 1, kPopupCloseSeconds, 0));
+        c->AddTrack(kPopupPanelPath, AnimatedProperty::LocalScale,
+                    AnimationCurve::Smooth(0, 1, kPopupCloseSeconds, 0.9f));
+        return engine::AnimationClipPtr(std::move(c));
+    }();
+    return clip;
+}
+
+const engine::AnimationClipPtr& SlideHintClip() {
+    static const engine::AnimationClipPtr clip = [] {
+        constexpr float kLoop = 1.6f;
+        auto c = std::make_shared<AnimationClip>("SlideHint", kLoop, true);
+        c->AddTrack(kSlideLabelPath, AnimatedProperty::LocalScale,
+                    AnimationCurve{{0, 1}, {0.4f, 1.07f}, {0.8f, 1}, {kLoop, 1}});
+        // The finger slides right and back with a rest at each end.
+        AnimationCurve x;
+        x.AddKey(0, -kSlideHintReach, engine::KeyInterpolation::Smooth);
+        x.AddKey(0.65f, kSlideHintReach, engine::KeyInterpolation::Smooth);
+        x.AddKey(0.8f, kSlideHintReach, engine::KeyInterpolation::Smooth);
+        x.AddKey(1.45f, -kSlideHintReach, engine::KeyInterpolation::Smooth);
+        x.AddKey(kLoop, -kSlideHintReach, engine::KeyInterpolation::Smooth);
+        c->AddTrack(kSlideFingerPath, AnimatedProperty::AnchoredPositionX, x);
+        return engine::AnimationClipPtr(std::move(c));
+    }();
+    return clip;
 }
 
 const engine::AnimatorControllerPtr& LoadingScreenController() {

@@ -1,6 +1,7 @@
 #include "src/scenes/UiLayout.h"
 
 #include "src/localization/LocalizedText.h"
+#include "src/scenes/MenuSprites.h"
 
 namespace tessvane::scenes::ui_layout {
 
@@ -44,6 +45,23 @@ engine::ui::Text& TextOn(engine::GameObject& go, const std::string& text, float 
     label.alignment = alignment;
     label.raycastTarget = false;
     return label;
+}
+
+void DropShadow(engine::GameObject& parent, engine::Vector2 anchor, engine::Vector2 size,
+                engine::Vector2 position, float blur) {
+    engine::GameObject& go = Child("Shadow", parent);
+    const engine::Vector2 grown{size.x + 2 * blur, size.y + 2 * blur};
+    Rect(go, anchor, anchor, grown, {position.x, position.y - blur * 0.5f});
+    Picture(go, SoftPlateSprite(grown.x, grown.y, kCorner + blur, blur), kDropShadow);
+}
+
+engine::ui::Image& Picture(engine::GameObject& go, const engine::ui::SpritePtr& sprite,
+                           engine::Color color) {
+    auto& image = go.AddComponent<engine::ui::Image>();
+    image.color = color;
+    image.sprite = sprite;
+    image.raycastTarget = false;
+    return image;
 }
 
 }  // namespace tessvane::scenes::ui_layout

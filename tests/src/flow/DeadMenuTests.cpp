@@ -17,6 +17,7 @@
 #include "engine/rx/Rx.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/scenes/DeadMenuTemplates.h"
 #include "src/services/AdsService.h"
@@ -338,6 +339,9 @@ TEST_F(DeadMenuTest, LaidOutForAPortraitScreenWithoutOverlaps) {
         boxes.push_back({name, p.x, p.y, size.x / 2, size.y / 2});
     };
     add("timer", menu->timer.get());
+    ASSERT_TRUE(menu->timer->secondsLabel);
+    EXPECT_TRUE(menu->timer->secondsLabel->transform().IsChildOf(menu->timer->transform()))
+        << "the seconds inside the ring";
     add("second chance", menu->secondChanceItem.get());
     add("double score", menu->doubleScoreItem.get());
     add("skip", menu->skipItem.get());
@@ -427,6 +431,27 @@ TEST_F(RadialTimerTest, ShowsTheRemainingFractionAndCountsTheFullLengthEachStart
         t.Step(4);
         EXPECT_EQ(calls, 1);
     }
+}
+
+TEST_F(RadialTimerTest, ShowsTheWholeSecondsLeftInsideTheRingAtItsOwnPace) {
+    auto& label =
+        engine::GameObject::Create("Seconds", timer->transform()).AddComponent<engine::ui::Text>();
+    timer->secondsLabel = &label;
+    engine::Time::setTimeScale(0.1f);
+    timer->StartCounting(2.0f, [] {});
+    // Steps of 0.25 s of unscaled time: a figure holds until its whole second is gone.
+    std::vector<std::string> shown{label.text};
+    for (int i = 0; i < 8; ++i) {
+        t.Step();
+        shown.push_back(label.text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "2", "2", "2", "1", "1", "1", "1", "0"}));
+    EXPECT_TRUE(label.gameObject().activeSelf());
+    t.Step();
+    EXPECT_FALSE(label.gameObject().activeSelf()) << "gone with the rings";
+    timer->StartCounting(1.0f, [] {});
+    EXPECT_EQ(label.text, "1") << "a new count starts from its own length";
+    EXPECT_TRUE(label.gameObject().activeSelf());
 }
 
 TEST_F(RadialTimerTest, HideStopsTheCountAndHidesTheTimer) {

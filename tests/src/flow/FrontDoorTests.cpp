@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/StandardSystems.h"
@@ -21,20 +22,27 @@
 #include "engine/platform/ShareSheet.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "src/audio/ButtonSound.h"
 #include "src/audio/SoundManager.h"
 #include "src/flow/GameOver.h"
 #include "src/flow/HideAfterFirstRun.h"
+#include "src/flow/Instructions.h"
 #include "src/flow/Loader.h"
 #include "src/flow/MainMenu.h"
 #include "src/flow/Navigator.h"
 #include "src/flow/Popup.h"
 #include "src/localization/TranslatorProvider.h"
+#include "src/progression/DataPersistence.h"
 #include "src/progression/LeaderboardsService.h"
 #include "src/progression/SocialLinks.h"
 #include "src/progression/UpgradeButtonWidget.h"
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/SceneNames.h"
+#include "src/scenes/ScreenAnimations.h"
 #include "tests/support/TestEngine.h"
 
 using namespace tessvane;
@@ -56,6 +64,17 @@ class CountingPrompt final : public engine::RatePrompt {
     int asks = 0;
     std::uint32_t navigatorAtAsk = 0;
 };
+
+// The object at a slash-separated path of child names below `from`, as clips name them.
+engine::Transform* Below(engine::Transform& from, std::string_view path) {
+    engine::Transform* at = &from;
+    while (at && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        at = at->Find(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return at;
+}
 
 class FrontDoor : public ::testing::Test {
   protected:
@@ -184,6 +203,96 @@ TEST_F(FrontDoor, AnUnaffordableUpgradeIsNotPressableAndSaysSoWhenReached) {
     const int before = Voices();
     widget->Upgrade();
     EXPECT_EQ(Voices(), before + 1) << "the not-enough sound";
+}
+
+TEST_F(FrontDoor, TheUpgradesPopUpPopsOpenAndShrinksAwayFromItsCloseButtonOrTheVeil) {
+    flow::MainMenu* menu = LoadMain();
+    ASSERT_NE(menu, nullptr);
+    flow::Popup& popup = *menu->upgradesPopup;
+    ASSERT_TRUE(popup.closeButton);
+    engine::Transform& panel = popup.upgradesWidget->transform();
+    for (engine::ui::Button* closer : {popup.closeButton.get(), popup.greyVeil.get()}) {
+        SCOPED_TRACE(closer->gameObject().name());
+        menu->OpenUpgrades();
+        t.Step();
+        EXPECT_TRUE(popup.IsShown());
+        EXPECT_LT(panel.localScale().x, 1.0f) << "still opening";
+        t.StepSeconds(scenes::kPopupOpenSeconds + 0.05f);
+        EXPECT_FLOAT_EQ(panel.localScale().x, 1.0f) << "open";
+        EXPECT_TRUE(popup.group->interactable);
+
+        closer->onClick.Raise();
+        t.Step();
+        EXPECT_TRUE(popup.IsShown()) << "shrinking away";
+        EXPECT_TRUE(popup.IsClosing());
+        EXPECT_FALSE(popup.group->interactable) << "no purchase while it closes";
+        EXPECT_LT(panel.localScale().x, 1.0f);
+        t.StepSeconds(scenes::kPopupCloseSeconds + 0.05f);
+        EXPECT_FALSE(popup.IsShown());
+        EXPECT_FALSE(popup.greyVeil->gameObject().activeSelf());
+    }
+    // Opened again while closing, it stays open.
+    menu->OpenUpgrades();
+    t.StepSeconds(0.5f);
+    popup.closeButton->onClick.Raise();
+    t.Step();
+    menu->OpenUpgrades();
+    t.StepSeconds(0.5f);
+    EXPECT_TRUE(popup.IsShown());
+    EXPECT_TRUE(popup.group->interactable);
+}
+
+TEST_F(FrontDoor, AnOutOfReachUpgradeShowsItsLockAndAMutedPriceUntilItIsAffordable) {
+    // As the boot scene makes it.
+    engine::GameObject& keeper = engine::GameObject::Create("DataPersistence");
+    auto& persistence = keeper.AddComponent<progression::DataPersistence>();
+    engine::DontDestroyOnLoad(keeper);
+    flow::MainMenu* menu = LoadMain();
+    ASSERT_NE(menu, nullptr);
+    menu->OpenUpgrades();
+    t.StepSeconds(0.5f);
+    auto* button = menu->upgradesPopup->upgradesWidget->shotPowerUpgradeButton.get();
+    ASSERT_NE(button, nullptr);
+    engine::Transform* lockAt = Below(button->transform(), scenes::kUpgradeLockPath);
+    ASSERT_NE(lockAt, nullptr);
+    auto* lock = lockAt->gameObject().GetComponent<engine::ui::Image>();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_FALSE(button->upgradeButton->interactable);
+    EXPECT_GT(lock->color.a, 0.9f) << "locked";
+    EXPECT_LT(button->upgradeValueText->color.b, 0.8f) << "the price muted";
+
+    persistence.SetAccumulatedScore(500);
+    menu->upgradesPopup->upgradesWidget->UpdateAccumulatedScore(0.5f);
+    t.StepSeconds(0.5f);
+    EXPECT_TRUE(button->upgradeButton->interactable);
+    EXPECT_LT(lock->color.a, 0.1f) << "unlocked";
+    EXPECT_GT(button->upgradeValueText->color.b, 0.95f);
+    engine::Destroy(keeper);
+    t.Step();
+}
+
+TEST_F(FrontDoor, SlideToStartPulsesOverAFingerSlidingEitherWay) {
+    flow::MainMenu* menu = LoadMain();
+    ASSERT_NE(menu, nullptr);
+    std::vector<flow::Instructions*> found;
+    menu->gameObject().GetComponentsInChildren(found, false);
+    ASSERT_EQ(found.size(), 1u);
+    engine::Transform* fingerAt = Below(found[0]->transform(), scenes::kSlideFingerPath);
+    ASSERT_NE(fingerAt, nullptr);
+    auto* finger = fingerAt->gameObject().GetComponent<engine::ui::RectTransform>();
+    engine::Transform& label = found[0]->instructionsLabel->transform();
+    float left = 1e9f, right = -1e9f, largest = 0;
+    for (int i = 0; i < 120; ++i) {
+        t.Step();
+        left = std::min(left, finger->anchoredPosition().x);
+        right = std::max(right, finger->anchoredPosition().x);
+        largest = std::max(largest, label.localScale().x);
+    }
+    EXPECT_LT(left, -scenes::kSlideHintReach * 0.9f);
+    EXPECT_GT(right, scenes::kSlideHintReach * 0.9f);
+    EXPECT_GT(largest, 1.04f) << "the words pulse";
+    EXPECT_FALSE(finger->gameObject().GetComponent<engine::ui::Image>()->raycastTarget)
+        << "a finger on the hint is a finger on the background";
 }
 
 TEST_F(FrontDoor, PlayingAgainAsksForAReviewOnceTheFadeHasUncoveredTheNewScene) {

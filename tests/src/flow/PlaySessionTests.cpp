@@ -26,6 +26,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "src/flow/BestComparison.h"
 #include "src/flow/Bot.h"
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Fader.h"
@@ -97,6 +99,8 @@ TEST_F(PlaySession, MenuRunCrashGameOverUpgradeAndAFreshRunWithTheNewLevel) {
     int mainLoads = 1;
     flow::GameOver* over = nullptr;
     int balanceAtGameOver = -1;
+    std::string comparedScore;
+    bool comparedAsNewBest = false;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         t.Step();
         if (Top() != states.back()) {
@@ -104,6 +108,11 @@ TEST_F(PlaySession, MenuRunCrashGameOverUpgradeAndAFreshRunWithTheNewLevel) {
             if (Top() == flow::GameState::GameOver) {
                 over = dynamic_cast<flow::GameOver*>(flow::Navigator::instance()->topState());
                 balanceAtGameOver = persistence->Data().AccumulatedScore;
+                if (over && over->bestComparison &&
+                    over->bestComparison->gameObject().activeInHierarchy()) {
+                    comparedScore = over->bestComparison->scoreText->text;
+                    comparedAsNewBest = over->bestComparison->IsNewBest();
+                }
             }
         }
         if (over && flow::Fader::ActiveCount() > 0)
@@ -131,6 +140,9 @@ TEST_F(PlaySession, MenuRunCrashGameOverUpgradeAndAFreshRunWithTheNewLevel) {
     EXPECT_EQ(data.DeathsCount, 1);
     EXPECT_EQ(data.HighScore, run.points);
     EXPECT_EQ(balanceAtGameOver, 120 + run.points * run.multiplier);
+    // Game over sets the run's own points against the best, which the first run beat.
+    EXPECT_EQ(comparedScore, progression::ScoreUtil::FormatNumber(run.points));
+    EXPECT_EQ(comparedAsNewBest, run.points > 0);
     const int levels = data.ShotPowerLevel + data.ShotSpeedLevel;
     EXPECT_GE(levels, 1) << "an upgrade was bought";
     EXPECT_LT(data.AccumulatedScore, balanceAtGameOver);

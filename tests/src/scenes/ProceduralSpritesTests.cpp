@@ -1,3 +1,4 @@
+#include "src/scenes/MenuSprites.h"
 #include "src/scenes/ProceduralSprites.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,30 @@ TEST(ProceduralSprites, AreMadeOnceAndRegisteredAgainAfterTheTableIsCleared) {
     EXPECT_EQ(engine::SpriteTextures::Find(first->name), nullptr);
     EXPECT_EQ(RoundedRectSprite(120, 40, 10), first);
     EXPECT_NE(engine::SpriteTextures::Find(first->name), nullptr);
+}
+
+int Shade(const engine::Texture& t, int x, int y) {
+    return t.Pixels()[(static_cast<std::size_t>(y) * t.Width() + x) * 4];
+}
+
+TEST(MenuSprites, ButtonsAreLitFromTheTopOverADarkerLipAndShadowsFadeOut) {
+    const engine::Texture& button = TextureOf(ButtonSprite(280, 80, 18));
+    const int mid = button.Width() / 2;
+    EXPECT_EQ(Alpha(button, 0, 0), 0) << "round corners";
+    EXPECT_EQ(Alpha(button, mid, button.Height() / 2), 255);
+    const int top = Shade(button, mid, 8);
+    const int face = Shade(button, mid, button.Height() / 2);
+    const int lip = Shade(button, mid, button.Height() - 4);
+    EXPECT_GT(top, face);
+    EXPECT_GT(face, lip + 20) << "the lip reads as depth";
+
+    const engine::Texture& shadow = TextureOf(SoftPlateSprite(300, 100, 28, 10));
+    EXPECT_EQ(Alpha(shadow, shadow.Width() / 2, shadow.Height() / 2), 255);
+    EXPECT_LT(Alpha(shadow, shadow.Width() / 2, 1), 20) << "faded out at its edge";
+    // Half way through the 10 units (20 texels) of blur.
+    const int halfway = Alpha(shadow, shadow.Width() / 2, 10);
+    EXPECT_GT(halfway, 40);
+    EXPECT_LT(halfway, 220) << "soft, not a hard edge";
 }
 
 }  // namespace
