@@ -9,19 +9,23 @@
 
 namespace engine::test {
 
-// Where a stored image of tests/engine/render/golden lives; TV_SOURCE_DIR in the
+inline constexpr const char* kEngineGoldens = "tests/engine/render/golden";
+
+// Where a stored image of `folder` (below the checkout) lives; TV_SOURCE_DIR in the
 // environment wins over the checkout the tests were built from.
-inline std::string GoldenPath(const std::string& fileName) {
+inline std::string GoldenPath(const std::string& fileName,
+                              const std::string& folder = kEngineGoldens) {
     const char* env = std::getenv("TV_SOURCE_DIR");
     const std::string root = env && *env ? env : TV_SOURCE_DIR;
-    return root + "/tests/engine/render/golden/" + fileName;
+    return root + "/" + folder + "/" + fileName;
 }
 
 // Compares `image` with the stored one, allowing a little driver noise. With
 // TV_UPDATE_GOLDEN=1 it writes the image instead and skips; on a mismatch the actual
 // image is left next to the golden one to look at.
-inline void ExpectMatchesGolden(const Image& image, const std::string& fileName) {
-    const std::string path = GoldenPath(fileName);
+inline void ExpectMatchesGolden(const Image& image, const std::string& fileName,
+                                const std::string& folder = kEngineGoldens) {
+    const std::string path = GoldenPath(fileName, folder);
     const char* update = std::getenv("TV_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         ASSERT_TRUE(WritePng(path, image));
