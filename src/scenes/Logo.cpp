@@ -10,17 +10,10 @@
 
 namespace tessvane::scenes {
 
-namespace {
-
-using engine::Color;
-using engine::GameObject;
-using engine::Vector2;
-namespace ui = engine::ui;
-using namespace ui_layout;
-
-}  // namespace
-
-void Logo(GameObject& title, float fontSize, const std::string& key, bool withRule) {
+void Logo(engine::GameObject& title, float fontSize, const std::string& key, bool withRule) {
+    using engine::Color;
+    using engine::GameObject;
+    using namespace ui_layout;
     GameObject& halo = Child("Halo", title);
     Rect(halo, {0.5f, 0.5f}, {0.5f, 0.5f}, {fontSize * 8.2f, fontSize * 3.4f}, {0, -4});
     Picture(halo, HaloSprite(), Color{kGlow.r, kGlow.g, kGlow.b, 0.2f});
@@ -44,7 +37,7 @@ void Logo(GameObject& title, float fontSize, const std::string& key, bool withRu
     if (!withRule)
         return;
 
-    const Vector2 rule{fontSize * 4.2f, 4};
+    const engine::Vector2 rule{fontSize * 4.2f, 4};
     GameObject& glow = Child("RuleGlow", title);
     Rect(glow, {0.5f, 0}, {0.5f, 0}, {rule.x + 36, 26}, {0, -10});
     Picture(glow, SoftPlateSprite(rule.x + 36, 26, 13, 11),

@@ -11,9 +11,13 @@ namespace tessvane::scenes {
 namespace {
 
 constexpr int kIcon = 128;
+// Plates are large and their edges few: a texel per unit is sharp on the reference screen
+// and keeps painting them at start-up short. Shadows are soft anyway.
+constexpr float kPlateDensity = 1.0f;
+constexpr float kShadowDensity = 0.4f;
 
-int Texels(float units) {
-    return std::max(4, static_cast<int>(std::lround(units * kSpriteTexelsPerUnit)));
+int Texels(float units, float density) {
+    return std::max(4, static_cast<int>(std::lround(units * density)));
 }
 
 std::string SizeName(const char* kind, int w, int h, float r) {
@@ -51,9 +55,10 @@ SpriteTexel Solid(float distance) {
 }  // namespace
 
 engine::ui::SpritePtr ButtonSprite(float width, float height, float radius) {
-    const int w = Texels(width), h = Texels(height);
-    const float r = std::clamp(radius * kSpriteTexelsPerUnit, 0.0f, std::min(w, h) * 0.5f);
-    const float lip = std::min(6.0f * kSpriteTexelsPerUnit, h * 0.12f);
+    const float k = kPlateDensity;
+    const int w = Texels(width, k), h = Texels(height, k);
+    const float r = std::clamp(radius * k, 0.0f, std::min(w, h) * 0.5f);
+    const float lip = std::min(6.0f * k, h * 0.12f);
     return PaintedSprite(SizeName("button", w, h, r), w, h, [=](float x, float y) {
         const float d = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r);
         // Top lit, the face a little darker towards its foot, then the lip in shadow.
@@ -61,16 +66,17 @@ engine::ui::SpritePtr ButtonSprite(float width, float height, float radius) {
         if (y > h - lip)
             shade = 0.62f;
         // A thin sheen just inside the top edge.
-        if (y < 2.0f * kSpriteTexelsPerUnit && d < -1.0f)
+        if (y < 2.0f * k && d < -1.0f)
             shade = 1.0f;
         return SpriteTexel{shade, Coverage(d)};
     });
 }
 
 engine::ui::SpritePtr PanelSprite(float width, float height, float radius) {
-    const int w = Texels(width), h = Texels(height);
-    const float r = std::clamp(radius * kSpriteTexelsPerUnit, 0.0f, std::min(w, h) * 0.5f);
-    const float rim = 2.0f * kSpriteTexelsPerUnit;
+    const float k = kPlateDensity;
+    const int w = Texels(width, k), h = Texels(height, k);
+    const float r = std::clamp(radius * k, 0.0f, std::min(w, h) * 0.5f);
+    const float rim = 2.0f * k;
     return PaintedSprite(SizeName("panel", w, h, r), w, h, [=](float x, float y) {
         const float d = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r);
         const float body = 0.78f - 0.2f * (y / h);
@@ -81,9 +87,10 @@ engine::ui::SpritePtr PanelSprite(float width, float height, float radius) {
 }
 
 engine::ui::SpritePtr SoftPlateSprite(float width, float height, float radius, float blur) {
-    const float b = std::max(blur, 1.0f) * kSpriteTexelsPerUnit;
-    const int w = Texels(width), h = Texels(height);
-    const float r = std::clamp(radius * kSpriteTexelsPerUnit, 0.0f, std::min(w, h) * 0.5f);
+    const float k = kShadowDensity;
+    const float b = std::max(blur * k, 1.0f);
+    const int w = Texels(width, k), h = Texels(height, k);
+    const float r = std::clamp(radius * k, 0.0f, std::min(w, h) * 0.5f);
     const std::string name = SizeName("soft", w, h, r) + "_" + std::to_string(std::lround(b));
     return PaintedSprite(name, w, h, [=](float x, float y) {
         // The plate inside is the rect less `blur` all round; the shadow falls off beyond.

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -168,6 +169,8 @@ class ScreenGoldens : public engine::test::GlFixture {
         render->renderingEnabled = true;
         t->Step();
         render->renderingEnabled = false;
+        // What each screen costs to draw, for whoever changes its look.
+        std::printf("%s: %d draw calls\n", name.c_str(), render->stats().drawCalls);
         engine::Image image;
         ASSERT_TRUE(render->ReadFrame(image));
         // What the screen shows is opaque, whatever alpha the cameras cleared to.
