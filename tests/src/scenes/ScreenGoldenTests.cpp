@@ -1,7 +1,7 @@
 // Golden images of every screen, played in the shipped scenes and drawn offscreen: the
 // loading screen, the menu, the upgrades pop-up, a run early and late, the dead menu and
-// the game-over screen. Pinned: 540 x 960, English, no safe-area inset, seed and frame
-// steps of the test engine; the autoplayer plays the run. The game's assets and pools are
+// the game-over screen. Pinned: 540 x 960, the high graphics tier, English, no safe-area
+// inset, seed and frame steps of the test engine; the autoplayer plays the run. The game's assets and pools are
 // process-wide, and other tests change them: the screens are played in a process of their
 // own, which the test starts (the same test, told so by TV_SCREEN_GOLDENS_CHILD).
 //
@@ -44,6 +44,7 @@
 #include "src/flow/Popup.h"
 #include "src/localization/ApplicationLanguage.h"
 #include "src/localization/TranslatorProvider.h"
+#include "src/quality/QualityTiers.h"
 #include "src/scenes/SceneNames.h"
 #include "src/services/AdsFactory.h"
 #include "tests/engine/render/GlFixture.h"
@@ -118,6 +119,8 @@ class ScreenGoldens : public engine::test::GlFixture {
         engine::RemoteSettings::Set(std::make_shared<engine::FakeRemoteSettings>());
         flow::LaunchOptions::seed = 0;
         flow::LoadingMessage::Reset();
+        flow::LaunchOptions::quality = quality::QualityTiers::High;
+        engine::Screen::setSafeAreaInsets(engine::SafeAreaInsets{});
 
         t = std::make_unique<testing_support::TestEngine>();
         engine::Screen::setSize(kWidth, kHeight);
@@ -144,6 +147,7 @@ class ScreenGoldens : public engine::test::GlFixture {
         engine::RemoteSettings::Set(nullptr);
         engine::FileSystem::Set(nullptr);
         flow::Loader::IsFirstRun = true;
+        flow::LaunchOptions::quality.reset();
         engine::Screen::setSize(kWidth, kHeight);
     }
 
