@@ -84,14 +84,26 @@ const engine::MeshPtr& UnitBox() {
     return mesh;
 }
 
-// The scenery's material: white, so the blocks' own colours show, with a faint glow.
+// The scenery's material: white, so the blocks' own colours show, and a violet glow that
+// breathes.
 const engine::MaterialPtr& BackgroundMaterial() {
     static const engine::MaterialPtr material =
-        engine::materials::Lit({1, 1, 1, 1}, {0.04f, 0.04f, 0.10f, 1});
+        engine::materials::Lit({1.0f, 1.0f, 1.0f, 1}, {0.07f, 0.03f, 0.16f, 1});
     return material;
 }
 
-// The scenery's blocks: tall and short pillars in deep blues and violets.
+// Neon: deep violet through magenta to electric blue and cyan.
+engine::Gradient SceneryColours() {
+    engine::Gradient g;
+    g.SetKeys({{{0.20f, 0.07f, 0.45f}, 0.0f},
+               {{0.42f, 0.08f, 0.38f}, 0.35f},
+               {{0.10f, 0.15f, 0.50f}, 0.7f},
+               {{0.06f, 0.36f, 0.50f}, 1.0f}},
+              {{1, 0}, {1, 1}});
+    return g;
+}
+
+// The scenery's blocks: tall and short pillars in neon violets, magentas and blues.
 const std::vector<engine::Template>& BackgroundBlockTemplates() {
     static const std::vector<engine::Template> kinds = [] {
         static const engine::MeshPtr mesh = engine::meshes::BackgroundBlock();
@@ -104,8 +116,7 @@ const std::vector<engine::Template>& BackgroundBlockTemplates() {
                     renderer.setMesh(mesh);
                     renderer.setSharedMaterial(BackgroundMaterial());
                     auto& colours = root.AddComponent<track::ColorChangerComponent>();
-                    colours.gradient =
-                        engine::Gradient({0.10f, 0.12f, 0.30f, 1}, {0.32f, 0.16f, 0.46f, 1});
+                    colours.gradient = SceneryColours();
                     auto& block = root.AddComponent<track::BackgroundBlock>();
                     block.colorChangerComponent = &colours;
                     block.renderer = &renderer;
@@ -142,6 +153,7 @@ void AddMark(engine::GameObject& root, engine::Vector2 from, engine::Vector2 to,
     r.setMesh(UnitBox());
     r.setSharedMaterial(WorldMaterial());
     r.setColor(color);
+    r.setEmission({color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, 1});
 }
 
 // The floor of a narrowing segment, centred as the unit box is but in track units across
@@ -324,10 +336,13 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
                 AddBox(floor, {0, 0, 0}, {1, 1, 1}, false);
             }
 
-            // Lane marks between lanes and at both edges; a tapered floor's edges run in
+            // Dashed marks between lanes, glowing edges; a tapered floor's edges run in
             // along the taper first.
-            const engine::Color mark{design.floorColor.r + 0.12f, design.floorColor.g + 0.12f,
-                                     design.floorColor.b + 0.16f, 1};
+            constexpr float kDash = 1.0f;
+            const engine::Color dash{design.floorColor.r + 0.3f, design.floorColor.g + 0.34f,
+                                     design.floorColor.b + 0.45f, 1};
+            const engine::Color edgeMark{design.floorColor.r + 0.15f, design.floorColor.g + 0.4f,
+                                         design.floorColor.b + 0.6f, 1};
             const float taper = taperedFloor ? std::min(design.taperLength, design.length) : 0.0f;
             const float entryHalf = static_cast<float>(std::max(design.entryLanes, design.lanes)) *
                                     track::TrackSegment::LaneWidth * 0.5f;
@@ -336,12 +351,16 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
                     -width * 0.5f + static_cast<float>(i) * track::TrackSegment::LaneWidth;
                 const bool edge = i == 0 || i == design.lanes;
                 if (!edge) {
-                    AddMark(root, {x, 0}, {x, design.length}, 0.05f, mark);
+                    // Short bright strips a row apart stream past under the craft and
+                    // show its speed; they draw in the marks' and cubes' batch.
+                    for (float z = taper + track::TrackSegment::RowLength * 0.5f;
+                         z + kDash * 0.5f < design.length; z += track::TrackSegment::RowLength)
+                        AddMark(root, {x, z - kDash * 0.5f}, {x, z + kDash * 0.5f}, 0.07f, dash);
                     continue;
                 }
                 if (taper > 0)
-                    AddMark(root, {x < 0 ? -entryHalf : entryHalf, 0}, {x, taper}, 0.12f, mark);
-                AddMark(root, {x, taper}, {x, design.length}, 0.12f, mark);
+                    AddMark(root, {x < 0 ? -entryHalf : entryHalf, 0}, {x, taper}, 0.12f, edgeMark);
+                AddMark(root, {x, taper}, {x, design.length}, 0.12f, edgeMark);
             }
 
             engine::GameObject& scenery =
