@@ -477,6 +477,11 @@ void ReadStages(ContentReader& r, TrackAssets::Content& c, const SegmentsRead& s
             if (const auto* t = ResolveSegment(r, e + "/segment", segments))
                 config->possibleSegments.push_back({t, weight});
         }
+        if (!r.Has(ptr + "/mood"))
+            r.Fail(ptr + "/mood", "a stage needs its mood: floor, edge and scenery colours");
+        config->Mood.floor = ReadColor(r, ptr + "/mood/floor", config->Mood.floor);
+        config->Mood.edge = ReadColor(r, ptr + "/mood/edge", config->Mood.edge);
+        config->Mood.scenery = ReadColor(r, ptr + "/mood/scenery", config->Mood.scenery);
         c.stages[static_cast<std::size_t>(stage)] = std::move(config);
     }
     for (int s = 0; s < TrackAssets::StageCount; ++s) {

@@ -32,6 +32,7 @@
 #include "src/track/FloorLeadIn.h"
 #include "src/track/MaterialAnimators.h"
 #include "src/track/MoverBetweenLimits.h"
+#include "src/track/SegmentMood.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
@@ -137,12 +138,12 @@ engine::BoxCollider& AddBox(engine::GameObject& go, engine::Vector3 center, engi
 }
 
 // A thin strip on the floor from `from` to `to` (x, z in the segment's space).
-void AddMark(engine::GameObject& root, engine::Vector2 from, engine::Vector2 to, float width,
-             const engine::Color& color) {
+engine::MeshRenderer* AddMark(engine::GameObject& root, engine::Vector2 from, engine::Vector2 to,
+                              float width, const engine::Color& color) {
     const engine::Vector2 d = to - from;
     const float length = glm::length(d);
     if (length <= 0)
-        return;
+        return nullptr;
     engine::GameObject& line = engine::GameObject::Create("LaneMark", root.transform());
     const engine::Vector2 mid = (from + to) * 0.5f;
     line.transform().setLocalPosition({mid.x, 0.005f, mid.y});
@@ -152,8 +153,8 @@ void AddMark(engine::GameObject& root, engine::Vector2 from, engine::Vector2 to,
     auto& r = line.AddComponent<engine::MeshRenderer>();
     r.setMesh(UnitBox());
     r.setSharedMaterial(WorldMaterial());
-    r.setColor(color);
-    r.setEmission({color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, 1});
+    track::SegmentMood::Glow(r, color);
+    return &r;
 }
 
 // The floor of a narrowing segment, centred as the unit box is but in track units across
@@ -339,8 +340,13 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
             // Dashed marks between lanes, glowing edges; a tapered floor's edges run in
             // along the taper first.
             constexpr float kDash = 1.0f;
-            const engine::Color dash{design.floorColor.r + 0.3f, design.floorColor.g + 0.34f,
-                                     design.floorColor.b + 0.45f, 1};
+            // Laying the segment paints it in its stage's mood; these are the colours
+            // until then.
+            auto& mood = root.AddComponent<track::SegmentMood>();
+            mood.floor = &floorRenderer;
+            track::StageMood look;
+            look.floor = design.floorColor;
+            const engine::Color dash = look.Dash();
             const engine::Color edgeMark{design.floorColor.r + 0.15f, design.floorColor.g + 0.4f,
                                          design.floorColor.b + 0.6f, 1};
             const float taper = taperedFloor ? std::min(design.taperLength, design.length) : 0.0f;
@@ -355,12 +361,18 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
                     // show its speed; they draw in the marks' and cubes' batch.
                     for (float z = taper + track::TrackSegment::RowLength * 0.5f;
                          z + kDash * 0.5f < design.length; z += track::TrackSegment::RowLength)
-                        AddMark(root, {x, z - kDash * 0.5f}, {x, z + kDash * 0.5f}, 0.07f, dash);
+                        if (auto* r = AddMark(root, {x, z - kDash * 0.5f}, {x, z + kDash * 0.5f},
+                                              0.07f, dash))
+                            mood.dashes.push_back(r);
                     continue;
                 }
-                if (taper > 0)
-                    AddMark(root, {x < 0 ? -entryHalf : entryHalf, 0}, {x, taper}, 0.12f, edgeMark);
-                AddMark(root, {x, taper}, {x, design.length}, 0.12f, edgeMark);
+                if (taper > 0) {
+                    if (auto* r = AddMark(root, {x < 0 ? -entryHalf : entryHalf, 0}, {x, taper},
+                                          0.12f, edgeMark))
+                        mood.edges.push_back(r);
+                }
+                if (auto* r = AddMark(root, {x, taper}, {x, design.length}, 0.12f, edgeMark))
+                    mood.edges.push_back(r);
             }
 
             engine::GameObject& scenery =

@@ -30,6 +30,15 @@ std::optional<StageConfiguration*> SegmentsProvider::ConfigurationFor(int stage)
     return it->second;
 }
 
+int SegmentsProvider::CurrentStage() const {
+    return gameParameters && gameParameters->CurrentStage ? gameParameters->CurrentStage->Value : 0;
+}
+
+const StageMood* SegmentsProvider::CurrentMood() const {
+    const auto config = ConfigurationFor(CurrentStage());
+    return config && *config ? &(*config)->Mood : nullptr;
+}
+
 TrackSegment* SegmentsProvider::NextSegment() {
     if (TrackSegment* pending = pendingSegment_.get()) {
         pendingSegment_.Reset();
@@ -37,8 +46,7 @@ TrackSegment* SegmentsProvider::NextSegment() {
         return pending;
     }
     pendingSegment_.Reset();
-    const int stage =
-        gameParameters && gameParameters->CurrentStage ? gameParameters->CurrentStage->Value : 0;
+    const int stage = CurrentStage();
     const auto config = ConfigurationFor(stage);
     if (!config) {
         // The track asks again every frame; the content's own error already said why.

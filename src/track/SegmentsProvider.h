@@ -40,9 +40,12 @@ class SegmentsProvider {
     const std::optional<std::string>& lastSegmentCode() const { return lastSegmentCode_; }
     TrackSegment* pendingSegment() const { return pendingSegment_.get(); }
     std::optional<StageConfiguration*> ConfigurationFor(int stage) const;
+    // The current stage's mood; null when that stage has no configuration.
+    const StageMood* CurrentMood() const;
 
   private:
     TrackSegment* NextSegment();
+    int CurrentStage() const;
 
     std::map<int, StageConfiguration*> stagesConfigurationsMap;
     std::unordered_map<std::string, UnionConfiguration> unionsConfigurationsMap;

@@ -8,6 +8,7 @@
 #include "src/player/PlayerParameters.h"
 #include "src/player/powerups/PlaceablePowerUp.h"
 #include "src/track/ObstacleSpawner.h"
+#include "src/track/StageMood.h"
 #include "src/track/pools/PoolProvider.h"
 
 namespace tessvane::track {
@@ -47,6 +48,7 @@ class StageConfiguration {
 
     int Stage = 0;
     std::vector<TrackSegmentConfiguration> possibleSegments;
+    StageMood Mood;
 
     void Initialize(TargetCubesPoolType* staticCubesPool,
                     player::GameParameters* theGameParameters);

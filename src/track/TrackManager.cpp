@@ -6,6 +6,8 @@
 #include "src/player/CameraUtils.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerVariable.h"
+#include "src/track/BackgroundGenerator.h"
+#include "src/track/SegmentMood.h"
 #include "src/track/SegmentsProvider.h"
 #include "src/track/TrackSegment.h"
 
@@ -109,6 +111,12 @@ void TrackManager::SpawnNewSegment() {
     // The new path start meets the previous path end along z; the root stays on x = 0.
     segment->transform().setPosition({0, 0, start.z + (r.z - a.z)});
     segment->AttachBackground();
+    if (auto* mood = segment->gameObject().GetComponent<SegmentMood>()) {
+        if (const StageMood* stageMood = segmentsProvider->CurrentMood()) {
+            const BackgroundGenerator* scenery = segment->GetBackgroundGenerator();
+            mood->Apply(*stageMood, scenery ? scenery->attached() : nullptr);
+        }
+    }
     segments_.emplace_back(segment);
     if (isSpawning_)
         segment->SpawnStuff(onHitTarget, onPlayerCollision);

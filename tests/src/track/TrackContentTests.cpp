@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -148,6 +149,25 @@ TEST_F(TrackContent, StagesGetHarderAndTheFirstOnesAreGentle) {
     }
 }
 
+// Each stage reads as its own place: no two share a floor, an edge glow or a scenery tint,
+// and each pair differs plainly, not by a shade.
+TEST_F(TrackContent, EveryStageHasItsOwnColourMood) {
+    scenes::TrackAssets assets(&w.gameParameters);
+    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.lastErrors();
+    const auto apart = [](const engine::Color& a, const engine::Color& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    for (int s = 0; s < scenes::TrackAssets::StageCount; ++s) {
+        for (int o = s + 1; o < scenes::TrackAssets::StageCount; ++o) {
+            const track::StageMood& a = assets.Stage(s).Mood;
+            const track::StageMood& b = assets.Stage(o).Mood;
+            EXPECT_GT(apart(a.floor, b.floor), 0.1f) << "floors of stages " << s << ", " << o;
+            EXPECT_GT(apart(a.edge, b.edge), 0.3f) << "edges of stages " << s << ", " << o;
+            EXPECT_GT(apart(a.scenery, b.scenery), 0.2f) << "scenery of stages " << s << ", " << o;
+        }
+    }
+}
+
 TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
     using T = scenes::TrackAssets::Texts;
     struct Case {
@@ -159,6 +179,13 @@ TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
     const Case cases[] = {
         {&T::stages, [](json& j) { j["stages"].erase(j["stages"].begin() + 3); },
          "track/stages.json: /stages", "stage 3 is missing"},
+        {&T::stages, [](json& j) { j["stages"][2].erase("mood"); },
+         "track/stages.json: /stages/2/mood", "a stage needs its mood"},
+        {&T::stages,
+         [](json& j) {
+             j["stages"][4]["mood"]["edge"] = json::array({1, 0.5});
+         },
+         "track/stages.json: /stages/4/mood/edge", "a colour is [red, green, blue]"},
         {&T::spawners,
          [](json& j) {
              // Only the last lane left with hit points: no lane can be the safe one.

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/rx/RxSystem.h"
 #include "engine/tweening/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -17,7 +18,11 @@
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/TrackAssets.h"
+#include "src/track/Background.h"
+#include "src/track/BackgroundGenerator.h"
+#include "src/track/SegmentMood.h"
 #include "src/track/StageConfiguration.h"
+#include "src/track/StagesController.h"
 #include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
 #include "tests/support/TestEngine.h"
@@ -84,6 +89,36 @@ TEST_F(MainTrack, ARunPopulatesTheTrackFromTheContent) {
     for (std::size_t i = 2; i < 5; ++i)
         EXPECT_GT(manager->segments()[i]->cubeCount(), 0u);
     EXPECT_TRUE(t.errors.empty()) << t.errors.front();
+}
+
+// A segment laid in a stage wears that stage's mood: its floor, its edges and the scenery
+// chunk beside it, whichever segment the chunk stood by before.
+TEST_F(MainTrack, SegmentsLaidInAStageTakeItsMood) {
+    t.Step(2);
+    for (int stage : {0, 3, 6}) {
+        loader->stagesController()->SetStageValue(stage);
+        manager->RestartForSecondChance();
+        const track::StageMood& want = scenes::TrackAssets::Get().Stage(stage).Mood;
+        ASSERT_FALSE(manager->segments().empty());
+        for (const auto& s : manager->segments()) {
+            const auto* mood = s->gameObject().GetComponent<track::SegmentMood>();
+            ASSERT_NE(mood, nullptr);
+            ASSERT_NE(mood->floor, nullptr);
+            EXPECT_EQ(mood->floor->color(), want.floor) << "stage " << stage;
+            ASSERT_FALSE(mood->edges.empty());
+            for (const auto* edge : mood->edges)
+                EXPECT_EQ(edge->color(), want.edge) << "stage " << stage;
+            const auto* generator = s->GetBackgroundGenerator();
+            ASSERT_NE(generator, nullptr);
+            const track::Background* chunk = generator->attached();
+            ASSERT_NE(chunk, nullptr);
+            std::vector<engine::MeshRenderer*> blocks;
+            chunk->gameObject().GetComponentsInChildren(blocks, true);
+            ASSERT_FALSE(blocks.empty());
+            for (const auto* block : blocks)
+                EXPECT_EQ(block->color(), want.scenery) << "stage " << stage;
+        }
+    }
 }
 
 TEST_F(MainTrack, UnloadingMainReleasesTheProvidersPools) {

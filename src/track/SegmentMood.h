@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "src/track/StageMood.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+namespace tessvane::track {
+
+class Background;
+
+// Paints a laid segment, and the scenery beside it, in a stage's mood.
+class SegmentMood final : public engine::Behaviour {
+  public:
+    engine::MeshRenderer* floor = nullptr;
+    std::vector<engine::MeshRenderer*> dashes;
+    std::vector<engine::MeshRenderer*> edges;
+
+    void Apply(const StageMood& mood, const Background* scenery);
+    // A mark lit from within: its colour, and most of it again as its own light.
+    static void Glow(engine::MeshRenderer& r, const engine::Color& c);
+    const StageMood& applied() const { return applied_; }
+
+  private:
+    StageMood applied_;
+    // Reused: a segment is laid many times a run.
+    std::vector<engine::MeshRenderer*> sceneryRenderers_;
+};
+
+}  // namespace tessvane::track
