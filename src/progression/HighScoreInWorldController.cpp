@@ -1,6 +1,10 @@
 #include "src/progression/HighScoreInWorldController.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/tweening/TransformTweens.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/progression/DataPersistence.h"
@@ -13,7 +17,10 @@ void HighScoreInWorldController::Start() {
         gameObject().SetActive(false);
         return;
     }
+    if (engine::TextMesh* text = highScoreInWorld.get())
+        fullSize = text->size;
     SetHighScore();
+    FitToScreen();
     // Kept after it ends so that RestartAnimation can run it again.
     tweenAnimation = engine::DOMoveZ(transform(), TargetZ, MoveDuration)
                          .SetEase(engine::Ease::OutCubic)
@@ -30,6 +37,42 @@ void HighScoreInWorldController::SetHighScore() {
     gameObject().SetActive(true);
     if (engine::TextMesh* text = highScoreInWorld.get())
         text->text = ScoreUtil::FormatNumber(best);
+}
+
+void HighScoreInWorldController::LateUpdate() {
+    FitToScreen();
+}
+
+void HighScoreInWorldController::FitToScreen() {
+    engine::TextMesh* text = highScoreInWorld.get();
+    const engine::Camera* camera = engine::Camera::main();
+    if (!text || !camera || fullSize <= 0 || text->text.empty() || fontMissing)
+        return;
+    if (!text->font) {
+        // The face the text would load when first drawn, so the measure matches the drawing.
+        text->font = engine::Font::Default(true);
+        if (!text->font) {
+            fontMissing = true;
+            return;
+        }
+    }
+    const engine::Transform& t = text->transform();
+    // Both ends of a span across the track through the camera: its drawn width at this depth.
+    const auto drawnWidth = [&](float width, bool local) {
+        const engine::Vector3 half(width * 0.5f, 0, 0);
+        const engine::Vector3 at = t.position();
+        const engine::Vector3 left = local ? t.TransformPoint(-half) : at - half;
+        const engine::Vector3 right = local ? t.TransformPoint(half) : at + half;
+        return glm::length(
+            glm::vec2(camera->WorldToScreenPoint(right) - camera->WorldToScreenPoint(left)));
+    };
+    float room = static_cast<float>(camera->pixelWidth());
+    if (floorWidth > 0)
+        room = std::min(room, drawnWidth(floorWidth, false));
+    room *= MaxShare;
+    const float drawn =
+        drawnWidth(text->font->Measure(text->text, fullSize, text->lineSpacing).x, true);
+    text->size = drawn > room ? fullSize * room / drawn : fullSize;
 }
 
 void HighScoreInWorldController::OnEnable() {

@@ -18,6 +18,9 @@ class HighScoreInWorldController final : public engine::Behaviour,
   public:
     static constexpr float TargetZ = 22.0f;
     static constexpr float MoveDuration = 4.0f;
+    // The most of the floor's (or the screen's) width the number may take; a long one is
+    // drawn smaller.
+    static constexpr float MaxShare = 0.9f;
 
     engine::Ref<engine::TextMesh> highScoreInWorld;
     // Set in the scene; the glide does not follow the track's speed.
@@ -25,23 +28,34 @@ class HighScoreInWorldController final : public engine::Behaviour,
     // Set in the scene: whether this is the first run since the application started
     // (null: it is not).
     const bool* isFirstRun = nullptr;
+    // Set in the scene: the floor's width where the number lies, in world units, so the
+    // scenery beside it hides none of it (0: only the screen bounds it).
+    float floorWidth = 0;
 
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnEvent(const flow::events::MMGameEvent& e) override;
+    // Every frame: the camera's size follows the screen and the run.
+    void LateUpdate() override;
 
     void SetHighScore();
     void StopLoop();
     // Runs the glide again from its start, unless play has begun.
     void RestartAnimation();
+    // Shrinks the text (never past its authored size) until it fits the floor in the main
+    // camera's view.
+    void FitToScreen();
 
     bool IsStopped() const { return stopLoops; }
 
   private:
     engine::Tweener tweenAnimation;
     bool stopLoops = false;
+    // The text's authored size, taken at start.
+    float fullSize = 0;
+    bool fontMissing = false;
     engine::ScopedConnection gameEvents;
 };
 

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/tweening/Ease.h"
 #include "engine/tweening/TweenSystem.h"
@@ -129,6 +131,65 @@ TEST_F(HighScoreInWorld, StopsWhereItIsWhenPlayStarts) {
             EXPECT_EQ(Z(), at);
         else
             EXPECT_NEAR(Z(), ExpectedZ(0.5f), 1e-3f);  // from its start again
+    }
+}
+
+// Through a camera like the game's (orthographic, size 10 at 9:16, looking down the
+// track over the marker), the number's two ends stay on the floor (or the screen, with no
+// floor width) at each point of the glide; a short number keeps its full size.
+TEST_F(HighScoreInWorld, FitsTheFloorAndTheScreenAtItsDepth) {
+    struct Case {
+        int best;
+        float floorWidth;
+        bool keepsFullSize;
+    };
+    const Case cases[] = {
+        {2147483647, 6, false}, {2147483647, 0, false}, {999999, 6, false},
+        {999999, 0, true},      {850, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.best) + " floor " + std::to_string(c.floorWidth));
+        TearDown();
+        SetUp();
+        // The font comes from the program's files, once for the process.
+        engine::FileSystem::Set(nullptr);
+        ASSERT_TRUE(engine::Font::Default(true));
+        engine::FileSystem::Set(&files);
+        engine::Screen::setSize(540, 960);
+        engine::GameObject& eye = engine::GameObject::Create("camera");
+        eye.setTag("MainCamera");
+        auto& camera = eye.AddComponent<engine::Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = 10;
+        camera.farClipPlane = 200;
+        const engine::Quaternion look = engine::math::Euler(32, 0, 0);
+        eye.transform().setPosition(engine::Vector3(1, 0, 14) -
+                                    20.0f * (look * engine::Vector3(0, 0, 1)));
+        eye.transform().setRotation(look);
+        Place(false, c.best).floorWidth = c.floorWidth;
+        text->size = 2.2f;
+        text->transform().setRotation(engine::math::Euler(90, 0, 0));
+        const auto screenX = [&](float x) {
+            const engine::Vector3 at = text->transform().position();
+            return camera.WorldToScreenPoint({at.x + x, at.y, at.z}).x;
+        };
+        for (int frame = 0; frame < 20; ++frame) {
+            t->Step();
+            ASSERT_TRUE(text->font);
+            const float half = text->font->Measure(text->text, text->size).x * 0.5f;
+            const float left = screenX(-half), right = screenX(half);
+            const float minX = c.floorWidth > 0 ? screenX(-c.floorWidth / 2) : 0.0f;
+            const float maxX = c.floorWidth > 0 ? screenX(c.floorWidth / 2) : 540.0f;
+            EXPECT_GE(left, minX) << text->text << " at z " << Z();
+            EXPECT_LE(right, maxX) << text->text << " at z " << Z();
+            if (c.keepsFullSize) {
+                EXPECT_FLOAT_EQ(text->size, 2.2f);
+            } else {
+                EXPECT_LT(text->size, 2.2f);
+                // Shrunk only as far as it must.
+                EXPECT_GT(right - left, 0.8f * (maxX - minX));
+            }
+        }
     }
 }
 
