@@ -29,15 +29,16 @@ void CubesSpawner::InitCube(TargetCube& cube, int minHp, int maxHp, int hp,
     cube.Init(minHp, maxHp, hp, name_, hitTarget, onPlayerCollision);
 }
 
-std::span<TargetCube* const> FullRowsSpawner::Spawn(
-    TrackSegment& segment, int safePathMaxHp, const HitTargetAction& hitTarget,
-    const PlayerCollisionAction& onPlayerCollision) {
+std::span<TargetCube* const> RowsSpawner::SpawnRows(
+    TrackSegment& segment, const RowsHpBounds& bounds, int lanesCount, int rowsCount, Cells cells,
+    const HitTargetAction& hitTarget, const PlayerCollisionAction& onPlayerCollision) {
     spawned.clear();
-    const RowsHpBounds bounds = RowsHpBounds::ForFullRows(safePathMaxHp, rowsCount, Multipliers());
     currentSafeLane_ = engine::Random::Range(0, lanesCount - 1);
     segmentPositionCalculator.emplace(segment, false);
     for (int lane = 0; lane < lanesCount; ++lane) {
         for (int row = 0; row < rowsCount; ++row) {
+            if (cells == Cells::Checkerboard && (lane + row) % 2 != 0)
+                continue;
             const int hp = bounds.Draw(lane == currentSafeLane_);
             TargetCube* cube =
                 RentCubeAt(segmentPositionCalculator->FromLaneAndRow(lane, row, rowsCount, 1));
@@ -50,6 +51,13 @@ std::span<TargetCube* const> FullRowsSpawner::Spawn(
     return Spawned();
 }
 
+std::span<TargetCube* const> FullRowsSpawner::Spawn(
+    TrackSegment& segment, int safePathMaxHp, const HitTargetAction& hitTarget,
+    const PlayerCollisionAction& onPlayerCollision) {
+    return SpawnRows(segment, RowsHpBounds::ForFullRows(safePathMaxHp, rowsCount, Multipliers()),
+                     lanesCount, rowsCount, Cells::All, hitTarget, onPlayerCollision);
+}
+
 void FullRowsSpawnerWithUndergroundCubes::OnCubePlaced(TargetCube& cube, int lane) {
     if (lane == currentSafeLane())
         return;
@@ -60,24 +68,8 @@ void FullRowsSpawnerWithUndergroundCubes::OnCubePlaced(TargetCube& cube, int lan
 std::span<TargetCube* const> SpacedRowsSpawner::Spawn(
     TrackSegment& segment, int safePathMaxHp, const HitTargetAction& hitTarget,
     const PlayerCollisionAction& onPlayerCollision) {
-    spawned.clear();
-    currentSafeLane_ = engine::Random::Range(0, lanesCount - 1);
-    const RowsHpBounds bounds =
-        RowsHpBounds::ForSpacedRows(safePathMaxHp, rowsCount, Multipliers());
-    segmentPositionCalculator.emplace(segment, false);
-    for (int lane = 0; lane < lanesCount; ++lane) {
-        for (int row = 0; row < rowsCount; ++row) {
-            if ((lane + row) % 2 != 0)
-                continue;
-            const int hp = bounds.Draw(lane == currentSafeLane_);
-            TargetCube* cube =
-                RentCubeAt(segmentPositionCalculator->FromLaneAndRow(lane, row, rowsCount, 1));
-            if (!cube)
-                return Spawned();
-            InitCube(*cube, bounds.safeLow, bounds.normalHigh, hp, hitTarget, onPlayerCollision);
-        }
-    }
-    return Spawned();
+    return SpawnRows(segment, RowsHpBounds::ForSpacedRows(safePathMaxHp, rowsCount, Multipliers()),
+                     lanesCount, rowsCount, Cells::Checkerboard, hitTarget, onPlayerCollision);
 }
 
 std::span<TargetCube* const> StaticCubesSpawner::Spawn(

@@ -51,25 +51,37 @@ class CubesSpawner : public ObstacleSpawner {
     TargetCubesPoolType* targetCubesPool = nullptr;
 };
 
-// `rowsCount` full rows over lanes 0 to `lanesCount` - 1, ending at the segment's end;
-// one lane (never the last) is the safe lane.
-class FullRowsSpawner : public CubesSpawner {
+// Rows over lanes 0 to a lane count - 1, ending at the segment's end; one lane (never the
+// last) is the safe lane, its cubes drawn from the lower hit-point bounds.
+class RowsSpawner : public CubesSpawner {
   public:
     using CubesSpawner::CubesSpawner;
+    int currentSafeLane() const { return currentSafeLane_; }
+
+  protected:
+    enum class Cells { All, Checkerboard };
+    // Draws the safe lane, then places a cube in each of the `cells` lane by lane.
+    std::span<TargetCube* const> SpawnRows(TrackSegment& segment, const RowsHpBounds& bounds,
+                                           int lanesCount, int rowsCount, Cells cells,
+                                           const HitTargetAction& hitTarget,
+                                           const PlayerCollisionAction& onPlayerCollision);
+    // After a cube is placed and initialised.
+    virtual void OnCubePlaced(TargetCube&, int /*lane*/) {}
+
+  private:
+    int currentSafeLane_ = 0;
+};
+
+// `rowsCount` full rows over lanes 0 to `lanesCount` - 1.
+class FullRowsSpawner : public RowsSpawner {
+  public:
+    using RowsSpawner::RowsSpawner;
     int lanesCount = 4;
     int rowsCount = 1;
 
     std::span<TargetCube* const> Spawn(TrackSegment& segment, int safePathMaxHp,
                                        const HitTargetAction& hitTarget,
                                        const PlayerCollisionAction& onPlayerCollision) override;
-    int currentSafeLane() const { return currentSafeLane_; }
-
-  protected:
-    // After a cube is placed and initialised.
-    virtual void OnCubePlaced(TargetCube&, int /*lane*/) {}
-
-  private:
-    int currentSafeLane_ = 0;
 };
 
 // Full rows whose cubes outside the safe lane may start below the floor and rise when
@@ -84,19 +96,15 @@ class FullRowsSpawnerWithUndergroundCubes final : public FullRowsSpawner {
 };
 
 // A checkerboard: only the cells whose lane + row is even.
-class SpacedRowsSpawner final : public CubesSpawner {
+class SpacedRowsSpawner final : public RowsSpawner {
   public:
-    using CubesSpawner::CubesSpawner;
+    using RowsSpawner::RowsSpawner;
     int lanesCount = 5;
     int rowsCount = 2;
 
     std::span<TargetCube* const> Spawn(TrackSegment& segment, int safePathMaxHp,
                                        const HitTargetAction& hitTarget,
                                        const PlayerCollisionAction& onPlayerCollision) override;
-    int currentSafeLane() const { return currentSafeLane_; }
-
-  private:
-    int currentSafeLane_ = 0;
 };
 
 // An authored grid of stacks, mirrored at random; upper cubes are falling bodies.

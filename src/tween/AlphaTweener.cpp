@@ -19,20 +19,10 @@ void AlphaTweener::PlayReverse() {
 }
 
 void AlphaTweener::SetAlpha(float alpha) {
-    for (const auto& element : UiElements()) {
+    for (const auto& element : uiElements.Of(gameObject())) {
         if (engine::ui::Graphic* graphic = element.get())
             graphic->color.a = alpha;
     }
-}
-
-const std::vector<engine::Ref<engine::ui::Graphic>>& AlphaTweener::UiElements() {
-    if (!collected) {
-        collected = true;
-        std::vector<engine::ui::Graphic*> found;
-        gameObject().GetComponents(found);
-        uiElements.assign(found.begin(), found.end());
-    }
-    return uiElements;
 }
 
 }  // namespace tessvane::tween

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/core/Ref.h"
-#include "engine/ui/Graphic.h"
 #include "src/tween/FloatTweener.h"
+#include "src/tween/GraphicsOnObject.h"
 
 namespace tessvane::tween {
 
@@ -17,10 +14,7 @@ class AlphaTweener final : public FloatTweener {
     void SetAlpha(float alpha);
 
   private:
-    const std::vector<engine::Ref<engine::ui::Graphic>>& UiElements();
-
-    std::vector<engine::Ref<engine::ui::Graphic>> uiElements;
-    bool collected = false;
+    GraphicsOnObject uiElements;
 };
 
 }  // namespace tessvane::tween

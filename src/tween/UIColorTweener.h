@@ -1,10 +1,7 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/core/Ref.h"
-#include "engine/ui/Graphic.h"
 #include "src/tween/ColorTweener.h"
+#include "src/tween/GraphicsOnObject.h"
 
 namespace tessvane::tween {
 
@@ -14,10 +11,7 @@ class UIColorTweener final : public ColorTweener {
     engine::rx::Observable<engine::rx::Unit> PlayTween() override;
 
   private:
-    const std::vector<engine::Ref<engine::ui::Graphic>>& UiElements();
-
-    std::vector<engine::Ref<engine::ui::Graphic>> uiElements;
-    bool collected = false;
+    GraphicsOnObject uiElements;
 };
 
 }  // namespace tessvane::tween
