@@ -11,25 +11,19 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraImageEffect.h"
 #include "engine/render/GlContext.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/TextMesh.h"
-#include "engine/render/TrailRenderer.h"
+#include "tests/support/CubeFieldScene.h"
 
 namespace {
 
@@ -42,9 +36,7 @@ struct World {
     std::unique_ptr<engine::Engine> engine;
     engine::RenderSystem* render = nullptr;
     engine::Camera* camera = nullptr;
-    std::vector<engine::MeshRenderer*> cubes;
-    std::vector<engine::TextMesh*> labels;
-    engine::GameObject* craft = nullptr;
+    testing_support::CubeFieldScene scene;
     int frame = 0;
 
     World() {
@@ -78,46 +70,17 @@ struct World {
         camera->allowHDR = true;
         AddImageEffect<FastBloom>(cam);
 
-        const MeshPtr cube = meshes::Cube();
-        const MaterialPtr mats[4] = {materials::Lit(), materials::Lit(), materials::Lit(),
-                                     materials::Lit({1, 1, 0.5f, 1})};
-        for (int i = 0; i < 300; ++i) {
-            GameObject& go = GameObject::Create("Cube");
-            go.transform().setPosition({(i % 5 - 2) * 1.5f, 0.5f, (i / 5) * 2.25f});
-            auto& r = go.AddComponent<MeshRenderer>();
-            r.setMesh(cube);
-            r.setSharedMaterial(mats[i % 4]);
-            r.setColor({(i % 7) / 7.0f, 0.5f, 1, 1});
-            r.setEmission({0.1f, 0, (i % 3) * 0.2f, 1});
-            cubes.push_back(&r);
-            if (i % 5 == 0) {
-                GameObject& label = GameObject::Create("HitPoints", go.transform());
-                label.transform().setLocalPosition({0, 0.9f, 0});
-                auto& text = label.AddComponent<TextMesh>();
-                text.billboard = true;
-                text.size = 0.5f;
-                text.text.reserve(16);
-                labels.push_back(&text);
-            }
+        scene = testing_support::CubeFieldScene::Build();
+        for (int i = 0; i < testing_support::CubeFieldScene::kCubes; ++i) {
+            scene.cubes[i]->setColor({(i % 7) / 7.0f, 0.5f, 1, 1});
+            scene.cubes[i]->setEmission({0.1f, 0, (i % 3) * 0.2f, 1});
         }
-        auto& sparks = GameObject::Create("Sparks").AddComponent<ParticleSystemComponent>(256, 3);
-        sparks.system().rateOverTime = 80;
-        craft = &GameObject::Create("Craft");
-        auto& craftRenderer = craft->AddComponent<MeshRenderer>();
-        craftRenderer.setMesh(meshes::Craft());
-        craftRenderer.setSharedMaterial(materials::Lit());
-        craft->AddComponent<TrailRenderer>();
     }
 
     void Step() {
         ++frame;
-        char buffer[16];
-        for (std::size_t k = 0; k < labels.size(); ++k) {
-            std::snprintf(buffer, sizeof(buffer), "%d",
-                          static_cast<int>((frame * 7 + k * 13) % 999));
-            labels[k]->text = buffer;
-        }
-        craft->transform().setPosition({std::sin(frame * 0.1f) * 2, 0.2f, 0});
+        scene.RewriteLabels(frame);
+        scene.craft->transform().setPosition({std::sin(frame * 0.1f) * 2, 0.2f, 0});
         engine->Frame(1.0f / 60.0f);
     }
 };

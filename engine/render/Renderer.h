@@ -57,8 +57,9 @@ class Renderer {
     virtual bool WarmUp() = 0;
 };
 
-// Same API, draws and counts nothing: for headless runs without GL.
-class NullRenderer final : public Renderer {
+// Same API, draws and counts nothing: for headless runs without GL, and the base of a
+// renderer that only watches what reaches it.
+class NullRenderer : public Renderer {
   public:
     bool IsNull() const override { return true; }
     GlApi Api() const override { return GlApi::None; }

@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraImageEffect.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/TextMesh.h"
-#include "engine/render/TrailRenderer.h"
 #include "tests/engine/app/OffscreenGl.h"
 #include "tests/engine/app/SampleUi.h"
 #include "tests/heapcount/HeapCount.h"
+#include "tests/support/CubeFieldScene.h"
 #include "tests/support/TestEngine.h"
 
 // Counts every C++ heap allocation of this test process, so the test can assert that a
@@ -47,54 +43,22 @@ TEST(FrameAllocation, SteadyFramesThroughTheComponentsAllocateNothing) {
     camera.allowHDR = true;
     AddImageEffect<FastBloom>(cameraObject);
 
-    const MeshPtr cube = meshes::Cube();
-    const MaterialPtr materials[4] = {materials::Lit(), materials::Lit(), materials::Lit(),
-                                      materials::Lit({1, 1, 0.5f, 1})};
-    std::vector<MeshRenderer*> cubes;
-    std::vector<TextMesh*> labels;
-    for (int i = 0; i < 300; ++i) {
-        GameObject& go = GameObject::Create("Cube");
-        go.transform().setPosition({(i % 5 - 2) * 1.5f, 0.5f, (i / 5) * 2.25f});
-        auto& r = go.AddComponent<MeshRenderer>();
-        r.setMesh(cube);
-        r.setSharedMaterial(materials[i % 4]);
-        cubes.push_back(&r);
-        if (i % 5 == 0) {
-            GameObject& label = GameObject::Create("HitPoints", go.transform());
-            label.transform().setLocalPosition({0, 0.9f, 0});
-            auto& text = label.AddComponent<TextMesh>();
-            text.billboard = true;
-            text.size = 0.5f;
-            text.text.reserve(16);
-            labels.push_back(&text);
-        }
-    }
-    auto& sparks = GameObject::Create("Sparks").AddComponent<ParticleSystemComponent>(256, 3);
-    sparks.system().rateOverTime = 80;
+    testing_support::CubeFieldScene scene = testing_support::CubeFieldScene::Build();
     auto& burst = GameObject::Create("Burst").AddComponent<ParticleSystemComponent>(128, 4);
     burst.system().looping = false;
     burst.system().rateOverTime = 0;
     burst.system().bursts = {{0, 60}};
-    GameObject& craft = GameObject::Create("Craft");
-    auto& craftRenderer = craft.AddComponent<MeshRenderer>();
-    craftRenderer.setMesh(meshes::Craft());
-    craftRenderer.setSharedMaterial(materials::Lit());
-    craft.AddComponent<TrailRenderer>();
     apptest::BuildSampleUi();
 
-    char buffer[16];
     auto frame = [&](int i) {
-        for (std::size_t k = 0; k < labels.size(); ++k) {
-            std::snprintf(buffer, sizeof(buffer), "%d", static_cast<int>((i * 7 + k * 13) % 999));
-            labels[k]->text = buffer;
-        }
-        for (std::size_t k = 0; k < cubes.size(); k += 7) {
-            cubes[k]->setColor({std::fmod(i * 0.01f + k * 0.1f, 1.0f), 0.5f, 1, 1});
+        scene.RewriteLabels(i);
+        for (std::size_t k = 0; k < scene.cubes.size(); k += 7) {
+            scene.cubes[k]->setColor({std::fmod(i * 0.01f + k * 0.1f, 1.0f), 0.5f, 1, 1});
         }
         if (i % 40 == 0) {
             burst.Play();
         }
-        craft.transform().setPosition({std::sin(i * 0.1f) * 2, 0.2f, i * 0.1f});
+        scene.craft->transform().setPosition({std::sin(i * 0.1f) * 2, 0.2f, i * 0.1f});
         apptest::AnimateSampleUi(i);
         test.Step();
     };

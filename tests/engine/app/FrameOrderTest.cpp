@@ -38,26 +38,15 @@ class PollLog final : public InputBackend {
 };
 
 // Draws nothing; notes when the cameras and the screen pass reach the device.
-class DrawLog final : public Renderer {
+class DrawLog final : public NullRenderer {
   public:
     explicit DrawLog(Log& log) : log_(log) {}
     bool IsNull() const override { return false; }
-    GlApi Api() const override { return GlApi::None; }
-    void BeginFrame(int, int) override {}
     void RenderCamera(const CameraDrawList&) override { Note(log_, "cameras"); }
     void RenderScreen(const ScreenDrawList&, RenderTarget*) override { Note(log_, "screen"); }
-    void EndFrame() override {}
-    const RenderStats& Stats() const override { return stats_; }
-    bool ReadPixels(const RenderTarget*, Image&) override { return false; }
-    bool ReadPixelsFloat(const RenderTarget*, std::vector<glm::vec4>&) override { return false; }
-    std::unique_ptr<RenderTarget> CreateRenderTarget(int, int, RenderTargetFormat, bool) override {
-        return nullptr;
-    }
-    bool WarmUp() override { return true; }
 
   private:
     Log& log_;
-    RenderStats stats_;
 };
 
 class Hooks final : public Behaviour {

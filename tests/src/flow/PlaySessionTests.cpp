@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/StandardSystems.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/core/FileSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -48,40 +46,33 @@
 #include "src/track/BackgroundPool.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
-#include "tests/support/TestEngine.h"
+#include "tests/src/scenes/GameScenesTest.h"
 
 using namespace tessvane;
 
 namespace {
 
-class PlaySession : public ::testing::Test {
+class PlaySession : public testing_support::GameScenesTest {
   protected:
     void SetUp() override {
-        engine::FileSystem::Set(&files);
-        engine::Application::setPersistentDataPath("/data");
-        engine::InstallStandardSystems(t.engine());
+        GameScenesTest::SetUp();
+        RecordSceneLoads();
         engine::SimulatedAdNetwork::Options ads;
         ads.viewer = engine::AdViewer::Finished;
         engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
         // The game's ads service lives as long as the process; each test starts its own.
         services::AdsFactory::SetAdsService(nullptr);
-        scenes::RegisterScenes();
-        t.engine().sceneLoaded.Add(
-            [this](engine::Scene& s, engine::LoadSceneMode) { loads.push_back(s.name()); });
     }
     void TearDown() override {
         services::AdsFactory::SetAdsService(nullptr);
         engine::RewardedVideoService::Set(nullptr);
-        engine::FileSystem::Set(nullptr);
+        GameScenesTest::TearDown();
     }
     flow::GameState Top() const {
         flow::Navigator* nav = flow::Navigator::instance();
         flow::State* top = nav ? nav->topState() : nullptr;
         return top ? top->GetName() : flow::GameState::Loadout;
     }
-    engine::MemoryFileSystem files;
-    testing_support::TestEngine t;
-    std::vector<std::string> loads;
 };
 
 TEST_F(PlaySession, MenuRunCrashGameOverUpgradeAndAFreshRunWithTheNewLevel) {

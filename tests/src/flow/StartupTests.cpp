@@ -3,37 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/StandardSystems.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
-#include "engine/core/FileSystem.h"
 #include "engine/core/SceneManager.h"
 #include "src/flow/Loader.h"
 #include "src/flow/MainMenu.h"
 #include "src/flow/Navigator.h"
 #include "src/scenes/SceneNames.h"
-#include "tests/support/TestEngine.h"
+#include "tests/src/scenes/GameScenesTest.h"
 
 using namespace tessvane;
-using testing_support::TestEngine;
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public testing_support::GameScenesTest {
   protected:
     void SetUp() override {
-        // The boot scene saves settings: keep them off the real disk.
-        engine::FileSystem::Set(&files);
-        engine::Application::setPersistentDataPath("/data");
-        engine::InstallStandardSystems(t.engine());
-        scenes::RegisterScenes();
-        t.engine().sceneLoaded.Add(
-            [this](engine::Scene& s, engine::LoadSceneMode) { loads.push_back(s.name()); });
+        GameScenesTest::SetUp();
+        RecordSceneLoads();
     }
-    void TearDown() override { engine::FileSystem::Set(nullptr); }
-    engine::MemoryFileSystem files;
-    TestEngine t;
-    std::vector<std::string> loads;
 };
 
 TEST_F(StartupTest, BootIntroLoadingMainThenTheMainMenu) {

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/StandardSystems.h"
-#include "engine/core/Application.h"
-#include "engine/core/FileSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
@@ -19,19 +16,16 @@
 #include "src/quality/QualityConfigurer.h"
 #include "src/quality/SettingsWidget.h"
 #include "src/scenes/SceneNames.h"
-#include "tests/support/TestEngine.h"
+#include "tests/src/scenes/GameScenesTest.h"
 
 using namespace tessvane;
 
 namespace {
 
-class MenuSettings : public ::testing::Test {
+class MenuSettings : public testing_support::GameScenesTest {
   protected:
     void SetUp() override {
-        engine::FileSystem::Set(&files);
-        engine::Application::setPersistentDataPath("/data");
-        engine::InstallStandardSystems(t.engine());
-        scenes::RegisterScenes();
+        GameScenesTest::SetUp();
         LoadMenu();
     }
     // A fresh load of the main scene, as every restart makes it.
@@ -47,7 +41,7 @@ class MenuSettings : public ::testing::Test {
     void TearDown() override {
         engine::Screen::setSafeAreaInsets({});
         flow::Loader::IsFirstRun = true;
-        engine::FileSystem::Set(nullptr);
+        GameScenesTest::TearDown();
     }
     // Frames from the switch to the run until the menu's object is inactive, and the
     // frame the widget went.
@@ -68,8 +62,6 @@ class MenuSettings : public ::testing::Test {
         return gone;
     }
 
-    engine::MemoryFileSystem files;
-    testing_support::TestEngine t;
     flow::MainMenu* menu = nullptr;
     quality::SettingsWidget* widget = nullptr;
 };
