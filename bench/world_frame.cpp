@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/LaidTrack.h"
+#include "bench/support/TrackWorld.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -40,7 +40,6 @@
 #include "src/player/powerups/SpeedShotPowerUp.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/PlayerTemplates.h"
-#include "src/scenes/TrackAssets.h"
 #include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
 
@@ -50,12 +49,7 @@ using namespace tessvane;
 
 constexpr float kFrame = 0.02f;
 
-struct World {
-    engine::Engine eng;
-    std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> cubes;
-    track::TrackManager* manager = nullptr;
-    player::PlayerCharacter* craft = nullptr;
-    int cubeCount = 0;
+struct World : bench_support::TrackWorld {
     engine::rx::CompositeDisposable disposer;
 
     player::DamagePowerUp::DamageIncrease damageBoost{3.0f};
@@ -69,15 +63,12 @@ struct World {
         engine::InstallTweening(eng);
         engine::InstallRender(eng);
         auto& game = scenes::GameAssets::Get();
-        auto& track = scenes::TrackAssets::Get();
         game.Load();
         track::TrackManager::ResetInitialTrackPoint();
         // The last stage, an upgraded craft asking for more than its shooters may fire.
         game.PlayerParameters.SetDamageMultiplierByLevel(10);
         game.PlayerParameters.SetSpeedMultiplierByLevel(50);
-        cubes = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
-            track.CubeTemplate());
-        track.Provider().Initialize(cubes.get());
+        PoolCubes();
         // Tween slots made and the pool grown in the warm-up, as the loader does for the game.
         engine::Tweens::SetCapacity(flow::Loader::TweenSlots);
         cubes->GrowAsync(flow::Loader::CubesHighWaterMark * std::max(1, segments / 5), 8)
@@ -87,9 +78,7 @@ struct World {
         game.GameParameters.SetCurrentAsBaseDamagePerSecond();
         game.CurrentStage.Value = 6;
 
-        const bench_support::LaidTrack laid = bench_support::LayTrack(eng, segments, kFrame);
-        manager = laid.manager;
-        cubeCount = laid.cubeCount;
+        LayTrack(segments, kFrame);
 
         flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartPlaying);
         if (tripleShot)
@@ -106,7 +95,6 @@ struct World {
             eng.Frame(kFrame);
     }
     ~World() {
-        scenes::TrackAssets::Get().Provider().CleanUp();
         auto& game = scenes::GameAssets::Get();
         game.PlayerParameters.SetDamageMultiplierByLevel(0);
         game.PlayerParameters.SetSpeedMultiplierByLevel(0);

@@ -14,7 +14,7 @@
 #include "tests/heapcount/HeapCount.h"
 
 #include "bench/support/Figures.h"
-#include "bench/support/LaidTrack.h"
+#include "bench/support/TrackWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -22,7 +22,6 @@
 #include "engine/tweening/TweenSystem.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/scenes/GameAssets.h"
-#include "src/scenes/TrackAssets.h"
 #include "src/track/TrackManager.h"
 
 namespace {
@@ -31,13 +30,7 @@ using namespace tessvane;
 
 constexpr float kFrame = 0.02f;
 
-struct World {
-    engine::Engine eng;
-    std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> cubes;
-    track::TrackManager* manager = nullptr;
-    player::PlayerCharacter* craft = nullptr;
-    int cubeCount = 0;
-
+struct World : bench_support::TrackWorld {
     // Stacked cubes the physics still simulates: resting on a kinematic bottom cube keeps
     // them from sleeping.
     int Awake() const {
@@ -56,31 +49,23 @@ struct World {
         engine::InstallPhysics(eng);
         engine::InstallTweening(eng);
         auto& game = scenes::GameAssets::Get();
-        auto& track = scenes::TrackAssets::Get();
         track::TrackManager::ResetInitialTrackPoint();
         // An upgraded craft at the last stage: the toughest formations, big numbers.
         game.CurrentStage.Value = 6;
         game.BaseDamagePerSecond.Value = 60;
-        cubes = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
-            track.CubeTemplate());
-        track.Provider().Initialize(cubes.get());
+        PoolCubes();
 
         engine::GameObject& c = engine::GameObject::Create("Craft");
         c.setTag("Player");
         craft = &c.AddComponent<player::PlayerCharacter>();
         game.Player.Value = craft;
 
-        const bench_support::LaidTrack laid = bench_support::LayTrack(eng, segments, kFrame);
-        manager = laid.manager;
-        cubeCount = laid.cubeCount;
+        LayTrack(segments, kFrame);
         // Stacks settle, tweens and lists reach their size.
         for (int i = 0; i < settleFrames; ++i)
             eng.Frame(kFrame);
     }
-    ~World() {
-        scenes::TrackAssets::Get().Provider().CleanUp();
-        scenes::GameAssets::Get().Player.Value = nullptr;
-    }
+    ~World() { scenes::GameAssets::Get().Player.Value = nullptr; }
 };
 
 void Report(benchmark::State& state, long long before, long long frames, const World& w) {

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the world benchmarks share: an engine (each adds its own systems, in its own order),
+// a cube pool on the shipped cube template handed to the segments provider, and a track
+// manager keeping `segments` segments laid ahead of the player variable, every one of them
+// populated (the one under the craft too), with callbacks that end nothing: the craft
+// survives whatever it meets. The provider lets go of its segments with the world.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "src/player/PlayerCharacter.h"
+#include "src/scenes/GameAssets.h"
+#include "src/scenes/TrackAssets.h"
+#include "src/track/TargetCube.h"
+#include "src/track/TrackManager.h"
+#include "src/track/TrackSegment.h"
+#include "src/track/pools/PooleableGameObjectPool.h"
+
+namespace bench_support {
+
+struct TrackWorld {
+    engine::Engine eng;
+    std::unique_ptr<tessvane::track::pools::PooleableGameObjectPool<tessvane::track::TargetCube>>
+        cubes;
+    tessvane::track::TrackManager* manager = nullptr;
+    tessvane::player::PlayerCharacter* craft = nullptr;
+    int cubeCount = 0;
+
+    ~TrackWorld() { tessvane::scenes::TrackAssets::Get().Provider().CleanUp(); }
+
+    void PoolCubes() {
+        auto& track = tessvane::scenes::TrackAssets::Get();
+        cubes = std::make_unique<
+            tessvane::track::pools::PooleableGameObjectPool<tessvane::track::TargetCube>>(
+            track.CubeTemplate());
+        track.Provider().Initialize(cubes.get());
+    }
+
+    void LayTrack(int segments, float frame) {
+        engine::GameObject& m = engine::GameObject::Create("TrackManager");
+        manager = &m.AddComponent<tessvane::track::TrackManager>();
+        manager->segmentsProvider = &tessvane::scenes::TrackAssets::Get().Provider();
+        manager->CurrentPLayerPosition = &tessvane::scenes::GameAssets::Get().Player;
+        manager->desiredSegmentCount = segments;
+        manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
+        eng.Frame(frame);
+        manager->StartSpawning();
+        manager->segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
+        cubeCount = 0;
+        for (const auto& s : manager->segments())
+            cubeCount += static_cast<int>(s->cubeCount());
+    }
+};
+
+}  // namespace bench_support
