@@ -26,54 +26,62 @@ Found Find(const TweenRef& r) {
     return {m, m->Get(r)};
 }
 
+// A tween about to be changed: it steps the long way until the change has been seen.
+Found Edit(const TweenRef& r) {
+    Found f = Find(r);
+    if (f)
+        TweenManager::Cool(*f.tween);
+    return f;
+}
+
 }  // namespace
 
 namespace tweening_detail {
 
 void SetId(const TweenRef& r, long long id) {
-    if (Found f = Find(r)) {
+    if (Found f = Edit(r)) {
         f.tween->hasIntId = true;
         f.tween->intId = id;
     }
 }
 
 void SetId(const TweenRef& r, std::string_view id) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.tween->stringId.assign(id);
 }
 
 void SetTarget(const TweenRef& r, const Object& target) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.tween->target = target.handle();
 }
 
 void SetLink(const TweenRef& r, GameObject& owner, LinkBehaviour behaviour) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.manager->SetLink(*f.tween, owner, behaviour);
 }
 
 void SetLink(const TweenRef& r, Component& owner, LinkBehaviour behaviour) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.manager->SetLink(*f.tween, owner, behaviour);
 }
 
 void SetAutoKill(const TweenRef& r, bool autoKill) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.tween->autoKill = autoKill;
 }
 
 void SetLoops(const TweenRef& r, int loops, LoopType type) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.manager->SetLoops(*f.tween, loops, type);
 }
 
 void SetDelay(const TweenRef& r, float delay) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.manager->SetDelay(*f.tween, delay);
 }
 
 void SetEase(const TweenRef& r, Ease ease, float overshoot, float period) {
-    if (Found f = Find(r)) {
+    if (Found f = Edit(r)) {
         f.tween->ease = ease == Ease::Unset ? f.manager->defaultEase : ease;
         f.tween->overshoot = overshoot;
         f.tween->period = period;
@@ -81,19 +89,19 @@ void SetEase(const TweenRef& r, Ease ease, float overshoot, float period) {
 }
 
 void SetEase(const TweenRef& r, EaseFunction curve) {
-    if (Found f = Find(r)) {
+    if (Found f = Edit(r)) {
         f.tween->ease = curve ? Ease::Custom : Ease::Linear;
         f.tween->customEase = std::move(curve);
     }
 }
 
 void SetUpdate(const TweenRef& r, bool ignoreTimeScale) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.tween->unscaled = ignoreTimeScale;
 }
 
 void SetRelative(const TweenRef& r, bool relative) {
-    if (Found f = Find(r)) {
+    if (Found f = Edit(r)) {
         if (f.tween->startupDone)
             Log::Error("Tween: SetRelative after the tween started does nothing");
         else
@@ -102,7 +110,7 @@ void SetRelative(const TweenRef& r, bool relative) {
 }
 
 void SetSnapping(const TweenRef& r, bool snapping) {
-    if (Found f = Find(r))
+    if (Found f = Edit(r))
         f.tween->snapping = snapping;
 }
 

@@ -90,6 +90,8 @@ struct TweenCore {
     std::uint32_t parent = kNone;
     bool alive = false;
     bool isSequence = false;
+    // Its running copy (RunningTweener) holds; cleared by anything that changes the tween.
+    bool hot = false;
 
     // Timing.
     bool isPlaying = false;

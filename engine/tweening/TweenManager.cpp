@@ -27,6 +27,7 @@ std::uint32_t g_nextManagerId = 1;
 TweenManager::TweenManager(const void* owner) : id_(g_nextManagerId++), owner_(owner) {
     Registry().push_back(this);
     roots_.reserve(256);
+    running_.reserve(256);
     dead_.reserve(256);
     free_.reserve(256);
 }
@@ -74,6 +75,7 @@ void TweenManager::Reserve(std::size_t count) {
     }
     const std::size_t total = slots_.size();
     roots_.reserve(total);
+    running_.reserve(total);
     dead_.reserve(total);
     free_.reserve(total);
 }
@@ -108,6 +110,9 @@ TweenManager::Core& TweenManager::Allocate() {
     c.isPlaying = true;
     c.autoKill = defaultAutoKill;
     roots_.push_back(index);
+    RunningTweener r;
+    r.core = &c;
+    running_.push_back(r);
     return c;
 }
 
@@ -165,16 +170,24 @@ void TweenManager::LendPath(Core& t) {
     sparePaths_.pop_back();
 }
 
+void TweenManager::DropRoots() {
+    // The two lists run side by side; each keeps its order.
+    std::erase_if(roots_, [this](std::uint32_t i) {
+        const Core& c = slots_[i];
+        return !c.alive || c.parent != kNone;
+    });
+    std::erase_if(running_, [](const RunningTweener& r) {
+        return !r.core->alive || r.core->parent != kNone;
+    });
+}
+
 void TweenManager::Flush() {
     if (busy_ > 0 || flushing_)
         return;
     flushing_ = true;
     ++busy_;
     while (!dead_.empty()) {
-        std::erase_if(roots_, [this](std::uint32_t i) {
-            const Core& c = slots_[i];
-            return !c.alive || c.parent != kNone;
-        });
+        DropRoots();
         // Releasing captured state may run destructors that kill more tweens; those join
         // the next round, after the root list no longer names them.
         const std::size_t n = dead_.size();
@@ -186,10 +199,7 @@ void TweenManager::Flush() {
     }
     // Roots that were nested in a sequence leave the list too.
     if (rootsDirty_) {
-        std::erase_if(roots_, [this](std::uint32_t i) {
-            const Core& c = slots_[i];
-            return !c.alive || c.parent != kNone;
-        });
+        DropRoots();
         rootsDirty_ = false;
     }
     --busy_;
@@ -221,6 +231,7 @@ void TweenManager::Fire(Core& t, Callback which) {
 }
 
 void TweenManager::SetCallback(Core& t, Callback which, TweenCallback fn) {
+    Cool(t);
     if (!t.callbacks)
         t.callbacks = std::make_unique<Callbacks>();
     Callbacks& cb = *t.callbacks;
@@ -236,6 +247,7 @@ void TweenManager::SetCallback(Core& t, Callback which, TweenCallback fn) {
 // ---- setup ----
 
 void TweenManager::SetLoops(Core& t, int loops, LoopType type) {
+    Cool(t);
     if (t.parent != kNone) {
         Log::Error("Tween: SetLoops on a tween inside a sequence does nothing");
         return;
@@ -245,6 +257,7 @@ void TweenManager::SetLoops(Core& t, int loops, LoopType type) {
 }
 
 void TweenManager::SetDelay(Core& t, float delay) {
+    Cool(t);
     if (t.parent != kNone) {
         Log::Error("Tween: SetDelay on a tween inside a sequence does nothing");
         return;
@@ -253,6 +266,7 @@ void TweenManager::SetDelay(Core& t, float delay) {
 }
 
 void TweenManager::SetLink(Core& t, GameObject& owner, LinkBehaviour behaviour) {
+    Cool(t);
     t.link = owner.handle();
     t.linkKind = LinkKind::GameObject;
     t.linkBehaviour = behaviour;
@@ -260,6 +274,7 @@ void TweenManager::SetLink(Core& t, GameObject& owner, LinkBehaviour behaviour) 
 }
 
 void TweenManager::SetLink(Core& t, Component& owner, LinkBehaviour behaviour) {
+    Cool(t);
     // A Transform is never "enabled" by itself: it stands for its object.
     if (dynamic_cast<Transform*>(&owner)) {
         SetLink(t, owner.gameObject(), behaviour);
@@ -273,7 +288,8 @@ void TweenManager::SetLink(Core& t, Component& owner, LinkBehaviour behaviour) {
 
 // ---- control ----
 
-bool TweenManager::CanControl(const Core& t, const char* what) const {
+bool TweenManager::CanControl(Core& t, const char* what) const {
+    Cool(t);
     if (t.parent == kNone)
         return true;
     Log::Error(std::string("Tween: ") + what +
@@ -380,6 +396,7 @@ void TweenManager::KillNow(Core& t) {
     struct Mark {
         static void Dead(TweenManager& m, Core& c) {
             c.alive = false;
+            Cool(c);
             ++c.generation;
             ++c.epoch;
             c.isPlaying = false;
@@ -442,6 +459,7 @@ void TweenManager::Place(Core& seq, float at, Core& child) {
         child.loops = 1;
     }
     child.parent = seq.index;
+    Cool(child);
     child.isPlaying = false;
     rootsDirty_ = true;
     const float start = at + child.delay;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/tweening/RunningTweener.h"
 #include "engine/tweening/TweenCore.h"
 
 namespace engine {
@@ -114,6 +115,9 @@ class TweenManager {
     std::size_t PoolSize() const { return slots_.size(); }
     // Makes room for `count` tweens up front, so creating them later allocates no slots.
     void Reserve(std::size_t count);
+    // Sends a tween back to the long way of stepping: called by every change made to a tween
+    // between steps (its running copy would go on with the old settings).
+    static void Cool(Core& t) { t.hot = false; }
     // Gives `t` an empty path with the storage of one a killed tween gave back, if any
     // (slots are reused in any order, so each keeping its own would grow them all).
     void LendPath(Core& t);
@@ -137,9 +141,16 @@ class TweenManager {
     void KillNow(Core& t);
     void Retire(Core& t);
     void Flush();
+    void DropRoots();
     bool Busy() const { return busy_ > 0; }
 
     void Advance(Core& t, float dt);
+    // The frame step of a running copy; false when this step must go the long way.
+    bool StepRunning(tweening_detail::RunningTweener& r, float dt, float unscaledDt);
+    // Copies a top-level tweener that is in the middle of a loop into `r` (hot), or leaves it
+    // to the long way.
+    void Promote(tweening_detail::RunningTweener& r);
+
     bool CheckOwner(Core& t);
     void Startup(Core& t);
     bool MoveTo(Run& run, Core& t, int loops, float position, Mode mode);
@@ -160,7 +171,7 @@ class TweenManager {
     float EaseAt(const Core& t, float fraction) const;
     float LocalTime(const Core& seq, int loop, float position) const;
     void Split(const Core& t, float time, int& loops, float& position) const;
-    bool CanControl(const Core& t, const char* what) const;
+    bool CanControl(Core& t, const char* what) const;
     bool CanInsert(Core& seq, Core* child, const char* what) const;
     void Place(Core& seq, float start, Core& child);
     void ShiftItems(Core& seq, float by);
@@ -171,8 +182,9 @@ class TweenManager {
     const void* owner_;
     std::deque<Core> slots_;  // stable addresses: callbacks may create tweens mid-step
     std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> roots_;  // top-level tweens, creation order
-    std::vector<std::uint32_t> dead_;   // killed, freed when no step is in flight
+    std::vector<std::uint32_t> roots_;                      // top-level tweens, creation order
+    std::vector<tweening_detail::RunningTweener> running_;  // one per root, in step
+    std::vector<std::uint32_t> dead_;  // killed, freed when no step is in flight
     std::vector<std::vector<tweening_detail::Waypoint>> sparePaths_;
     int busy_ = 0;
     bool flushing_ = false;

@@ -296,15 +296,133 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
         // Tweens made by callbacks during this step wait for the next one.
         const std::size_t n = roots_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Core& t = slots_[roots_[i]];
+            if (running_[i].core->hot && StepRunning(running_[i], deltaTime, unscaledDeltaTime))
+                continue;
+            Core& t = *running_[i].core;
+            Cool(t);
             if (!t.alive || t.parent != kNone)
                 continue;
             if (!CheckOwner(t) || !t.isPlaying)
                 continue;
             Advance(t, t.unscaled ? unscaledDeltaTime : deltaTime);
+            // Callbacks may have made tweens: the list may have moved.
+            Promote(running_[i]);
         }
     }
     Flush();
+}
+
+bool TweenManager::StepRunning(RunningTweener& r, float dt, float unscaledDt) {
+    Core& t = *r.core;
+    // What the long way checks first: a target or link gone, or a link that went inactive.
+    if (r.target.slot != 0 && !Object::Resolve(r.target))
+        return false;
+    if (r.linkKind != LinkKind::None) {
+        Object* o = Object::Resolve(r.link);
+        if (!o)
+            return false;
+        const bool active = r.linkKind == LinkKind::GameObject
+                                ? static_cast<GameObject*>(o)->activeInHierarchy()
+                                : static_cast<Component*>(o)->isActiveAndEnabled();
+        if (!active)
+            return false;
+    }
+    const float d = t.unscaled ? unscaledDt : dt;
+    if (d <= 0)
+        return true;  // a frozen clock holds it
+    const float pos = t.position + d;
+    if (pos + kTimeEpsilon >= r.duration)
+        return false;  // a loop ends: step callbacks, completion, the next loop's direction
+    t.position = pos;
+
+    float f = pos / r.duration;
+    if (r.yoyoBack)
+        f = 1.0f - f;
+    const float k = easing::Evaluate(r.ease, f, r.overshoot, r.period) + r.loopOffset;
+    const auto c = [&r, k](int i) {
+        return LerpComponent(r.start.v[i], r.change.v[i], k, r.snapping);
+    };
+    switch (r.lane) {
+        case Lane::Float:
+            (*static_cast<const std::function<void(float)>*>(r.set))(c(0));
+            break;
+        case Lane::Vector2:
+            (*static_cast<const std::function<void(Vector2)>*>(r.set))(Vector2(c(0), c(1)));
+            break;
+        case Lane::Vector3:
+            (*static_cast<const std::function<void(Vector3)>*>(r.set))(Vector3(c(0), c(1), c(2)));
+            break;
+        case Lane::Vector4:
+            (*static_cast<const std::function<void(Vector4)>*>(r.set))(
+                Vector4(c(0), c(1), c(2), c(3)));
+            break;
+        case Lane::Color:
+            (*static_cast<const std::function<void(Color)>*>(r.set))(Color(c(0), c(1), c(2), c(3)));
+            break;
+        case Lane::General:
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The setter of a `T` tween, for the lane that calls it as one.
+template <class T>
+void Take(RunningTweener& r, Lane lane, const Accessors& access) {
+    const auto* a = std::get_if<Access<T>>(&access);
+    r.lane = lane;
+    r.set = a && a->set ? &a->set : nullptr;
+}
+
+}  // namespace
+
+void TweenManager::Promote(RunningTweener& r) {
+    Core& t = *r.core;
+    t.hot = false;
+    // Only the plain case: a lerp inside a loop, after its delay and its start, with nothing
+    // to call back every step. The rest, and every loop end, is the long way's.
+    if (!t.alive || t.parent != kNone || t.isSequence || !t.isPlaying || t.isComplete ||
+        !t.startupDone || !t.startFired || !t.cycleEntered || t.rebase ||
+        t.elapsedDelay < t.delay || t.duration <= 0 || t.plugin != Plugin::Lerp ||
+        t.ease == Ease::Custom || (t.linkKind != LinkKind::None && !t.linkWasActive) ||
+        (t.callbacks && t.callbacks->fn[kOnUpdate]))
+        return;
+    switch (t.kind) {
+        case ValueKind::Float:
+            Take<float>(r, Lane::Float, t.access);
+            break;
+        case ValueKind::Vector2:
+            Take<Vector2>(r, Lane::Vector2, t.access);
+            break;
+        case ValueKind::Vector3:
+            Take<Vector3>(r, Lane::Vector3, t.access);
+            break;
+        case ValueKind::Vector4:
+            Take<Vector4>(r, Lane::Vector4, t.access);
+            break;
+        case ValueKind::Color:
+            Take<Color>(r, Lane::Color, t.access);
+            break;
+        case ValueKind::Quaternion:
+            return;  // rotations are slerped or turned through euler angles: the long way
+    }
+    if (!r.set)
+        return;
+    r.yoyoBack = t.loopType == LoopType::Yoyo && (t.completedLoops & 1);
+    r.snapping = t.snapping;
+    r.linkKind = t.linkKind;
+    r.ease = t.ease;
+    r.duration = t.duration;
+    r.overshoot = t.overshoot;
+    r.period = t.period;
+    r.loopOffset =
+        t.loopType == LoopType::Incremental ? static_cast<float>(t.completedLoops) : 0.0f;
+    r.target = t.target;
+    r.link = t.link;
+    r.start = t.start;
+    r.change = t.change;
+    t.hot = true;
 }
 
 bool TweenManager::CheckOwner(Core& t) {

@@ -203,6 +203,7 @@ void TweenManager::Rebase(Core& t) {
 }
 
 void TweenManager::From(Core& t, bool relative, bool setImmediately, const Value4* value) {
+    Cool(t);
     if (t.startupDone || t.startFired) {
         Log::Error("Tween: From must be set before the tween starts");
         return;
@@ -335,11 +336,8 @@ void TweenManager::Apply(Core& t) {
     }
     const int n = t.plugin == Plugin::Euler ? 3 : Components(t.kind);
     Value4 v;
-    for (int i = 0; i < n; ++i) {
-        v.v[i] = t.start.v[i] + t.change.v[i] * k;
-        if (t.snapping)
-            v.v[i] = std::round(v.v[i]);
-    }
+    for (int i = 0; i < n; ++i)
+        v.v[i] = LerpComponent(t.start.v[i], t.change.v[i], k, t.snapping);
     if (t.plugin == Plugin::Euler)
         WriteQuaternion(t, math::Euler(AsVector3(v)));
     else
