@@ -8,33 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/StandardSystems.h"
 #include "engine/core/Application.h"
-#include "engine/core/FileSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/CrashReporting.h"
 #include "src/flow/Loader.h"
 #include "src/scenes/SceneNames.h"
-#include "tests/support/TestEngine.h"
+#include "tests/src/scenes/GameScenesTest.h"
 
 using namespace tessvane;
 
 namespace {
 
-class CrashReportingStartup : public ::testing::Test {
+class CrashReportingStartup : public testing_support::GameScenesTest {
   protected:
     void SetUp() override {
-        engine::FileSystem::Set(&files);
-        engine::Application::setPersistentDataPath("/data");
+        GameScenesTest::SetUp();
         engine::CrashReporting::Set(crash);
         flow::Loader::CrashReportingHandle.SetValue(nullptr);
-        engine::InstallStandardSystems(t.engine());
-        scenes::RegisterScenes();
     }
     void TearDown() override {
         flow::Loader::CrashReportingHandle.SetValue(nullptr);
         engine::CrashReporting::Set(nullptr);
-        engine::FileSystem::Set(nullptr);
+        GameScenesTest::TearDown();
     }
     // The first start-up, up to the loader's first frame and one more.
     void FirstStart() {
@@ -48,10 +43,8 @@ class CrashReportingStartup : public ::testing::Test {
         ASSERT_TRUE(mainLoaded);
         t.Step(2);
     }
-    engine::MemoryFileSystem files;
     std::shared_ptr<engine::FakeCrashReporting> crash =
         std::make_shared<engine::FakeCrashReporting>();
-    testing_support::TestEngine t;
     bool mainLoaded = false;
 };
 

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/StandardSystems.h"
 #include "engine/core/Application.h"
-#include "engine/core/FileSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -27,6 +25,7 @@
 #include "src/localization/TranslatorProvider.h"
 #include "src/progression/LeaderboardsService.h"
 #include "src/scenes/SceneNames.h"
+#include "tests/src/scenes/GameScenesTest.h"
 #include "tests/support/TestEngine.h"
 
 using namespace tessvane;
@@ -34,20 +33,17 @@ using flow::LoadGameScreen;
 
 namespace {
 
-class LoadingScreen : public ::testing::Test {
+class LoadingScreen : public testing_support::GameScenesTest {
   protected:
     void SetUp() override {
-        engine::FileSystem::Set(&files);
-        engine::Application::setPersistentDataPath("/data");
+        GameScenesTest::SetUp();
         engine::GameServices::Set(services);
         progression::LeaderboardsService::ResetInstance();
-        engine::InstallStandardSystems(t.engine());
-        scenes::RegisterScenes();
     }
     void TearDown() override {
         progression::LeaderboardsService::ResetInstance();
         engine::GameServices::Set(nullptr);
-        engine::FileSystem::Set(nullptr);
+        GameScenesTest::TearDown();
     }
     LoadGameScreen* Screen() {
         engine::Scene* loading = engine::SceneManager::GetSceneByName(scenes::LoadingScene);
@@ -59,10 +55,8 @@ class LoadingScreen : public ::testing::Test {
         }
         return nullptr;
     }
-    engine::MemoryFileSystem files;
     std::shared_ptr<engine::FakeGameServices> services =
         std::make_shared<engine::FakeGameServices>();
-    testing_support::TestEngine t;
 };
 
 TEST_F(LoadingScreen, TheBarGoesThroughItsThreePhases) {
