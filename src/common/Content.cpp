@@ -15,8 +15,8 @@ ContentReader ContentReader::Load(const std::string& relativePath) {
     auto text = packaged.ReadText(path);
     if (!text) {
         ContentReader r;
-        r.file_ = relativePath;
-        r.errors_.push_back(relativePath + ": cannot be read (" + path + ")");
+        r.file = relativePath;
+        r.errors.push_back(relativePath + ": cannot be read (" + path + ")");
         return r;
     }
     return FromText(relativePath, *text);
@@ -24,44 +24,44 @@ ContentReader ContentReader::Load(const std::string& relativePath) {
 
 ContentReader ContentReader::FromText(const std::string& fileName, const std::string& text) {
     ContentReader r;
-    r.file_ = fileName;
+    r.file = fileName;
     engine::JsonText parsed = engine::ParseJson(text);
     if (parsed.ok()) {
-        r.root_ = std::move(parsed.value);
+        r.root = std::move(parsed.value);
     } else {
-        r.errors_.push_back(parsed.Describe(fileName));
-        r.root_ = nlohmann::json::object();
+        r.errors.push_back(parsed.Describe(fileName));
+        r.root = nlohmann::json::object();
     }
     return r;
 }
 
 std::string ContentReader::ErrorText() const {
     std::string out;
-    for (const auto& e : errors_)
+    for (const auto& e : errors)
         out += e + "\n";
     return out;
 }
 
 bool ContentReader::Has(const std::string& pointer) const {
     try {
-        return root_.contains(nlohmann::json::json_pointer(pointer));
+        return root.contains(nlohmann::json::json_pointer(pointer));
     } catch (const nlohmann::json::exception&) {
         return false;
     }
 }
 
 void ContentReader::Fail(const std::string& pointer, const std::string& what) {
-    errors_.push_back(file_ + ": " + pointer + ": " + what);
+    errors.push_back(file + ": " + pointer + ": " + what);
 }
 
 const nlohmann::json* ContentReader::At(const std::string& pointer, const char* expected) {
     try {
         const nlohmann::json::json_pointer p(pointer);
-        if (!root_.contains(p)) {
+        if (!root.contains(p)) {
             Fail(pointer, std::string("missing (expected ") + expected + ")");
             return nullptr;
         }
-        return &root_.at(p);
+        return &root.at(p);
     } catch (const nlohmann::json::exception& e) {
         Fail(pointer, e.what());
         return nullptr;

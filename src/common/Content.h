@@ -18,12 +18,12 @@ class ContentReader {
     // For tests: text that did not come from a file.
     static ContentReader FromText(const std::string& fileName, const std::string& text);
 
-    bool ok() const { return errors_.empty(); }
-    const std::vector<std::string>& errors() const { return errors_; }
+    bool Ok() const { return errors.empty(); }
+    const std::vector<std::string>& Errors() const { return errors; }
     // All problems, one per line.
     std::string ErrorText() const;
-    const std::string& fileName() const { return file_; }
-    const nlohmann::json& root() const { return root_; }
+    const std::string& FileName() const { return file; }
+    const nlohmann::json& Root() const { return root; }
 
     // A value at a JSON pointer ("/player/scrollVelocity"). A missing or mistyped value
     // is recorded and `fallback` returned.
@@ -41,9 +41,9 @@ class ContentReader {
 
   private:
     const nlohmann::json* At(const std::string& pointer, const char* expected);
-    std::string file_;
-    nlohmann::json root_;
-    std::vector<std::string> errors_;
+    std::string file;
+    nlohmann::json root;
+    std::vector<std::string> errors;
 };
 
 }  // namespace tessvane::common

@@ -42,28 +42,28 @@ class DictionaryMap final : public Map<K, V> {
     }
 
     std::optional<V> Get(const K& key) const override {
-        auto it = items_.find(key);
-        if (it == items_.end())
+        auto it = items.find(key);
+        if (it == items.end())
             return std::nullopt;
         return it->second;
     }
-    void Put(K key, V value) override { items_.insert_or_assign(std::move(key), std::move(value)); }
+    void Put(K key, V value) override { items.insert_or_assign(std::move(key), std::move(value)); }
     std::optional<V> Remove(const K& key) override {
-        auto it = items_.find(key);
-        if (it == items_.end())
+        auto it = items.find(key);
+        if (it == items.end())
             return std::nullopt;
         V v = std::move(it->second);
-        items_.erase(it);
+        items.erase(it);
         return v;
     }
-    bool ContainsKey(const K& key) const override { return items_.count(key) > 0; }
-    std::size_t Count() const override { return items_.size(); }
+    bool ContainsKey(const K& key) const override { return items.count(key) > 0; }
+    std::size_t Count() const override { return items.size(); }
 
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    auto begin() const { return items.begin(); }
+    auto end() const { return items.end(); }
 
   private:
-    std::unordered_map<K, V> items_;
+    std::unordered_map<K, V> items;
 };
 
 }  // namespace tessvane::common

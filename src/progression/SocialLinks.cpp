@@ -41,7 +41,7 @@ SocialLinks Read(common::ContentReader& r) {
         else
             r.Fail("/storePagePattern", "must make an http or https address");
     }
-    links.problems = r.errors();
+    links.problems = r.Errors();
     return links;
 }
 

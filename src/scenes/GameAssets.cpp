@@ -51,7 +51,7 @@ bool GameAssets::LoadFromText(const std::string& text) {
 
 bool GameAssets::Read(common::ContentReader& r) {
     // A file that cannot be read says so once, not once per value it lacks.
-    if (!r.ok() || !Apply(r)) {
+    if (!r.Ok() || !Apply(r)) {
         lastErrors_ = r.ErrorText();
         engine::Log::Error("Tuning not loaded, built-in values kept:\n" + lastErrors_);
         ResetVariables();
@@ -71,7 +71,7 @@ bool GameAssets::Apply(common::ContentReader& r) {
         r.Float("/player/shooterFireRate", ShooterFireRate.initialValue(), 0.5f, 30.0f);
     const float shotSpeed = r.Float("/player/shotSpeed", ShotSpeed.initialValue(), 1.0f, 200.0f);
     // Shots slower than the craft would be overtaken by it.
-    if (r.ok() && shotSpeed <= scroll)
+    if (r.Ok() && shotSpeed <= scroll)
         r.Fail("/player/shotSpeed", "must be faster than /player/scrollVelocity");
     MovementTuning movement;
     movement.movementMultiplier =
@@ -96,7 +96,7 @@ bool GameAssets::Apply(common::ContentReader& r) {
         r.Int("/powerUps/damage/damageMultiplier", PowerUps.damageMultiplier, 1, 1000);
     powerUps.speedMultiplier =
         r.Float("/powerUps/speed/speedMultiplier", PowerUps.speedMultiplier, 1.0f, 10.0f);
-    if (!r.ok())
+    if (!r.Ok())
         return false;
     ScrollVelocity.SetInitialValue(scroll);
     BaseFireRate.SetInitialValue(fire);

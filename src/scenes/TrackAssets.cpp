@@ -47,9 +47,9 @@ struct Spawners {
 
 template <class V>
 bool ReadGrid(ContentReader& r, const std::string& ptr, track::CubesGrid<V>& grid, V min, V max) {
-    const std::size_t before = r.errors().size();
+    const std::size_t before = r.Errors().size();
     const std::size_t rows = r.ArraySize(ptr);
-    if (r.errors().size() != before)
+    if (r.Errors().size() != before)
         return false;
     if (rows == 0 || rows > kMaxRows) {
         r.Fail(ptr, "needs 1 to " + std::to_string(kMaxRows) + " rows");
@@ -81,7 +81,7 @@ bool ReadGrid(ContentReader& r, const std::string& ptr, track::CubesGrid<V>& gri
         }
         grid.Rows.push_back(std::move(data));
     }
-    return r.errors().size() == before;
+    return r.Errors().size() == before;
 }
 
 bool SameShape(ContentReader& r, const std::string& ptr, int lanes, int rows, int otherLanes,
@@ -237,7 +237,7 @@ std::unique_ptr<track::CubesSpawner> ReadSpawner(ContentReader& r, const std::st
 
 void ReadSpawners(ContentReader& r, TrackAssets::Content& c, Spawners& out) {
     const std::size_t n = r.ArraySize("/spawners");
-    if (n == 0 && r.ok())
+    if (n == 0 && r.Ok())
         r.Fail("/spawners", "lists no formation");
     for (std::size_t i = 0; i < n; ++i) {
         const std::string ptr = At("/spawners", i);
@@ -284,7 +284,7 @@ int EntryLanes(const SegmentDesign& d) {
 void ReadSegments(ContentReader& r, TrackAssets::Content& c, const Spawners& spawners,
                   SegmentsRead& out) {
     const std::size_t n = r.ArraySize("/segments");
-    if (n == 0 && r.ok())
+    if (n == 0 && r.Ok())
         r.Fail("/segments", "lists no segment");
     for (std::size_t i = 0; i < n; ++i) {
         const std::string ptr = At("/segments", i);
@@ -511,7 +511,7 @@ void ReadStages(ContentReader& r, TrackAssets::Content& c, const SegmentsRead& s
 
 void ReadCube(ContentReader& r, CubeLooks& looks) {
     const std::size_t n = r.ArraySize("/bands");
-    if (n == 0 && r.ok())
+    if (n == 0 && r.Ok())
         r.Fail("/bands", "the cube needs at least one band colour");
     for (std::size_t i = 0; i < n; ++i)
         looks.bands.push_back(ReadColor(r, At("/bands", i), engine::Color::White()));
@@ -536,12 +536,12 @@ bool TrackAssets::ReadFiles(Texts& out, std::string& errors) {
     bool ok = true;
     auto read = [&](const char* file, std::string& text) {
         ContentReader r = ContentReader::Load(file);
-        if (!r.ok()) {
+        if (!r.Ok()) {
             errors += r.ErrorText();
             ok = false;
             return;
         }
-        text = r.root().dump();
+        text = r.Root().dump();
     };
     read("track/spawners.json", out.spawners);
     read("track/segments.json", out.segments);
@@ -572,13 +572,13 @@ bool TrackAssets::LoadFromTexts(const Texts& texts) {
     CubeLooks looks;
     // Each file refers to the one before it: a broken file would only flood the next
     // ones with unknown names, so they are checked once it is right.
-    if (spawnersFile.ok())
+    if (spawnersFile.Ok())
         ReadSpawners(spawnersFile, *fresh, spawners);
-    if (spawnersFile.ok() && segmentsFile.ok())
+    if (spawnersFile.Ok() && segmentsFile.Ok())
         ReadSegments(segmentsFile, *fresh, spawners, segments);
-    if (spawnersFile.ok() && segmentsFile.ok() && stagesFile.ok())
+    if (spawnersFile.Ok() && segmentsFile.Ok() && stagesFile.Ok())
         ReadStages(stagesFile, *fresh, segments);
-    if (cubeFile.ok())
+    if (cubeFile.Ok())
         ReadCube(cubeFile, looks);
     lastErrors_ = spawnersFile.ErrorText() + segmentsFile.ErrorText() + stagesFile.ErrorText() +
                   cubeFile.ErrorText();

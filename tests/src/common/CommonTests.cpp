@@ -50,10 +50,10 @@ TEST(ContentReader, ErrorsNameTheFileAndThePath) {
     EXPECT_EQ(r.Float("/speed", 2), 2);
     EXPECT_EQ(r.Int("/missing", 5), 5);
     EXPECT_EQ(r.ArraySize("/stages"), 1u);
-    ASSERT_EQ(r.errors().size(), 4u);
-    EXPECT_NE(r.errors()[0].find("stages.json: /stages/0/weight"), std::string::npos);
-    EXPECT_NE(r.errors()[2].find("/speed: must be a number"), std::string::npos);
-    EXPECT_NE(r.errors()[3].find("/missing: missing"), std::string::npos);
+    ASSERT_EQ(r.Errors().size(), 4u);
+    EXPECT_NE(r.Errors()[0].find("stages.json: /stages/0/weight"), std::string::npos);
+    EXPECT_NE(r.Errors()[2].find("/speed: must be a number"), std::string::npos);
+    EXPECT_NE(r.Errors()[3].find("/missing: missing"), std::string::npos);
 }
 
 TEST(ContentReader, NumbersBeyondTheirTypeAreRefusedNotWrapped) {
@@ -67,18 +67,18 @@ TEST(ContentReader, NumbersBeyondTheirTypeAreRefusedNotWrapped) {
     EXPECT_EQ(r.Int("/big", 4), 4);
     EXPECT_EQ(r.Int("/low", 5), 5);
     EXPECT_EQ(r.Int("/fine", 0), 12);
-    ASSERT_EQ(r.errors().size(), 5u) << r.ErrorText();
-    EXPECT_NE(r.errors()[0].find("tuning.json: /far: 1e+300 is beyond the range of a float"),
+    ASSERT_EQ(r.Errors().size(), 5u) << r.ErrorText();
+    EXPECT_NE(r.Errors()[0].find("tuning.json: /far: 1e+300 is beyond the range of a float"),
               std::string::npos)
-        << r.errors()[0];
-    EXPECT_NE(r.errors()[2].find("/huge: 18446744073709551615 is beyond the range of an integer"),
+        << r.Errors()[0];
+    EXPECT_NE(r.Errors()[2].find("/huge: 18446744073709551615 is beyond the range of an integer"),
               std::string::npos)
-        << r.errors()[2];
+        << r.Errors()[2];
 }
 
 TEST(ContentReader, BrokenJsonIsOneClearError) {
     auto r = ContentReader::FromText("tuning.json", "{ nope");
-    ASSERT_FALSE(r.ok());
+    ASSERT_FALSE(r.Ok());
     EXPECT_NE(r.ErrorText().find("tuning.json: not valid JSON"), std::string::npos);
 }
 

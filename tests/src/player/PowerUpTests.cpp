@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, AnOldBurst,
 
 // The boosts as content sets them: other lengths, warnings and strengths than shipped.
 TEST_F(PowerUpTest, DurationsBlinkTimesAndMultipliersComeFromTheTuning) {
-    auto tuning = common::ContentReader::Load("tuning.json").root();
+    auto tuning = common::ContentReader::Load("tuning.json").Root();
     tuning["powerUps"]["damage"] = {
         {"duration", 2.0}, {"timeBeforeBlink", 1.0}, {"damageMultiplier", 5}};
     tuning["powerUps"]["speed"] = {

@@ -29,7 +29,7 @@ class TuningTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // The shipped tuning with a base rate of 4.
-        auto tuning = common::ContentReader::Load("tuning.json").root();
+        auto tuning = common::ContentReader::Load("tuning.json").Root();
         tuning["player"]["baseFireRate"] = 4;
         ASSERT_TRUE(assets.LoadFromText(tuning.dump())) << assets.lastErrors();
     }
@@ -103,7 +103,7 @@ void ExpectEachRefused(std::initializer_list<Refusal> cases, Check unchanged) {
     auto& assets = scenes::GameAssets::Get();
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.pointer);
-        auto tuning = common::ContentReader::Load("tuning.json").root();
+        auto tuning = common::ContentReader::Load("tuning.json").Root();
         tuning[nlohmann::json::json_pointer(c.pointer)] = c.value;
         EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
         EXPECT_NE(assets.lastErrors().find(std::string("tuning.json: ") + c.error),
@@ -116,7 +116,7 @@ void ExpectEachRefused(std::initializer_list<Refusal> cases, Check unchanged) {
 // What the loader says of the shipped tuning without the value at `object`/`key`.
 std::string ErrorsWithout(const char* object, const char* key) {
     auto& assets = scenes::GameAssets::Get();
-    auto tuning = common::ContentReader::Load("tuning.json").root();
+    auto tuning = common::ContentReader::Load("tuning.json").Root();
     tuning[nlohmann::json::json_pointer(object)].erase(key);
     EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
     std::string errors = assets.lastErrors();

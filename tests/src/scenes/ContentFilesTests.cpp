@@ -26,7 +26,7 @@ struct Overflow {
 
 // The shipped file with the value at `pointer` written as `number`.
 std::string ShippedWith(const Overflow& c) {
-    nlohmann::json j = common::ContentReader::Load(c.file).root();
+    nlohmann::json j = common::ContentReader::Load(c.file).Root();
     const nlohmann::json::json_pointer at(c.pointer);
     EXPECT_TRUE(j.contains(at)) << c.file << " has no " << c.pointer;
     j[at] = "@number@";
@@ -78,7 +78,7 @@ TEST(ContentFiles, ANumberBeyondADoubleIsRefusedWithTheFileAndThePlace) {
     };
     for (const Overflow& c : cases) {
         const std::string text = ShippedWith(c);
-        ASSERT_EQ(Refusal(c.file, common::ContentReader::Load(c.file).root().dump()), "")
+        ASSERT_EQ(Refusal(c.file, common::ContentReader::Load(c.file).Root().dump()), "")
             << "the shipped " << c.file << " loads";
         std::string refusal;
         EXPECT_NO_THROW(refusal = Refusal(c.file, text)) << c.file << " " << c.pointer;
