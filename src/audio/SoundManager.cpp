@@ -48,7 +48,7 @@ SoundManager& SoundManager::Create(engine::Transform* parent) {
 void SoundManager::Awake() {
     SoundManager* current = Live();
     if (current && current != this) {
-        duplicate_ = true;
+        duplicate = true;
         engine::Destroy(gameObject());
         return;
     }
@@ -61,12 +61,12 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
-    if (!duplicate_ && Live() == this)
+    if (!duplicate && Live() == this)
         Instance.Reset();
 }
 
 void SoundManager::Update() {
-    if (duplicate_)
+    if (duplicate)
         return;
     // Effects slow down with slow motion.
     engine::AudioSource* s = staticEffectSource.get();
@@ -188,13 +188,13 @@ void SoundManager::DoPlayDemoSoundEffect() {
 
 void SoundManager::DoSetMusicEnabled(bool isEnabled) {
     MusicEnabled = isEnabled;
-    if (engine::AudioSource* track = Track(playingTrackIndex_))
+    if (engine::AudioSource* track = Track(playingTrackIndex))
         track->setVolume(isEnabled ? MusicVolume : 0.0f);
 }
 
 void SoundManager::DoChangeMusicVolume(float newVolume) {
     MusicVolume = newVolume;
-    if (engine::AudioSource* track = Track(playingTrackIndex_))
+    if (engine::AudioSource* track = Track(playingTrackIndex))
         track->setVolume(newVolume);
 }
 
@@ -204,21 +204,21 @@ void SoundManager::DoPlayBackgroundMusic(const std::string& objectName) {
     for (std::size_t i = 0; i < musicSources.size(); ++i) {
         const auto& source = musicSources[i];
         if (source && source->gameObject().name() == objectName) {
-            playingTrackName_ = objectName;
-            playingTrackIndex_ = static_cast<int>(i);
+            playingTrackName = objectName;
+            playingTrackIndex = static_cast<int>(i);
             break;
         }
     }
-    if (!isPlaying_)
-        engine::StartCoroutine(*this, FadeIn(playingTrackIndex_));
-    else if (playingTrackIndex_ != lastTrackIndex_)
-        engine::StartCoroutine(*this, CrossFade(playingTrackIndex_, lastTrackIndex_));
+    if (!isPlaying)
+        engine::StartCoroutine(*this, FadeIn(playingTrackIndex));
+    else if (playingTrackIndex != lastTrackIndex)
+        engine::StartCoroutine(*this, CrossFade(playingTrackIndex, lastTrackIndex));
 }
 
 engine::Routine SoundManager::FadeIn(int index) {
-    isPlaying_ = true;
-    lastTrackName_ = playingTrackName_;
-    lastTrackIndex_ = index;
+    isPlaying = true;
+    lastTrackName = playingTrackName;
+    lastTrackIndex = index;
     engine::AudioSource* track = Track(index);
     if (!track)
         co_return;
@@ -234,7 +234,7 @@ engine::Routine SoundManager::FadeIn(int index) {
 engine::Routine SoundManager::CrossFade(int newIndex, int oldIndex) {
     const engine::Ref<engine::AudioSource> next = Track(newIndex);
     const engine::Ref<engine::AudioSource> previous = Track(oldIndex);
-    const std::string nextName = playingTrackName_;
+    const std::string nextName = playingTrackName;
     if (next) {
         next->setVolume(0);
         next->Play();
@@ -249,18 +249,18 @@ engine::Routine SoundManager::CrossFade(int newIndex, int oldIndex) {
         previous->setVolume(0);
         previous->Stop();
     }
-    isPlaying_ = true;
-    lastTrackName_ = nextName;
-    lastTrackIndex_ = newIndex;
+    isPlaying = true;
+    lastTrackName = nextName;
+    lastTrackIndex = newIndex;
 }
 
 void SoundManager::DoStopMusic() {
-    if (engine::AudioSource* track = Track(lastTrackIndex_))
+    if (engine::AudioSource* track = Track(lastTrackIndex))
         track->Stop();
 }
 
 void SoundManager::DoResumeMusic() {
-    if (engine::AudioSource* track = Track(lastTrackIndex_))
+    if (engine::AudioSource* track = Track(lastTrackIndex))
         track->Play();
 }
 

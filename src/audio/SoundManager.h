@@ -77,11 +77,11 @@ class SoundManager : public engine::Behaviour {
 
     float RealEffectsVolume() const { return EffectsEnabled ? EffectsVolume : 0.0f; }
     float RealMusicVolume() const { return MusicEnabled ? MusicVolume : 0.0f; }
-    bool isPlaying() const { return isPlaying_; }
-    const std::string& playingTrackName() const { return playingTrackName_; }
-    int playingTrackIndex() const { return playingTrackIndex_; }
-    const std::string& lastTrackName() const { return lastTrackName_; }
-    int lastTrackIndex() const { return lastTrackIndex_; }
+    bool IsPlaying() const { return isPlaying; }
+    const std::string& PlayingTrackName() const { return playingTrackName; }
+    int PlayingTrackIndex() const { return playingTrackIndex; }
+    const std::string& LastTrackName() const { return lastTrackName; }
+    int LastTrackIndex() const { return lastTrackIndex; }
     // The music source named `trackName`, or null.
     engine::AudioSource* MusicSource(std::string_view trackName) const;
 
@@ -103,15 +103,15 @@ class SoundManager : public engine::Behaviour {
     engine::Routine FadeIn(int index);
     engine::Routine CrossFade(int newIndex, int oldIndex);
 
-    bool isPlaying_ = false;
-    std::string playingTrackName_ = "Nothing";
-    int playingTrackIndex_ = 0;
-    std::string lastTrackName_ = "Nothing";
-    int lastTrackIndex_ = 0;
+    bool isPlaying = false;
+    std::string playingTrackName = "Nothing";
+    int playingTrackIndex = 0;
+    std::string lastTrackName = "Nothing";
+    int lastTrackIndex = 0;
     std::optional<engine::WaitForSeconds> waitFadeTime;
     std::chrono::system_clock::time_point nexAllowedTimeToPlayCubeHit;
     std::chrono::system_clock::time_point nexAllowedTimeToPlayCubedestroy;
-    bool duplicate_ = false;
+    bool duplicate = false;
 };
 
 // The listener volume kept while a video plays, to put back afterwards (a muted game

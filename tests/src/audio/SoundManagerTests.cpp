@@ -179,8 +179,8 @@ TEST_F(SoundManagerTest, ShotsGetARandomPitchAndTheRealEffectsVolume) {
 TEST_F(SoundManagerTest, TheFirstTrackFadesInStepwise) {
     SoundManager& m = Make();
     SoundManager::PlayBackgroundMusic("MenuMusic");
-    EXPECT_TRUE(m.isPlaying());
-    EXPECT_EQ(m.lastTrackName(), "MenuMusic");
+    EXPECT_TRUE(m.IsPlaying());
+    EXPECT_EQ(m.LastTrackName(), "MenuMusic");
     EXPECT_TRUE(m.MusicSource("MenuMusic")->isPlaying());
     EXPECT_NEAR(Volume(m, "MenuMusic"), 0.05f, 1e-4f);
     t.Step(9);
@@ -206,19 +206,19 @@ TEST_F(SoundManagerTest, SwitchingTracksCrossFades) {
     EXPECT_NEAR(Volume(m, "MenuMusic"), 1.0f, 1e-4f) << "the current track: nothing happens";
 
     SoundManager::PlayBackgroundMusic("GameMusic");
-    EXPECT_EQ(m.playingTrackName(), "GameMusic");
+    EXPECT_EQ(m.PlayingTrackName(), "GameMusic");
     EXPECT_NEAR(Volume(m, "GameMusic"), 0.05f, 1e-4f);
     EXPECT_NEAR(Volume(m, "MenuMusic"), 0.95f, 1e-4f);
     t.Step(9);
     EXPECT_NEAR(Volume(m, "GameMusic"), 0.5f, 1e-4f);
     EXPECT_NEAR(Volume(m, "MenuMusic"), 0.5f, 1e-4f);
-    EXPECT_EQ(m.lastTrackName(), "MenuMusic") << "still fading";
+    EXPECT_EQ(m.LastTrackName(), "MenuMusic") << "still fading";
     t.Step(11);
     EXPECT_NEAR(Volume(m, "GameMusic"), 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(Volume(m, "MenuMusic"), 0.0f);
     EXPECT_FALSE(m.MusicSource("MenuMusic")->isPlaying());
-    EXPECT_EQ(m.lastTrackName(), "GameMusic");
-    EXPECT_EQ(m.lastTrackIndex(), 1);
+    EXPECT_EQ(m.LastTrackName(), "GameMusic");
+    EXPECT_EQ(m.LastTrackIndex(), 1);
 }
 
 TEST_F(SoundManagerTest, AnUnknownTrackLeavesTheSelection) {
@@ -226,8 +226,8 @@ TEST_F(SoundManagerTest, AnUnknownTrackLeavesTheSelection) {
     SoundManager::PlayBackgroundMusic("GameMusic");
     t.Step(25);
     SoundManager::PlayBackgroundMusic("BossMusic");
-    EXPECT_EQ(m.playingTrackName(), "GameMusic");
-    EXPECT_EQ(m.playingTrackIndex(), 1);
+    EXPECT_EQ(m.PlayingTrackName(), "GameMusic");
+    EXPECT_EQ(m.PlayingTrackIndex(), 1);
     EXPECT_NEAR(Volume(m, "GameMusic"), 1.0f, 1e-4f);
 }
 
@@ -277,7 +277,7 @@ TEST_F(SoundManagerTest, ASecondManagerRemovesItselfWhileTheFirstLives) {
     SoundManager::PlayEffect(hit);
     SoundManager& third = Make();
     EXPECT_EQ(SoundManager::Instance.get(), &third);
-    EXPECT_FALSE(third.isPlaying()) << "a new manager starts with no track";
+    EXPECT_FALSE(third.IsPlaying()) << "a new manager starts with no track";
 }
 
 // ---- the device-wide switch and the saved listener volume ----
