@@ -7,16 +7,16 @@ namespace tessvane::localization {
 
 Value::Value(double d) {
     if (std::isnan(d)) {
-        text_ = "NaN";
+        text = "NaN";
         return;
     }
     if (std::isinf(d)) {
-        text_ = d > 0 ? "Infinity" : "-Infinity";
+        text = d > 0 ? "Infinity" : "-Infinity";
         return;
     }
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
-    text_.assign(buffer, ec == std::errc() ? end : buffer);
+    text.assign(buffer, ec == std::errc() ? end : buffer);
 }
 
 }  // namespace tessvane::localization

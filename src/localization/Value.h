@@ -15,21 +15,21 @@ namespace tessvane::localization {
 class Value {
   public:
     Value() = default;
-    Value(std::string text) : text_(std::move(text)) {}
-    Value(std::string_view text) : text_(text) {}
-    Value(const char* text) : text_(text ? text : "") {}
-    Value(bool b) : text_(b ? "True" : "False") {}
+    Value(std::string s) : text(std::move(s)) {}
+    Value(std::string_view s) : text(s) {}
+    Value(const char* s) : text(s ? s : "") {}
+    Value(bool b) : text(b ? "True" : "False") {}
     template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>) Value(T n)
-        : text_(std::to_string(n)) {}
+        : text(std::to_string(n)) {}
     Value(double d);
     Value(float f) : Value(static_cast<double>(f)) {}
 
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return text; }
     bool operator==(const Value& other) const = default;
 
   private:
-    std::string text_;
+    std::string text;
 };
 
 // Positional values, the first one filling the placeholder of position 1.

@@ -3,18 +3,18 @@
 namespace tessvane::services::analytics {
 
 Properties& Properties::Add(std::string_view key, Value value) {
-    for (auto& [k, v] : pairs_) {
+    for (auto& [k, v] : pairs) {
         if (k == key) {
             v = std::move(value);
             return *this;
         }
     }
-    pairs_.emplace_back(std::string(key), std::move(value));
+    pairs.emplace_back(std::string(key), std::move(value));
     return *this;
 }
 
 const Properties::Value* Properties::Find(std::string_view key) const {
-    for (const auto& [k, v] : pairs_) {
+    for (const auto& [k, v] : pairs) {
         if (k == key)
             return &v;
     }
@@ -29,7 +29,7 @@ std::optional<Properties::Value> Properties::Get(std::string_view key) const {
 
 Properties Properties::Merge(const Properties& other) const {
     Properties merged(this);
-    for (const auto& [k, v] : other.pairs_)
+    for (const auto& [k, v] : other.pairs)
         merged.Add(k, v);
     return merged;
 }

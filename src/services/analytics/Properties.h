@@ -21,7 +21,7 @@ class Properties {
     // A copy of `source`, or empty without one.
     explicit Properties(const Properties* source) {
         if (source)
-            pairs_ = source->pairs_;
+            pairs = source->pairs;
     }
     static Properties Empty() { return Properties(); }
     static Properties From(const Properties& properties) { return Properties(&properties); }
@@ -35,12 +35,12 @@ class Properties {
 
     std::optional<Value> Get(std::string_view key) const;
     bool ContainsKey(std::string_view key) const { return Find(key) != nullptr; }
-    std::size_t Count() const { return pairs_.size(); }
-    auto begin() const { return pairs_.begin(); }
-    auto end() const { return pairs_.end(); }
+    std::size_t Count() const { return pairs.size(); }
+    auto begin() const { return pairs.begin(); }
+    auto end() const { return pairs.end(); }
 
     // A copy of the pairs: what a sender hands to its service.
-    engine::AnalyticsParameters Data() const { return pairs_; }
+    engine::AnalyticsParameters Data() const { return pairs; }
     // Every pair of this and of `other`; `other`'s value wins for a key in both, which
     // keeps the place it had here.
     Properties Merge(const Properties& other) const;
@@ -49,7 +49,7 @@ class Properties {
 
   private:
     const Value* Find(std::string_view key) const;
-    engine::AnalyticsParameters pairs_;
+    engine::AnalyticsParameters pairs;
 };
 
 }  // namespace tessvane::services::analytics

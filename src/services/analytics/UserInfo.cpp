@@ -2,18 +2,18 @@
 
 namespace tessvane::services::analytics {
 
-void UserInfo::SetUserId(std::string id) {
-    id_ = std::move(id);
+void UserInfo::SetUserId(std::string userId) {
+    id = std::move(userId);
     OnUserInfoUpdated.Raise(*this);
 }
 
 void UserInfo::UpdateProperty(std::string_view key, Properties::Value value) {
-    properties_ = properties_.Merge(analytics::Properties().Add(key, std::move(value)));
+    properties = properties.Merge(analytics::Properties().Add(key, std::move(value)));
     OnUserInfoUpdated.Raise(*this);
 }
 
-void UserInfo::UpdateProperties(const analytics::Properties& properties) {
-    properties_ = properties_.Merge(properties);
+void UserInfo::UpdateProperties(const analytics::Properties& added) {
+    properties = properties.Merge(added);
     OnUserInfoUpdated.Raise(*this);
 }
 

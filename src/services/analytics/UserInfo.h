@@ -15,22 +15,22 @@ using UserUpdateEvent = engine::Event<UserInfo&>::Handler;
 // properties. Every change raises OnUserInfoUpdated.
 class UserInfo {
   public:
-    const std::string& Id() const { return id_; }
-    const analytics::Properties& Properties() const { return properties_; }
+    const std::string& Id() const { return id; }
+    const analytics::Properties& Properties() const { return properties; }
     // The properties themselves, for a sender that adds one of its own without raising an
     // update (it is handling one).
-    analytics::Properties& MutableProperties() { return properties_; }
+    analytics::Properties& MutableProperties() { return properties; }
 
-    void SetUserId(std::string id);
+    void SetUserId(std::string userId);
     void UpdateProperty(std::string_view key, analytics::Properties::Value value);
-    // The current properties merged with `properties`.
-    void UpdateProperties(const analytics::Properties& properties);
+    // The current properties merged with `added`.
+    void UpdateProperties(const analytics::Properties& added);
 
     engine::Event<UserInfo&> OnUserInfoUpdated;
 
   private:
-    std::string id_;
-    analytics::Properties properties_;
+    std::string id;
+    analytics::Properties properties;
 };
 
 }  // namespace tessvane::services::analytics
