@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include "bench/support/TempDir.h"
 #include "engine/core/Application.h"
 #include "engine/core/FileSystem.h"
@@ -144,4 +146,4 @@ BENCHMARK(BM_FlushToDisk)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

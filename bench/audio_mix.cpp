@@ -1,6 +1,8 @@
 // Cost of the audio callback: one 1024-frame block with every voice busy.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -51,4 +53,4 @@ BENCHMARK(BM_RenderBlock)->Arg(1)->Arg(8)->Arg(32);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

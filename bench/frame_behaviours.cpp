@@ -2,6 +2,8 @@
 // that a steady frame allocates nothing.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include "engine/core/Engine.h"
 #include "tests/heapcount/HeapCount.h"
 
@@ -47,4 +49,4 @@ BENCHMARK_TEMPLATE(BM_Frame, Idle)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 //    length bound: the worst a table can ask.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include <string>
 
 #include "engine/core/Log.h"
@@ -51,4 +53,4 @@ BENCHMARK(BM_SelfReferringKey);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

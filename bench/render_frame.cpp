@@ -3,7 +3,9 @@
 // with the medium tier's HDR + bloom. "submit" excludes waiting for the rasteriser (the
 // time the game's thread spends), "finished" includes it (llvmpipe rasterises on the CPU).
 #include <benchmark/benchmark.h>
+
 #include <epoxy/gl.h>
+#include "bench/support/CsvReporter.h"
 
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
@@ -165,4 +167,4 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

@@ -8,7 +8,9 @@
 //  - Frame/finished: the same, waiting for the picture (llvmpipe rasterises on the CPU):
 //    the frame time under llvmpipe.
 #include <benchmark/benchmark.h>
+
 #include <epoxy/gl.h>
+#include "bench/support/CsvReporter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -146,4 +148,4 @@ BENCHMARK(BM_FrameFinished)->Arg(0)->Arg(1)->ArgName("bloom")->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

@@ -20,7 +20,9 @@
 // autoplayer's steps included; any at all fail the benchmark), the stage and the cubes on
 // the segments.
 #include <benchmark/benchmark.h>
+
 #include <epoxy/gl.h>
+#include "bench/support/CsvReporter.h"
 
 #include "tests/heapcount/HeapCount.h"
 
@@ -401,9 +403,11 @@ void Run(benchmark::State& state, int mode) {
     DrawTotals draws;
     for (auto _ : state) {
         const long long before = heapcount::Allocations();
+        heapcount::SetTracing(true);
         w->runner->engine().Frame(Delta);
         if (mode == 2)
             glFinish();
+        heapcount::SetTracing(false);
         allocs += heapcount::Allocations() - before;
         ++frames;
         state.PauseTiming();
@@ -412,7 +416,9 @@ void Run(benchmark::State& state, int mode) {
         if (render.drewLastFrame())
             draws.Add(render.stats());
         const long long beforeBot = heapcount::Allocations();
+        heapcount::SetTracing(true);
         w->bot.Step();
+        heapcount::SetTracing(false);
         allocs += heapcount::Allocations() - beforeBot;
         state.ResumeTiming();
     }
@@ -497,4 +503,4 @@ BENCHMARK(BM_Breakdown)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

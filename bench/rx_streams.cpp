@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include "tests/heapcount/HeapCount.h"
 
 #include <cstdint>
@@ -123,4 +125,4 @@ BENCHMARK(RoutinesWaitingSeconds)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include "bench/support/TempDir.h"
 #include "engine/core/FileSystem.h"
 #include "src/progression/FileLoader.h"
@@ -92,4 +94,4 @@ BENCHMARK(BM_SaveBothFiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

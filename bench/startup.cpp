@@ -12,6 +12,8 @@
 // designed fades.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -102,4 +104,4 @@ BENCHMARK(BM_FirstWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

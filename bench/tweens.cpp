@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -136,4 +138,4 @@ BENCHMARK(BM_FloatAndVector3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InSequences)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransformMovesFrame)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 // screen-sized tree of 3 canvases x 40 buttons with labels.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -77,4 +79,4 @@ BENCHMARK(BM_UiPointer);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

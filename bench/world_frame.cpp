@@ -14,6 +14,8 @@
 // effect is active (shots big, in the speed colour, three shooters).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include "tests/heapcount/HeapCount.h"
 
 #include <algorithm>
@@ -108,10 +110,12 @@ void Run(benchmark::State& state, bool travelling) {
     const long long before = heapcount::Allocations();
     const float firstShot = shooter->LastShotTime();
     long long frames = 0;
+    heapcount::SetTracing(true);
     for (auto _ : state) {
         w.eng.Frame(kFrame);
         ++frames;
     }
+    heapcount::SetTracing(false);
     const long long allocations = heapcount::Allocations() - before;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["cubes"] = w.cubeCount;
@@ -151,4 +155,4 @@ BENCHMARK(BM_WorldFrameTravelling)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TV_BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CsvReporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -115,13 +117,16 @@ class FigureReporter : public benchmark::ConsoleReporter {
 };
 
 // The body of a benchmark program's main that prints those figures.
+// The figures go with the console's table; a CSV file asked for gets every counter.
 inline int RunWithFigures(int argc, char** argv, std::vector<Ratio> ratios,
                           std::vector<Slope> slopes) {
+    const bool csvFile = AskedForCsv(argc, argv).file;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     FigureReporter reporter(std::move(ratios), std::move(slopes));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    CsvReporter csv;
+    benchmark::RunSpecifiedBenchmarks(&reporter, csvFile ? &csv : nullptr);
     benchmark::Shutdown();
     return 0;
 }
