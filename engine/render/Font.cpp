@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/FileSystem.h"
@@ -411,22 +412,39 @@ const std::u32string& Font::ExtraCodepoints() {
     return R().extra;
 }
 
+namespace {
+
+// Finds a cached font by the caller's path without copying it: a label first drawn in the
+// middle of play (a pooled cube's) asks for its font then.
+struct FontKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const std::string_view pa = a.first;
+        const std::string_view pb = b.first;
+        return pa < pb || (pa == pb && a.second < b.second);
+    }
+};
+
+}  // namespace
+
 std::shared_ptr<Font> Font::Get(const std::string& path, float pixelHeight) {
-    static std::map<std::pair<std::string, float>, std::shared_ptr<Font>> cache;
-    const auto key = std::make_pair(path, pixelHeight);
-    if (auto it = cache.find(key); it != cache.end()) {
+    static std::map<std::pair<std::string, float>, std::shared_ptr<Font>, FontKeyLess> cache;
+    if (auto it = cache.find(std::pair<std::string_view, float>(path, pixelHeight));
+        it != cache.end()) {
         return it->second;
     }
     auto font = Load(path, pixelHeight);
     if (font) {
-        cache.emplace(key, font);
+        cache.emplace(std::make_pair(path, pixelHeight), font);
     }
     return font;
 }
 
 std::shared_ptr<Font> Font::Default(bool bold) {
-    return Get(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    static const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static const std::string heavy = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    return Get(bold ? heavy : regular);
 }
 
 bool Font::HasGlyph(char32_t cp) const {

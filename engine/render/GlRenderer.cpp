@@ -399,6 +399,12 @@ void GlRenderer::DrawMeshItems(const CameraDrawList& list, const glm::mat4& view
     if (items.empty()) {
         return;
     }
+    // As much room as the list itself keeps: a frame with more items than any before
+    // grows the list, and these with it, never on their own.
+    order.reserve(items.capacity());
+    depthKeys.reserve(items.capacity());
+    instances.reserve(items.capacity());
+    batches.reserve(items.capacity());
     order.resize(items.size());
     depthKeys.resize(items.size());
     for (std::uint32_t i = 0; i < items.size(); ++i) {
@@ -473,12 +479,10 @@ void GlRenderer::DrawMeshItems(const CameraDrawList& list, const glm::mat4& view
 void GlRenderer::DrawParticles(const CameraDrawList& list, const glm::mat4& viewProj) {
     particleInstances.clear();
     particleBatches.clear();
-    // Room for every system at capacity, so a system filling up never reallocates mid-run.
-    std::size_t capacity = 0;
-    for (const ParticleItem& item : list.Particles()) {
-        capacity += static_cast<std::size_t>(item.system->MaxParticles());
-    }
-    particleInstances.reserve(capacity);
+    // Room for every system alive at its capacity: systems playing, filling up or coming
+    // into view in a new mix never reallocate these.
+    particleInstances.reserve(ParticleSystem::LiveCapacity());
+    particleBatches.reserve(ParticleSystem::LiveSystems());
     for (const ParticleItem& item : list.Particles()) {
         const ParticleSystem& ps = *item.system;
         const Material* material = item.material && item.material->shader &&

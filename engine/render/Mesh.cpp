@@ -2,6 +2,7 @@
 
 #include "engine/render/Gl.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/core/Log.h"
@@ -17,6 +18,10 @@ struct PackedVertex {
     glm::vec2 uv;
     glm::vec4 color;
 };
+
+// Vertices packed per upload call: a mesh first drawn in the middle of play (a kind of
+// pick-up seen late, a chunk of scenery) uploads without touching the heap.
+constexpr std::size_t kPackedChunk = 256;
 
 }  // namespace
 
@@ -115,17 +120,23 @@ bool Mesh::Upload() const {
         glGenBuffers(1, &ibo.id);
         vao.generation = vbo.generation = ibo.generation = generation;
     }
-    std::vector<PackedVertex> packed(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        packed[i].position = positions[i];
-        packed[i].normal = normals.empty() ? glm::vec3(0, 1, 0) : normals[i];
-        packed[i].uv = uvs.empty() ? glm::vec2(0.0f) : uvs[i];
-        packed[i].color = colors.empty() ? glm::vec4(1.0f) : colors[i];
-    }
     glBindVertexArray(vao.id);
     glBindBuffer(GL_ARRAY_BUFFER, vbo.id);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
-                 packed.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(PackedVertex)),
+                 nullptr, GL_STATIC_DRAW);
+    PackedVertex packed[kPackedChunk];
+    for (std::size_t first = 0; first < positions.size(); first += kPackedChunk) {
+        const std::size_t n = std::min(kPackedChunk, positions.size() - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = first + k;
+            packed[k].position = positions[i];
+            packed[k].normal = normals.empty() ? glm::vec3(0, 1, 0) : normals[i];
+            packed[k].uv = uvs.empty() ? glm::vec2(0.0f) : uvs[i];
+            packed[k].color = colors.empty() ? glm::vec4(1.0f) : colors[i];
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(PackedVertex)),
+                        static_cast<GLsizeiptr>(n * sizeof(PackedVertex)), packed);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo.id);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),

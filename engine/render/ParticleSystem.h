@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -101,11 +102,39 @@ class ParticleSystem {
     void SetSeed(std::uint32_t seed);
 
     const Particle& GetParticle(int i) const { return particles[static_cast<std::size_t>(i)]; }
+    // Systems alive in the process and the particles they can hold between them: a
+    // renderer sized for these never grows while systems only play and stop.
+    static std::size_t LiveSystems() { return Tally::systems; }
+    static std::size_t LiveCapacity() { return Tally::capacity; }
     // Colour and size of particle i now, after the over-lifetime modules.
     glm::vec4 CurrentColor(int i) const;
     float CurrentSize(int i) const;
 
   private:
+    // Counts this system in the totals above for as long as it lives.
+    struct Tally {
+        explicit Tally(std::size_t n) : held(n) { Add(); }
+        Tally(const Tally& other) : held(other.held) { Add(); }
+        Tally& operator=(const Tally& other) {
+            Remove();
+            held = other.held;
+            Add();
+            return *this;
+        }
+        ~Tally() { Remove(); }
+        void Add() const {
+            ++systems;
+            capacity += held;
+        }
+        void Remove() const {
+            --systems;
+            capacity -= held;
+        }
+        std::size_t held;
+        static inline std::size_t systems = 0;
+        static inline std::size_t capacity = 0;
+    };
+
     void Step(float dt);
     void Spawn();
     float Random01();
@@ -119,6 +148,7 @@ class ParticleSystem {
     float emitDebt = 0.0f;
     std::size_t nextBurst = 0;
     std::uint32_t rng = 1;
+    Tally tally{particles.size()};
 };
 
 }  // namespace engine

@@ -22,9 +22,12 @@ namespace engine {
 namespace {
 
 // Builds and draws a busy frame (lit cubes, labels, particles, bloom, UI) until every
-// buffer has its size, then counts the allocations of ten more. Returns the count, or 0
-// when there is no GL here.
-long SteadyFrameAllocations() {
+// buffer has its size, then counts the allocations of ten more. With `latecomers`, a
+// larger particle system and a mesh made before the warm-up take the sparks' and the
+// craft's places halfway through the counted frames, drawn there for the first time, as
+// a pooled burst or a kind of pick-up first seen deep into a run is.
+// Returns the count, or 0 when there is no GL here.
+long SteadyFrameAllocations(bool latecomers) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     constexpr int Width = 96;
     constexpr int Height = 160;
@@ -44,6 +47,10 @@ long SteadyFrameAllocations() {
     ParticleSystem sparks(128, 3);
     sparks.bursts = {{0.0f, 30}, {0.4f, 20}};
     sparks.rateOverTime = 40.0f;
+    ParticleSystem embers(300, 5);
+    embers.rateOverTime = 60.0f;
+    // More vertices than an upload packs at once.
+    auto late = meshes::Plane(4, 4, 30, 30);
     FastBloom bloom;
     CameraDrawList list;
     ScreenDrawList ui;
@@ -63,9 +70,11 @@ long SteadyFrameAllocations() {
                 list.AddText(font.get(), labels[(i + n) % 5], TextStyle{}, m, true);
             }
         }
-        list.Add(craft.get(), mats[0].get(), glm::mat4(1.0f));
-        sparks.Update(1.0f / 60.0f);
-        list.AddParticles(&sparks);
+        const bool lateNow = latecomers && n >= 10;
+        list.Add(lateNow ? late.get() : craft.get(), mats[0].get(), glm::mat4(1.0f));
+        ParticleSystem& particles = lateNow ? embers : sparks;
+        particles.Update(1.0f / 60.0f);
+        list.AddParticles(&particles);
         ui.Clear();
         ui.width = Width;
         ui.height = Height;
@@ -80,16 +89,19 @@ long SteadyFrameAllocations() {
     };
 
     sparks.Play();
+    embers.Play();
     for (int n = 0; n < 5; ++n) {
         frame(n);  // buffers and temporaries reach their size
     }
     const long before = heapcount::Allocations();
+    heapcount::SetTracing(true);
     for (int n = 5; n < 15; ++n) {
         frame(n);
         if (n == 10) {
             sparks.Play();  // replaying an effect must not allocate either
         }
     }
+    heapcount::SetTracing(false);
     return heapcount::Allocations() - before;
 }
 
@@ -99,7 +111,18 @@ TEST(SteadyFrameDeathTest, BuildingAndDrawingAFrameAllocatesNothing) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const long n = SteadyFrameAllocations();
+            const long n = SteadyFrameAllocations(false);
+            std::fprintf(stderr, "allocations in ten steady frames: %ld\n", n);
+            std::_Exit(n == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "allocations in ten steady frames: 0");
+}
+
+TEST(SteadyFrameDeathTest, ASystemOrMeshFirstDrawnInPlayAllocatesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const long n = SteadyFrameAllocations(true);
             std::fprintf(stderr, "allocations in ten steady frames: %ld\n", n);
             std::_Exit(n == 0 ? 0 : 1);
         },

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/render/Gradient.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/heapcount/HeapCount.h"
@@ -230,6 +232,26 @@ TEST(ParticleSystem, RandomStartColourComesFromTheGradient) {
     }
     EXPECT_TRUE(reddish);
     EXPECT_TRUE(bluish);
+}
+
+TEST(ParticleSystem, LiveTotalsFollowEverySystemMadeCopiedAssignedAndDestroyed) {
+    const std::size_t systems = ParticleSystem::LiveSystems();
+    const std::size_t capacity = ParticleSystem::LiveCapacity();
+    {
+        ParticleSystem a(40);
+        auto b = std::make_unique<ParticleSystem>(0);  // holds one at least
+        EXPECT_EQ(ParticleSystem::LiveSystems(), systems + 2);
+        EXPECT_EQ(ParticleSystem::LiveCapacity(), capacity + 41);
+        ParticleSystem c = a;
+        EXPECT_EQ(ParticleSystem::LiveCapacity(), capacity + 81);
+        c = *b;
+        EXPECT_EQ(ParticleSystem::LiveSystems(), systems + 3);
+        EXPECT_EQ(ParticleSystem::LiveCapacity(), capacity + 42);
+        b.reset();
+        EXPECT_EQ(ParticleSystem::LiveCapacity(), capacity + 41);
+    }
+    EXPECT_EQ(ParticleSystem::LiveSystems(), systems);
+    EXPECT_EQ(ParticleSystem::LiveCapacity(), capacity);
 }
 
 }  // namespace
