@@ -96,6 +96,12 @@ engine::AABB BackgroundGenerator::CombinedBounds() const {
     return engine::AABB({0, 0, 0}, size * 0.5f);
 }
 
+void BackgroundGenerator::Awake() {
+    // Segments are made at load, but one may first be laid deep into a run: its attach
+    // then fills this without asking the heap.
+    boundsColliders.reserve(1);
+}
+
 void BackgroundGenerator::AttachTo(engine::BoxCollider& segmentBounds) {
     if (!services::RemoteConfiguration::BackgroundEnabled())
         return;

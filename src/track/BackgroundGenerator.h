@@ -29,6 +29,7 @@ class BackgroundGenerator : public engine::Behaviour {
     float zBlockSize = 6;
     int columns = 2;
 
+    void Awake() override;
     virtual void AttachTo(engine::BoxCollider& segmentBounds);
     void OnDisable() override;
 

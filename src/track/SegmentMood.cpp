@@ -28,17 +28,24 @@ void SegmentMood::Apply(const StageMood& mood, const Background* scenery) {
         return;
     // A chunk moves from segment to segment; it takes the tint of the one it is beside.
     for (const auto* side : {scenery->leftContainer.get(), scenery->rightContainer.get()}) {
-        if (!side)
-            continue;
-        sceneryRenderers_.clear();
-        side->GetComponentsInChildren(sceneryRenderers_, true);
-        for (engine::MeshRenderer* r : sceneryRenderers_) {
+        if (side)
+            Tint(side->transform(), mood.scenery);
+    }
+}
+
+void SegmentMood::Tint(const engine::Transform& t, const engine::Color& tint) {
+    // Walked in place, not gathered: the first time a segment is laid may be in the middle
+    // of a long run, and a frame of play allocates nothing.
+    for (const auto& c : t.gameObject().components()) {
+        if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get())) {
             // The tint shades the blocks and adds a little of itself to their glow.
-            r->setColor(mood.scenery);
-            r->setEmission({mood.scenery.r * kSceneryGlow, mood.scenery.g * kSceneryGlow,
-                            mood.scenery.b * kSceneryGlow, 1});
+            r->setColor(tint);
+            r->setEmission(
+                {tint.r * kSceneryGlow, tint.g * kSceneryGlow, tint.b * kSceneryGlow, 1});
         }
     }
+    for (const engine::Transform* child : t.children())
+        Tint(*child, tint);
 }
 
 }  // namespace tessvane::track

@@ -7,7 +7,8 @@
 
 namespace engine {
 class MeshRenderer;
-}
+class Transform;
+}  // namespace engine
 
 namespace tessvane::track {
 
@@ -26,9 +27,9 @@ class SegmentMood final : public engine::Behaviour {
     const StageMood& applied() const { return applied_; }
 
   private:
+    static void Tint(const engine::Transform& t, const engine::Color& tint);
+
     StageMood applied_;
-    // Reused: a segment is laid many times a run.
-    std::vector<engine::MeshRenderer*> sceneryRenderers_;
 };
 
 }  // namespace tessvane::track
