@@ -18,8 +18,11 @@ enum class Lane : std::uint8_t { General, Float, Vector2, Vector3, Vector4, Colo
 // it over plain data: the setter found, ease, direction and loop offset worked out. It only
 // holds while the slot's `hot` is set; anything that changes the tween clears that, and a
 // step that would end a loop goes the long way, which copies it again afterwards.
+// A sequence of one such tweener (a move looped as a whole, with intervals around it) runs
+// the same way: `core` is the sequence, `child` the tweener, whose values the rest describe.
 struct RunningTweener {
     TweenCore* core = nullptr;
+    TweenCore* child = nullptr;
     const void* set = nullptr;  // the slot's std::function<void(T)>, T chosen by `lane`
     Lane lane = Lane::General;
     bool yoyoBack = false;
@@ -30,6 +33,13 @@ struct RunningTweener {
     float overshoot = 0;
     float period = 0;
     float loopOffset = 0;  // added to the eased progress: whole loops of an incremental tween
+    // A sequence's own: its ease, its direction in this loop, and the child's place in it.
+    bool sequenceBack = false;
+    Ease sequenceEase = Ease::Linear;
+    float sequenceOvershoot = 0;
+    float sequencePeriod = 0;
+    float childStart = 0;
+    float childEnd = 0;
     Object::Handle target;
     Object::Handle link;
     Value4 start;

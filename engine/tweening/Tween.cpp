@@ -30,7 +30,7 @@ Found Find(const TweenRef& r) {
 Found Edit(const TweenRef& r) {
     Found f = Find(r);
     if (f)
-        TweenManager::Cool(*f.tween);
+        f.manager->Cool(*f.tween);
     return f;
 }
 

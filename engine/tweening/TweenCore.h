@@ -37,10 +37,11 @@ enum class Plugin : std::uint8_t {
     Path,       // offsets through waypoints (shakes and punches), added to the start
 };
 
+// The setter first: every step calls it, next to the values it writes.
 template <class T>
 struct Access {
-    std::function<T()> get;
     std::function<void(T)> set;
+    std::function<T()> get;
 };
 
 using Accessors = std::variant<std::monostate, Access<float>, Access<Vector2>, Access<Vector3>,
@@ -83,6 +84,9 @@ struct Waypoint {
 enum class LinkKind : std::uint8_t { None, GameObject, Component };
 
 struct TweenCore {
+    // Laid out by use: what every step reads comes first, what is set up once or read at
+    // a tween's start and end comes last.
+
     // Identity.
     std::uint32_t index = 0;
     std::uint32_t generation = 1;
@@ -117,39 +121,41 @@ struct TweenCore {
     // Tweener values.
     ValueKind kind = ValueKind::Float;
     Plugin plugin = Plugin::Lerp;
-    RotateMode rotateMode = RotateMode::Fast;
-    bool relative = false;
     bool snapping = false;
-    Value4 endInput;  // the end value as given (or the offset when relative)
-    Value4 start;
-    Value4 change;  // Slerp: the end rotation
-    // Start and change as first worked out; rewinds go back to them.
-    Value4 baseStart;
-    Value4 baseChange;
     // An incremental loop of an enclosing sequence began: read the start again (keeping
     // the change) when this tween is next reached, so the loop carries on from there.
     bool rebase = false;
-    Accessors access;
-    std::vector<Waypoint> path;
 
     // Ownership.
+    LinkKind linkKind = LinkKind::None;
+    bool linkWasActive = true;
+    LinkBehaviour linkBehaviour = LinkBehaviour::KillOnDestroy;
     Object::Handle target;
     Object::Handle link;
-    LinkKind linkKind = LinkKind::None;
-    LinkBehaviour linkBehaviour = LinkBehaviour::KillOnDestroy;
-    bool linkWasActive = true;
+
+    std::unique_ptr<Callbacks> callbacks;
+    // Sequences.
+    std::vector<SequenceItem> items;
+
+    Value4 start;
+    Value4 change;  // Slerp: the end rotation
+    Accessors access;
+
+    // Set up once.
+    RotateMode rotateMode = RotateMode::Fast;
+    bool relative = false;
+    Value4 endInput;  // the end value as given (or the offset when relative)
+    // Start and change as first worked out; rewinds go back to them.
+    Value4 baseStart;
+    Value4 baseChange;
+    std::vector<Waypoint> path;
+    float lastInsert = 0;
+    EaseFunction customEase;
 
     // Identification.
     bool hasIntId = false;
     long long intId = 0;
     std::string stringId;
-
-    // Sequences.
-    std::vector<SequenceItem> items;
-    float lastInsert = 0;
-
-    EaseFunction customEase;
-    std::unique_ptr<Callbacks> callbacks;
 
     bool infinite() const { return loops < 0; }
     float fullDuration() const {

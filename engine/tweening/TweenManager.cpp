@@ -288,7 +288,7 @@ void TweenManager::SetLink(Core& t, Component& owner, LinkBehaviour behaviour) {
 
 // ---- control ----
 
-bool TweenManager::CanControl(Core& t, const char* what) const {
+bool TweenManager::CanControl(Core& t, const char* what) {
     Cool(t);
     if (t.parent == kNone)
         return true;
@@ -396,7 +396,7 @@ void TweenManager::KillNow(Core& t) {
     struct Mark {
         static void Dead(TweenManager& m, Core& c) {
             c.alive = false;
-            Cool(c);
+            c.hot = false;
             ++c.generation;
             ++c.epoch;
             c.isPlaying = false;

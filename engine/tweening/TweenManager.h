@@ -115,9 +115,15 @@ class TweenManager {
     std::size_t PoolSize() const { return slots_.size(); }
     // Makes room for `count` tweens up front, so creating them later allocates no slots.
     void Reserve(std::size_t count);
-    // Sends a tween back to the long way of stepping: called by every change made to a tween
-    // between steps (its running copy would go on with the old settings).
-    static void Cool(Core& t) { t.hot = false; }
+    // Sends a tween, and the sequence it is in, back to the long way of stepping: called by
+    // every change made to a tween between steps (a running copy would keep the old settings).
+    void Cool(Core& t) {
+        for (Core* c = &t;; c = &slots_[c->parent]) {
+            c->hot = false;
+            if (c->parent == tweening_detail::kNone)
+                break;
+        }
+    }
     // Gives `t` an empty path with the storage of one a killed tween gave back, if any
     // (slots are reused in any order, so each keeping its own would grow them all).
     void LendPath(Core& t);
@@ -147,8 +153,11 @@ class TweenManager {
     void Advance(Core& t, float dt);
     // The frame step of a running copy; false when this step must go the long way.
     bool StepRunning(tweening_detail::RunningTweener& r, float dt, float unscaledDt);
-    // Copies a top-level tweener that is in the middle of a loop into `r` (hot), or leaves it
-    // to the long way.
+    void StepRunningChild(tweening_detail::RunningTweener& r, float from, float to);
+    static void WriteRunning(const tweening_detail::RunningTweener& r, float k);
+    bool PromoteChild(tweening_detail::RunningTweener& r, Core& seq);
+    // Copies a top-level tweener in the middle of a loop, or a sequence of one such tweener,
+    // into `r` (hot), or leaves it to the long way.
     void Promote(tweening_detail::RunningTweener& r);
 
     bool CheckOwner(Core& t);
@@ -171,7 +180,7 @@ class TweenManager {
     float EaseAt(const Core& t, float fraction) const;
     float LocalTime(const Core& seq, int loop, float position) const;
     void Split(const Core& t, float time, int& loops, float& position) const;
-    bool CanControl(Core& t, const char* what) const;
+    bool CanControl(Core& t, const char* what);
     bool CanInsert(Core& seq, Core* child, const char* what) const;
     void Place(Core& seq, float start, Core& child);
     void ShiftItems(Core& seq, float by);

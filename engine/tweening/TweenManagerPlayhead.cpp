@@ -299,7 +299,7 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
             if (running_[i].core->hot && StepRunning(running_[i], deltaTime, unscaledDeltaTime))
                 continue;
             Core& t = *running_[i].core;
-            Cool(t);
+            t.hot = false;
             if (!t.alive || t.parent != kNone)
                 continue;
             if (!CheckOwner(t) || !t.isPlaying)
@@ -330,15 +330,54 @@ bool TweenManager::StepRunning(RunningTweener& r, float dt, float unscaledDt) {
     const float d = t.unscaled ? unscaledDt : dt;
     if (d <= 0)
         return true;  // a frozen clock holds it
-    const float pos = t.position + d;
+    const float was = t.position;
+    const float pos = was + d;
     if (pos + kTimeEpsilon >= r.duration)
         return false;  // a loop ends: step callbacks, completion, the next loop's direction
     t.position = pos;
 
+    if (r.child) {
+        // LocalTime of the sequence, in this loop.
+        const auto local = [&r](float p) {
+            float q = r.sequenceBack ? r.duration - p : p;
+            if (r.sequenceEase != Ease::Linear)
+                q = easing::Evaluate(r.sequenceEase, q / r.duration, r.sequenceOvershoot,
+                                     r.sequencePeriod) *
+                    r.duration;
+            return q;
+        };
+        StepRunningChild(r, local(was), local(pos));
+        return true;
+    }
     float f = pos / r.duration;
     if (r.yoyoBack)
         f = 1.0f - f;
-    const float k = easing::Evaluate(r.ease, f, r.overshoot, r.period) + r.loopOffset;
+    WriteRunning(r, easing::Evaluate(r.ease, f, r.overshoot, r.period) + r.loopOffset);
+    return true;
+}
+
+// What ApplyLocal and MoveChild do for the one element, which has no callbacks to call.
+void TweenManager::StepRunningChild(RunningTweener& r, float from, float to) {
+    if (to >= from ? (r.childStart > to || r.childEnd < from)
+                   : (r.childStart > from || r.childEnd < to))
+        return;
+    Core& c = *r.child;
+    int loops;
+    float pos;
+    Split(c, std::clamp(to - r.childStart, 0.0f, r.childEnd - r.childStart), loops, pos);
+    if (c.cycleEntered && loops == c.completedLoops && pos == c.position)
+        return;
+    c.startFired = true;
+    c.completedLoops = loops;
+    c.position = pos;
+    c.isComplete = loops >= c.loops;
+    c.cycleEntered = true;
+    // It runs once: at its end the value is the end of that loop.
+    const float f = pos <= 0 && loops > 0 ? 1.0f : pos / c.duration;
+    WriteRunning(r, easing::Evaluate(r.ease, f, r.overshoot, r.period) + r.loopOffset);
+}
+
+void TweenManager::WriteRunning(const RunningTweener& r, float k) {
     const auto c = [&r, k](int i) {
         return LerpComponent(r.start.v[i], r.change.v[i], k, r.snapping);
     };
@@ -360,9 +399,8 @@ bool TweenManager::StepRunning(RunningTweener& r, float dt, float unscaledDt) {
             (*static_cast<const std::function<void(Color)>*>(r.set))(Color(c(0), c(1), c(2), c(3)));
             break;
         case Lane::General:
-            return false;
+            break;
     }
-    return true;
 }
 
 namespace {
@@ -375,53 +413,91 @@ void Take(RunningTweener& r, Lane lane, const Accessors& access) {
     r.set = a && a->set ? &a->set : nullptr;
 }
 
+bool HasCallbacks(const TweenCore& t) {
+    if (!t.callbacks)
+        return false;
+    for (const TweenCallback& f : t.callbacks->fn) {
+        if (f)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool TweenManager::PromoteChild(RunningTweener& r, Core& seq) {
+    if (seq.items.size() != 1 || seq.items[0].child == kNone)
+        return false;
+    Core& c = slots_[seq.items[0].child];
+    if (c.isSequence || c.loops != 1 || c.duration <= 0 || !c.startupDone || HasCallbacks(c))
+        return false;
+    r.child = &c;
+    r.childStart = seq.items[0].start;
+    r.childEnd = seq.items[0].end;
+    r.sequenceBack = seq.loopType == LoopType::Yoyo && (seq.completedLoops & 1);
+    r.sequenceEase = seq.ease;
+    r.sequenceOvershoot = seq.overshoot;
+    r.sequencePeriod = seq.period;
+    r.yoyoBack = false;  // one loop: it never runs backwards by itself
+    r.loopOffset = 0;
+    return true;
+}
 
 void TweenManager::Promote(RunningTweener& r) {
     Core& t = *r.core;
     t.hot = false;
-    // Only the plain case: a lerp inside a loop, after its delay and its start, with nothing
-    // to call back every step. The rest, and every loop end, is the long way's.
-    if (!t.alive || t.parent != kNone || t.isSequence || !t.isPlaying || t.isComplete ||
-        !t.startupDone || !t.startFired || !t.cycleEntered || t.rebase ||
-        t.elapsedDelay < t.delay || t.duration <= 0 || t.plugin != Plugin::Lerp ||
+    // Only the plain case: inside a loop, after its delay and its start, with nothing to
+    // call back every step. The rest, and every loop end, is the long way's.
+    if (!t.alive || t.parent != kNone || !t.isPlaying || t.isComplete || !t.startupDone ||
+        !t.startFired || !t.cycleEntered || t.elapsedDelay < t.delay || t.duration <= 0 ||
         t.ease == Ease::Custom || (t.linkKind != LinkKind::None && !t.linkWasActive) ||
         (t.callbacks && t.callbacks->fn[kOnUpdate]))
         return;
-    switch (t.kind) {
+    // The tweener whose value is written: this one, or a sequence's one element.
+    const Core* v = &t;
+    r.child = nullptr;
+    if (t.isSequence) {
+        if (!PromoteChild(r, t))
+            return;
+        v = r.child;
+    } else {
+        r.yoyoBack = t.loopType == LoopType::Yoyo && (t.completedLoops & 1);
+        r.loopOffset =
+            t.loopType == LoopType::Incremental ? static_cast<float>(t.completedLoops) : 0.0f;
+    }
+    if (v->rebase || v->plugin != Plugin::Lerp || v->ease == Ease::Custom)
+        return;
+    switch (v->kind) {
         case ValueKind::Float:
-            Take<float>(r, Lane::Float, t.access);
+            Take<float>(r, Lane::Float, v->access);
             break;
         case ValueKind::Vector2:
-            Take<Vector2>(r, Lane::Vector2, t.access);
+            Take<Vector2>(r, Lane::Vector2, v->access);
             break;
         case ValueKind::Vector3:
-            Take<Vector3>(r, Lane::Vector3, t.access);
+            Take<Vector3>(r, Lane::Vector3, v->access);
             break;
         case ValueKind::Vector4:
-            Take<Vector4>(r, Lane::Vector4, t.access);
+            Take<Vector4>(r, Lane::Vector4, v->access);
             break;
         case ValueKind::Color:
-            Take<Color>(r, Lane::Color, t.access);
+            Take<Color>(r, Lane::Color, v->access);
             break;
         case ValueKind::Quaternion:
             return;  // rotations are slerped or turned through euler angles: the long way
     }
     if (!r.set)
         return;
-    r.yoyoBack = t.loopType == LoopType::Yoyo && (t.completedLoops & 1);
-    r.snapping = t.snapping;
+    r.snapping = v->snapping;
+    r.ease = v->ease;
+    r.overshoot = v->overshoot;
+    r.period = v->period;
+    r.start = v->start;
+    r.change = v->change;
     r.linkKind = t.linkKind;
-    r.ease = t.ease;
     r.duration = t.duration;
-    r.overshoot = t.overshoot;
-    r.period = t.period;
-    r.loopOffset =
-        t.loopType == LoopType::Incremental ? static_cast<float>(t.completedLoops) : 0.0f;
     r.target = t.target;
     r.link = t.link;
-    r.start = t.start;
-    r.change = t.change;
     t.hot = true;
 }
 

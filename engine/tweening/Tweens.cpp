@@ -17,7 +17,8 @@ Tweener Make(ValueKind kind, Plugin plugin, std::function<T()> getter,
     TweenManager* m = Tweens::Manager();
     if (!m)
         return {};
-    return Tweener(m->CreateTweener(kind, plugin, Access<T>{std::move(getter), std::move(setter)},
+    return Tweener(m->CreateTweener(kind, plugin,
+                                    Access<T>{.set = std::move(setter), .get = std::move(getter)},
                                     end, duration));
 }
 

@@ -193,4 +193,73 @@ TEST_F(RunningTweenerTest, ALinkAddedLaterActsOnTheNextStep) {
     EXPECT_NEAR(x, 2.1f, 1e-4f);
 }
 
+// ---- a sequence of one tweener ----
+
+struct SequenceCase {
+    const char* name;
+    LoopType loopType;
+    Ease sequenceEase;
+    Ease childEase;
+};
+
+TEST_F(RunningTweenerTest, ASequenceOfOneTweenerWritesWhatTheLongWayWrites) {
+    const SequenceCase table[] = {
+        {"restart", LoopType::Restart, Ease::Linear, Ease::OutQuad},
+        {"yoyo", LoopType::Yoyo, Ease::Linear, Ease::InCubic},
+        {"incremental", LoopType::Incremental, Ease::Linear, Ease::Linear},
+        {"eased yoyo", LoopType::Yoyo, Ease::InOutQuad, Ease::OutBack},
+        {"eased restart", LoopType::Restart, Ease::OutSine, Ease::OutBounce},
+    };
+    for (const SequenceCase& c : table) {
+        SCOPED_TRACE(c.name);
+        float plain = 1, watched = 1;
+        int updates = 0;
+        Sequence made[2];
+        for (int i = 0; i < 2; ++i) {
+            Tweener child =
+                Float(i == 0 ? plain : watched, 6.5f, 0.6f).SetEase(c.childEase).SetRelative();
+            made[i] = Tweens::Sequence()
+                          .Insert(0.15f, child)
+                          .AppendInterval(0.2f)
+                          .SetEase(c.sequenceEase)
+                          .SetLoops(-1, c.loopType);
+        }
+        made[1].OnUpdate([&] { ++updates; });
+        for (int frame = 0; frame < 60; ++frame) {
+            t.Step();
+            ASSERT_EQ(plain, watched) << "frame " << frame;
+        }
+        EXPECT_EQ(updates, 60);
+        EXPECT_NE(plain, 1.0f);
+        for (Sequence& s : made)
+            s.Kill();
+    }
+}
+
+TEST_F(RunningTweenerTest, AChangeToTheTweenerOfARunningSequenceIsSeenAtTheNextStep) {
+    Tweener child = X(10, 1);
+    Sequence s = Tweens::Sequence().Append(child).AppendInterval(0.5f);
+    t.Step(5);
+    ASSERT_NEAR(x, 3.5f, 1e-4f);
+    child.SetEase(Ease::InQuad);
+    t.Step();
+    EXPECT_NEAR(x, 1.764f, 1e-4f);
+    int updates = 0;
+    child.OnUpdate([&] { ++updates; });
+    t.Step(2);
+    EXPECT_EQ(updates, 2);
+    EXPECT_TRUE(s.IsPlaying());
+}
+
+TEST_F(RunningTweenerTest, ASequenceWithMoreThanItsOneTweenerStepsTheLongWay) {
+    // A callback, a second tweener: each still runs in its place.
+    int called = 0;
+    float y = 0;
+    Tweens::Sequence().Append(X(10, 0.5f)).InsertCallback(0.3f, [&] { ++called; });
+    Tweens::Sequence().Append(X(20, 0.5f)).Join(Float(y, 5, 0.5f).SetEase(Ease::Linear));
+    t.Step(6);
+    EXPECT_EQ(called, 1);
+    EXPECT_NEAR(y, 4.2f, 1e-4f);
+}
+
 }  // namespace
