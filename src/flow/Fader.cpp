@@ -11,7 +11,7 @@ void Fader::OnEnable() {
     ++activeCount_;
     // Only its own scene uncovers: another that finishes loading meanwhile is not the one
     // this fade is waiting for.
-    sceneLoadedHandler_ = engine::SceneManager::sceneLoaded().Add(
+    sceneLoadedHandler = engine::SceneManager::sceneLoaded().Add(
         [this](engine::Scene& scene, engine::LoadSceneMode) {
             if (!sceeneNotLoaded && scene.name() == FadeScene)
                 IsFadeIn = true;
@@ -20,7 +20,7 @@ void Fader::OnEnable() {
 
 void Fader::OnDisable() {
     --activeCount_;
-    sceneLoadedHandler_.Disconnect();
+    sceneLoadedHandler.Disconnect();
 }
 
 void Fader::OnGUI() {

@@ -31,7 +31,7 @@ class Fader final : public engine::Behaviour {
   private:
     static inline int activeCount_ = 0;
     bool sceeneNotLoaded = true;
-    engine::ScopedConnection sceneLoadedHandler_;
+    engine::ScopedConnection sceneLoadedHandler;
 };
 
 }  // namespace tessvane::flow

@@ -57,7 +57,7 @@ bool IntroCard::Tapped() {
 }
 
 void IntroCard::Update() {
-    if (left_)
+    if (left)
         return;
     // A tap skips the card, even while it is still coming in.
     if (Tapped()) {
@@ -67,13 +67,13 @@ void IntroCard::Update() {
     // The card's time starts once the fade into it has uncovered it.
     if (Fader::ActiveCount() > 0)
         return;
-    elapsed_ += engine::Time::deltaTime();
-    if (elapsed_ >= duration)
+    elapsed += engine::Time::deltaTime();
+    if (elapsed >= duration)
         Leave();
 }
 
 void IntroCard::Leave() {
-    left_ = true;
+    left = true;
     engine::SceneManager::LoadScene("Loading");
 }
 

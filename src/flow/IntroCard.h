@@ -13,14 +13,14 @@ class IntroCard final : public engine::Behaviour {
     void Awake() override;
     void Update() override;
 
-    bool HasLeft() const { return left_; }
+    bool HasLeft() const { return left; }
 
   private:
     static bool Tapped();
     void Leave();
 
-    float elapsed_ = 0;
-    bool left_ = false;
+    float elapsed = 0;
+    bool left = false;
 };
 
 }  // namespace tessvane::flow

@@ -56,8 +56,8 @@ engine::Routine SecondPhase(std::shared_ptr<engine::AsyncOperation> load,
 
 void LoadGameScreen::Awake() {
     SetBar(0);
-    finishHandler_ = Loader::OnLoadFinish.Add([this] { OnFinish(); });
-    progressHandler_ = Loader::OnStartProgress.Add([this](float p) { OnProgress(p); });
+    finishHandler = Loader::OnLoadFinish.Add([this] { OnFinish(); });
+    progressHandler = Loader::OnStartProgress.Add([this](float p) { OnProgress(p); });
 }
 
 void LoadGameScreen::Start() {
@@ -69,18 +69,18 @@ void LoadGameScreen::Start() {
         RunLoadingSequence();
         return;
     }
-    idleEntered_ = loadingAnimator->onStateEnter.Add([this](const std::string& state) {
+    idleEntered = loadingAnimator->onStateEnter.Add([this](const std::string& state) {
         if (state == kIdleState)
             RunLoadingSequence();
     });
 }
 
 float LoadGameScreen::Progress() const {
-    return progress_;
+    return progress;
 }
 
 void LoadGameScreen::SetBar(float fill) {
-    progress_ = fill;
+    progress = fill;
     if (loadingBar)
         loadingBar->fillAmount = fill;
 }
@@ -88,18 +88,18 @@ void LoadGameScreen::SetBar(float fill) {
 void LoadGameScreen::RunLoadingSequence() {
     tasks.Add(
         engine::StartCoroutine(*this, LoadingSequence(
-                                          *this, firstPhaseStart_, [this](float f) { SetBar(f); },
+                                          *this, firstPhaseStart, [this](float f) { SetBar(f); },
                                           [this] { StartSecondPhase(); })));
 }
 
 void LoadGameScreen::StartSecondPhase() {
-    if (loadOperation_)
+    if (loadOperation)
         return;
-    loadOperation_ = engine::SceneManager::LoadSceneAsync("Main", engine::LoadSceneMode::Additive);
-    if (!loadOperation_)
+    loadOperation = engine::SceneManager::LoadSceneAsync("Main", engine::LoadSceneMode::Additive);
+    if (!loadOperation)
         return;
     const engine::rx::Subscription update = engine::StartCoroutine(
-        *this, SecondPhase(loadOperation_, loadingBar, [this](float f) { SetBar(f); }));
+        *this, SecondPhase(loadOperation, loadingBar, [this](float f) { SetBar(f); }));
     secondPhaseSubscription.Set(update);
     tasks.Add(update);
 }
@@ -114,7 +114,7 @@ void LoadGameScreen::OnFinish() {
         Leave();
         return;
     }
-    exitLeft_ = loadingAnimator->onStateExit.Add([this](const std::string& state) {
+    exitLeft = loadingAnimator->onStateExit.Add([this](const std::string& state) {
         if (state == kExitState)
             Leave();
     });
@@ -122,10 +122,10 @@ void LoadGameScreen::OnFinish() {
 }
 
 void LoadGameScreen::Leave() {
-    if (left_)
+    if (left)
         return;
-    left_ = true;
-    idleEntered_.Disconnect();
+    left = true;
+    idleEntered.Disconnect();
     tasks.Dispose();
     engine::SceneManager::UnloadSceneAsync("Loading");
     std::vector<engine::Transform*> children;

@@ -41,7 +41,7 @@ class LoadGameScreen final : public engine::Behaviour {
     // The bar's fill, 0 to 1.
     float Progress() const;
     // Whether "Main" has been asked for.
-    bool MainRequested() const { return static_cast<bool>(loadOperation_); }
+    bool MainRequested() const { return static_cast<bool>(loadOperation); }
 
   private:
     void SetBar(float fill);
@@ -53,14 +53,14 @@ class LoadGameScreen final : public engine::Behaviour {
 
     engine::rx::CompositeDisposable tasks;
     engine::rx::SerialDisposable secondPhaseSubscription;
-    std::shared_ptr<engine::AsyncOperation> loadOperation_;
-    float firstPhaseStart_ = 0;
-    float progress_ = 0;
-    bool left_ = false;
-    engine::ScopedConnection progressHandler_;
-    engine::ScopedConnection finishHandler_;
-    engine::ScopedConnection idleEntered_;
-    engine::ScopedConnection exitLeft_;
+    std::shared_ptr<engine::AsyncOperation> loadOperation;
+    float firstPhaseStart = 0;
+    float progress = 0;
+    bool left = false;
+    engine::ScopedConnection progressHandler;
+    engine::ScopedConnection finishHandler;
+    engine::ScopedConnection idleEntered;
+    engine::ScopedConnection exitLeft;
 };
 
 }  // namespace tessvane::flow

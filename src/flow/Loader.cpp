@@ -66,7 +66,7 @@ void Loader::Start() {
     engine::Log::SetEnabled(common::ApplicationEnvironment::IsDevelopment());
     localization::TranslatorProvider::InitializeTranslator(
         localization::ApplicationLanguage::GetCurrent());
-    appRater_ = progression::AppRater::Create(std::make_shared<progression::AppRaterTexts>(
+    appRater = progression::AppRater::Create(std::make_shared<progression::AppRaterTexts>(
         localization::TranslatorProvider::GetTranslator()));
     OnStartProgress.Raise(0.3f);
     services::RemoteConfiguration::Initialize();
@@ -123,34 +123,34 @@ void Loader::StartTrack() {
         engine::Log::Error("Loader: the scene gave no tuning; the track does not start");
         return;
     }
-    targetCubesPool_ = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
+    targetCubesPool = std::make_unique<track::pools::PooleableGameObjectPool<track::TargetCube>>(
         targetCubePrefab);
-    stagesController_ = std::make_unique<track::StagesController>(*gameParameters);
+    stagesController = std::make_unique<track::StagesController>(*gameParameters);
     if (engine::TweenManager* tweens = engine::TweenManager::ForOwner(&engine::Engine::Current()))
         tweens->Reserve(TweenSlots);
     // One cube per frame, so filling the pool never stalls a frame; after the first 45 it
     // goes on to the high-water mark, so a run does not make cubes while it plays.
-    targetCubesPool_->PreloadAsync(45, 1)
+    targetCubesPool->PreloadAsync(45, 1)
         .Subscribe([this] {
-            if (targetCubesPool_)
-                targetCubesPool_->GrowAsync(CubesHighWaterMark, 1).Subscribe().AddTo(*this);
+            if (targetCubesPool)
+                targetCubesPool->GrowAsync(CubesHighWaterMark, 1).Subscribe().AddTo(*this);
         })
         .AddTo(*this);
     ApplySavedUpgrades(*playerParameters, *gameParameters);
-    stagesController_->InitializeStage();
+    stagesController->InitializeStage();
     if (segmentsProvider)
-        segmentsProvider->Initialize(targetCubesPool_.get());
+        segmentsProvider->Initialize(targetCubesPool.get());
 }
 
 void Loader::StartQualityConfigurer() {
     if (!qualityConfigurerPrefab)
         return;
-    qualityConfigurer_ = engine::InstantiateAs<quality::QualityConfigurer>(qualityConfigurerPrefab);
-    if (!qualityConfigurer_)
+    qualityConfigurer = engine::InstantiateAs<quality::QualityConfigurer>(qualityConfigurerPrefab);
+    if (!qualityConfigurer)
         return;
-    qualityConfigurer_->Initialize(mainCamera ? mainCamera.get() : engine::Camera::main());
+    qualityConfigurer->Initialize(mainCamera ? mainCamera.get() : engine::Camera::main());
     if (LaunchOptions::quality)
-        qualityConfigurer_->PinTier(*LaunchOptions::quality);
+        qualityConfigurer->PinTier(*LaunchOptions::quality);
 }
 
 void Loader::OnDestroy() {
@@ -159,7 +159,7 @@ void Loader::OnDestroy() {
 }
 
 void Loader::BuildScreens() {
-    appSharer_ = std::make_unique<progression::AppSharer>();
+    appSharer = std::make_unique<progression::AppSharer>();
     progression::LeaderboardsService& leaderboards = progression::LeaderboardsService::Instance();
     std::vector<State*> states;
     if (auto* mainMenu = InstantiateScreen<MainMenu>(mainMenuScreenPrefab)) {
@@ -168,19 +168,19 @@ void Loader::BuildScreens() {
             settings = engine::InstantiateAs<quality::SettingsWidget>(
                 settingsWidgetPrefab, &mainMenu->ContentTransform());
         if (settings)
-            settings->SetQualityConfigurer(qualityConfigurer_.get());
-        mainMenu->Initialize(&leaderboards, settings, appSharer_.get());
+            settings->SetQualityConfigurer(qualityConfigurer.get());
+        mainMenu->Initialize(&leaderboards, settings, appSharer.get());
         states.push_back(mainMenu);
     }
     if (auto* game = InstantiateScreen<Game>(gameScreenPrefab)) {
-        game->Initialize(stagesController_.get(), trackManager.get(), qualityConfigurer_.get(),
+        game->Initialize(stagesController.get(), trackManager.get(), qualityConfigurer.get(),
                          playerController.get(), &leaderboards,
                          services::AdsFactory::SecondChanceRewardedVideo(),
                          services::AdsFactory::DoubleScoreRewardedVideo());
         states.push_back(game);
     }
     if (auto* gameOver = InstantiateScreen<GameOver>(gameOverScreenPrefab)) {
-        gameOver->Initialize(appRater_, appSharer_.get());
+        gameOver->Initialize(appRater, appSharer.get());
         states.push_back(gameOver);
     }
     if (navigator)

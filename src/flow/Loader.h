@@ -79,11 +79,11 @@ class Loader final : public engine::Behaviour {
     // The provider's pools and registries go with this load of the scene.
     void OnDestroy() override;
 
-    track::pools::PooleableGameObjectPool<track::TargetCube>* targetCubesPool() const {
-        return targetCubesPool_.get();
+    track::pools::PooleableGameObjectPool<track::TargetCube>* TargetCubesPool() const {
+        return targetCubesPool.get();
     }
-    track::StagesController* stagesController() const { return stagesController_.get(); }
-    quality::QualityConfigurer* qualityConfigurer() const { return qualityConfigurer_.get(); }
+    track::StagesController* StagesController() const { return stagesController.get(); }
+    quality::QualityConfigurer* QualityConfigurer() const { return qualityConfigurer.get(); }
 
     template <class T>
     T* InstantiateScreen(const engine::Template& prefab) {
@@ -96,11 +96,11 @@ class Loader final : public engine::Behaviour {
     void StartTrack();
     void StartQualityConfigurer();
 
-    std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> targetCubesPool_;
-    std::unique_ptr<track::StagesController> stagesController_;
-    std::shared_ptr<progression::AppRater> appRater_;
-    std::unique_ptr<progression::AppSharer> appSharer_;
-    engine::Ref<quality::QualityConfigurer> qualityConfigurer_;
+    std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> targetCubesPool;
+    std::unique_ptr<track::StagesController> stagesController;
+    std::shared_ptr<progression::AppRater> appRater;
+    std::unique_ptr<progression::AppSharer> appSharer;
+    engine::Ref<quality::QualityConfigurer> qualityConfigurer;
 };
 
 }  // namespace tessvane::flow

@@ -115,8 +115,8 @@ void Navigator::Update() {
     if (!top) {
         engine::Log::Error("statesStack with idx " + std::to_string(statesStack.size() - 1));
         // One recovery fade is enough: a fade per frame would reload "Main" again and again.
-        if (!recovering_) {
-            recovering_ = true;
+        if (!recovering) {
+            recovering = true;
             Initiate::Fade("Main", engine::Color(0, 0, 0, 1), 6.0f);
         }
         return;

@@ -32,7 +32,7 @@ class Navigator final : public engine::Behaviour {
     static engine::Ref<Navigator> s_Instance;
     std::vector<engine::Ref<State>> statesStack;
     std::unordered_map<std::string, engine::Ref<State>> statesDictionary;
-    bool recovering_ = false;
+    bool recovering = false;
 };
 
 }  // namespace tessvane::flow

@@ -17,12 +17,12 @@ void Popup::Start() {
 }
 
 void Popup::Update() {
-    if (closing_ && !(closeAnimation && closeAnimation->isPlaying()))
+    if (closing && !(closeAnimation && closeAnimation->isPlaying()))
         Close();
 }
 
 void Popup::Show() {
-    closing_ = false;
+    closing = false;
     if (closeAnimation)
         closeAnimation->Stop();
     // Enabling the panel refreshes its balance and prices.
@@ -36,7 +36,7 @@ bool Popup::IsShown() const {
 }
 
 void Popup::Hide() {
-    if (closing_ || !IsShown())
+    if (closing || !IsShown())
         return;
     if (openAnimation)
         openAnimation->Stop();
@@ -44,13 +44,13 @@ void Popup::Hide() {
         Close();
         return;
     }
-    closing_ = true;
+    closing = true;
     if (group)
         group->interactable = false;
 }
 
 void Popup::Close() {
-    closing_ = false;
+    closing = false;
     SetShown(false);
 }
 

@@ -33,7 +33,7 @@ class Popup final : public engine::Behaviour {
     void Update() override;
     void Show();
     bool IsShown() const;
-    bool IsClosing() const { return closing_; }
+    bool IsClosing() const { return closing; }
 
   private:
     void Hide();
@@ -41,7 +41,7 @@ class Popup final : public engine::Behaviour {
     void SetShown(bool shown);
     engine::ScopedConnection veilHandler;
     engine::ScopedConnection closeHandler;
-    bool closing_ = false;
+    bool closing = false;
 };
 
 }  // namespace tessvane::flow

@@ -11,38 +11,38 @@ namespace tessvane::flow {
 void RadialTimer::StartCounting(float seconds, std::function<void()> onTimeUpCallback) {
     numberOfSecondsUntilTheEnd = seconds;
     remainingTimeCoefficient = seconds > 0 ? 1.0f / seconds : 0.0f;
-    currentSeconds_ = 0;
-    paused_ = false;
+    currentSeconds = 0;
+    paused = false;
     SetRings(1, true);
     ShowSeconds(true);
     onTimeUp = std::move(onTimeUpCallback);
-    started_ = true;
+    started = true;
 }
 
 int RadialTimer::SecondsLeft() const {
-    const float left = numberOfSecondsUntilTheEnd - currentSeconds_;
+    const float left = numberOfSecondsUntilTheEnd - currentSeconds;
     return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
 }
 
 void RadialTimer::Hide() {
-    started_ = false;
+    started = false;
     SetRings(0, false);
     ShowSeconds(false);
     gameObject().SetActive(false);
 }
 
 void RadialTimer::Update() {
-    if (!started_ || paused_)
+    if (!started || paused)
         return;
-    if (currentSeconds_ < numberOfSecondsUntilTheEnd) {
-        currentSeconds_ += engine::Time::unscaledDeltaTime();
+    if (currentSeconds < numberOfSecondsUntilTheEnd) {
+        currentSeconds += engine::Time::unscaledDeltaTime();
         const float remaining =
-            (numberOfSecondsUntilTheEnd - currentSeconds_) * remainingTimeCoefficient;
+            (numberOfSecondsUntilTheEnd - currentSeconds) * remainingTimeCoefficient;
         SetRings(remaining < 0 ? 0 : remaining, true);
         ShowSeconds(true);
         return;
     }
-    started_ = false;
+    started = false;
     SetRings(0, false);
     ShowSeconds(false);
     // The callback may start a new count; keep ours out of its way.
@@ -68,9 +68,9 @@ void RadialTimer::ShowSeconds(bool active) {
         secondsLabel->gameObject().SetActive(active);
     // Written only when the figure changes; a second's digits fit without allocating.
     const int seconds = active ? SecondsLeft() : -1;
-    if (seconds == shownSeconds_)
+    if (seconds == shownSeconds)
         return;
-    shownSeconds_ = seconds;
+    shownSeconds = seconds;
     if (seconds >= 0)
         secondsLabel->text = std::to_string(seconds);
 }

@@ -20,16 +20,16 @@ class RadialTimer final : public engine::Behaviour {
     void StartCounting(float seconds, std::function<void()> onTimeUpCallback);
     void Hide();
     // Holds the count where it is (while a video covers the screen); the rings stay.
-    void SetPaused(bool paused) { paused_ = paused; }
+    void SetPaused(bool isPaused) { paused = isPaused; }
 
-    bool started() const { return started_; }
-    float currentSeconds() const { return currentSeconds_; }
+    bool Started() const { return started; }
+    float CurrentSeconds() const { return currentSeconds; }
     // Whole seconds left, counted up: 5 from the start until 4 remain.
     int SecondsLeft() const;
 
     void OnEnable() override {
-        started_ = false;
-        paused_ = false;
+        started = false;
+        paused = false;
     }
     void Update() override;
 
@@ -38,11 +38,11 @@ class RadialTimer final : public engine::Behaviour {
     void ShowSeconds(bool active);
 
     float numberOfSecondsUntilTheEnd = 0;
-    bool started_ = false;
-    bool paused_ = false;
-    float currentSeconds_ = 0;
+    bool started = false;
+    bool paused = false;
+    float currentSeconds = 0;
     float remainingTimeCoefficient = 0;
-    int shownSeconds_ = -1;
+    int shownSeconds = -1;
     std::function<void()> onTimeUp;
 };
 

@@ -15,8 +15,8 @@ template <class T>
 class AbstractVariable {
   public:
     AbstractVariable() = default;
-    explicit AbstractVariable(T initial, std::string name = {})
-        : Value(initial), name_(std::move(name)), InitialValue(std::move(initial)) {}
+    explicit AbstractVariable(T initial, std::string variableName = {})
+        : Value(initial), name(std::move(variableName)), InitialValue(std::move(initial)) {}
     virtual ~AbstractVariable() = default;
 
     T Value{};
@@ -28,10 +28,10 @@ class AbstractVariable {
         InitialValue = std::move(v);
         OnAfterDeserialize();
     }
-    const std::string& name() const { return name_; }
+    const std::string& Name() const { return name; }
 
   private:
-    std::string name_;
+    std::string name;
     T InitialValue{};
 };
 

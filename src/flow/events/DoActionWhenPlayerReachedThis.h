@@ -24,16 +24,16 @@ class DoActionWhenPlayerReachedThis final : public engine::Behaviour {
     }
 
     void Update() override {
-        if (done_)
+        if (done)
             return;
         engine::Transform* tracked = pointToReach ? pointToReach->Value.get() : nullptr;
         if (!tracked) {
-            done_ = true;
+            done = true;
             engine::Destroy(gameObject());
             return;
         }
         if (tracked->position().z >= transform().position().z) {
-            done_ = true;
+            done = true;
             if (action)
                 action();
             engine::Destroy(gameObject());
@@ -42,7 +42,7 @@ class DoActionWhenPlayerReachedThis final : public engine::Behaviour {
 
   private:
     // The object goes at the end of the frame; never run the action twice before that.
-    bool done_ = false;
+    bool done = false;
 };
 
 }  // namespace tessvane::flow::events

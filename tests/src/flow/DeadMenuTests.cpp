@@ -425,7 +425,7 @@ TEST_F(RadialTimerTest, ShowsTheRemainingFractionAndCountsTheFullLengthEachStart
         EXPECT_EQ(calls, 0);
         t.Step();
         EXPECT_EQ(calls, 1);
-        EXPECT_FALSE(timer->started());
+        EXPECT_FALSE(timer->Started());
         EXPECT_FALSE(ring->gameObject().activeSelf());
         EXPECT_FALSE(back->gameObject().activeSelf());
         t.Step(4);

@@ -73,10 +73,10 @@ TEST_F(MenuSettings, TheWidgetSitsInTheMenusContentWithTheLoadersConfigurer) {
         if (!loader)
             loader = root->GetComponent<flow::Loader>();
     ASSERT_NE(loader, nullptr);
-    ASSERT_NE(loader->qualityConfigurer(), nullptr);
+    ASSERT_NE(loader->QualityConfigurer(), nullptr);
     // No tier saved: the widget has applied Medium through the loader's configurer.
-    EXPECT_EQ(loader->qualityConfigurer()->AppliedTier(), quality::QualityTiers::Medium);
-    EXPECT_EQ(loader->qualityConfigurer()->MainCamera(), engine::Camera::main());
+    EXPECT_EQ(loader->QualityConfigurer()->AppliedTier(), quality::QualityTiers::Medium);
+    EXPECT_EQ(loader->QualityConfigurer()->MainCamera(), engine::Camera::main());
 }
 
 TEST_F(MenuSettings, TheMenuGoesOnceBothItsOwnWayOutAndTheWidgetsHavePlayed) {

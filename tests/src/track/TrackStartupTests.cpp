@@ -61,21 +61,21 @@ class MainTrack : public ::testing::Test {
 
 TEST_F(MainTrack, TheLoaderStartsTheTrackAndTheIdleTrackStands) {
     ASSERT_TRUE(scenes::TrackAssets::Get().loaded()) << scenes::TrackAssets::Get().lastErrors();
-    ASSERT_NE(loader->stagesController(), nullptr);
-    EXPECT_EQ(loader->stagesController()->Stage(), 0) << "no upgrade bought";
+    ASSERT_NE(loader->StagesController(), nullptr);
+    EXPECT_EQ(loader->StagesController()->Stage(), 0) << "no upgrade bought";
     EXPECT_EQ(manager->segments().size(), 5u);
     EXPECT_EQ(manager->CurrentSegmentLanes(), 4) << "stage 0 lays four-lane segments";
     EXPECT_FALSE(manager->isSpawning());
-    ASSERT_NE(loader->targetCubesPool(), nullptr);
-    const int early = loader->targetCubesPool()->Count();
+    ASSERT_NE(loader->TargetCubesPool(), nullptr);
+    const int early = loader->TargetCubesPool()->Count();
     EXPECT_LE(early, 3) << "one cube per frame";
     t.Step(60);
-    EXPECT_GT(loader->targetCubesPool()->Made(), 45) << "the preload, then on";
-    EXPECT_LT(loader->targetCubesPool()->Made(), 70) << "one cube a frame";
+    EXPECT_GT(loader->TargetCubesPool()->Made(), 45) << "the preload, then on";
+    EXPECT_LT(loader->TargetCubesPool()->Made(), 70) << "one cube a frame";
     t.Step(flow::Loader::CubesHighWaterMark);
-    EXPECT_EQ(loader->targetCubesPool()->Made(), flow::Loader::CubesHighWaterMark)
+    EXPECT_EQ(loader->TargetCubesPool()->Made(), flow::Loader::CubesHighWaterMark)
         << "then on, one a frame, to the high-water mark and no further";
-    EXPECT_EQ(loader->targetCubesPool()->Count(), flow::Loader::CubesHighWaterMark);
+    EXPECT_EQ(loader->TargetCubesPool()->Count(), flow::Loader::CubesHighWaterMark);
     for (const auto& s : manager->segments())
         EXPECT_EQ(s->gameObject().scene(), scene) << "segments belong to the main scene";
 }
@@ -96,7 +96,7 @@ TEST_F(MainTrack, ARunPopulatesTheTrackFromTheContent) {
 TEST_F(MainTrack, SegmentsLaidInAStageTakeItsMood) {
     t.Step(2);
     for (int stage : {0, 3, 6}) {
-        loader->stagesController()->SetStageValue(stage);
+        loader->StagesController()->SetStageValue(stage);
         manager->RestartForSecondChance();
         const track::StageMood& want = scenes::TrackAssets::Get().Stage(stage).Mood;
         ASSERT_FALSE(manager->segments().empty());
