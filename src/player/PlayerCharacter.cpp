@@ -64,16 +64,16 @@ void PlayerCharacter::OnEvent(const flow::events::MMGameEvent& e) {
 }
 
 PlayerStatsManager& PlayerCharacter::StatsManager() {
-    if (!statsManager_) {
+    if (!statsManager) {
         // Read at every evaluation, so a bought level reaches the next evaluation.
-        statsManager_ = std::make_unique<PlayerStatsManager>([this] {
+        statsManager = std::make_unique<PlayerStatsManager>([this] {
             if (!Parameters)
                 return PlayerStats(0, 0);
             return PlayerStats(Parameters->DamageMultiplier.Value(),
                                Parameters->SpeedMultiplier.Value());
         });
     }
-    return *statsManager_;
+    return *statsManager;
 }
 
 AutoShooter* PlayerCharacter::GetAutoShooter() {

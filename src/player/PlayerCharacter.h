@@ -76,7 +76,7 @@ class PlayerCharacter : public engine::Behaviour,
     engine::Ref<AutoShooter> autoShooter;
     engine::Ref<engine::GameObject> destroyedFxObject;
     IPlayableEffect* destroyedFx = nullptr;
-    std::unique_ptr<PlayerStatsManager> statsManager_;
+    std::unique_ptr<PlayerStatsManager> statsManager;
     engine::ScopedConnection gameEvents;
 };
 

@@ -15,20 +15,20 @@ void AnimatorVfx::Initialize() {
     initialized = true;
     if (vfxPrefab) {
         engine::GameObject& made = engine::Instantiate(vfxPrefab, &transform());
-        instance_ = made.GetComponentInChildren<engine::ParticleSystemComponent>(true);
+        instance = made.GetComponentInChildren<engine::ParticleSystemComponent>(true);
     }
     if (transform().childCount() > 0)
-        animator_ = transform().GetChild(0)->gameObject().GetComponent<engine::Animator>();
-    if (!animator_)
+        animator = transform().GetChild(0)->gameObject().GetComponent<engine::Animator>();
+    if (!animator)
         engine::Log::Error("Cannot find Animator in game object " + gameObject().name());
 }
 
 engine::rx::Observable<std::string> AnimatorVfx::Show(const std::string& triggerName) {
     Initialize();
-    if (engine::ParticleSystemComponent* ps = instance_.get())
+    if (engine::ParticleSystemComponent* ps = instance.get())
         ps->Play();
     engine::rx::Subject<std::string> subject;
-    engine::Animator* anim = animator_.get();
+    engine::Animator* anim = animator.get();
     if (!anim)
         return subject;
     if (!triggerName.empty())
@@ -48,7 +48,7 @@ engine::rx::Observable<std::string> AnimatorVfx::Show(const std::string& trigger
 
 void AnimatorVfx::Hide() {
     // Before the first Show there is nothing to stop.
-    if (engine::ParticleSystemComponent* ps = instance_.get())
+    if (engine::ParticleSystemComponent* ps = instance.get())
         ps->Stop();
     tasks.Dispose();
 }

@@ -26,8 +26,8 @@ class AnimatorVfx final : public engine::Behaviour {
     engine::rx::Observable<std::string> Show(const std::string& triggerName);
     void Hide();
 
-    engine::ParticleSystemComponent* instance() const { return instance_.get(); }
-    engine::Animator* animator() const { return animator_.get(); }
+    engine::ParticleSystemComponent* Instance() const { return instance.get(); }
+    engine::Animator* Animator() const { return animator.get(); }
 
     // Made now when the template is set, otherwise at the first Show.
     void Awake() override {
@@ -42,8 +42,8 @@ class AnimatorVfx final : public engine::Behaviour {
     void Initialize();
 
     bool initialized = false;
-    engine::Ref<engine::ParticleSystemComponent> instance_;
-    engine::Ref<engine::Animator> animator_;
+    engine::Ref<engine::ParticleSystemComponent> instance;
+    engine::Ref<engine::Animator> animator;
     common::Disposer tasks;
 };
 

@@ -9,7 +9,7 @@ void ChildrenCounter::Update() {
     deltaTime += engine::Time::deltaTime();
     if (deltaTime < TimeBetweenChecks)
         return;
-    childrenCount_ = transform().childCount();
+    childrenCount = transform().childCount();
     deltaTime -= TimeBetweenChecks;
 }
 

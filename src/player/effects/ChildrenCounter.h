@@ -10,12 +10,12 @@ class ChildrenCounter final : public engine::Behaviour {
   public:
     static constexpr float TimeBetweenChecks = 1.0f;
 
-    int childrenCount() const { return childrenCount_; }
+    int ChildrenCount() const { return childrenCount; }
 
     void Update() override;
 
   private:
-    int childrenCount_ = 0;
+    int childrenCount = 0;
     float deltaTime = 0;
 };
 

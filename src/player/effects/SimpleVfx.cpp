@@ -15,26 +15,26 @@ void SimpleVfx::Initialize() {
         return;
     }
     engine::GameObject& made = engine::Instantiate(vfxPrefab, &transform());
-    instance_ = made.GetComponentInChildren<engine::ParticleSystemComponent>(true);
-    if (!instance_)
+    instance = made.GetComponentInChildren<engine::ParticleSystemComponent>(true);
+    if (!instance)
         engine::Log::Error("The template '" + vfxPrefab.name + "' of SimpleVfx on '" +
                            gameObject().name() + "' has no particle system");
 }
 
 void SimpleVfx::Show() {
     Initialize();
-    if (showing_)
+    if (showing)
         return;
-    if (engine::ParticleSystemComponent* ps = instance_.get())
+    if (engine::ParticleSystemComponent* ps = instance.get())
         ps->Play();
-    showing_ = true;
+    showing = true;
 }
 
 void SimpleVfx::Hide() {
     // Before the first Show there is nothing to stop. The sparks out already fade.
-    if (engine::ParticleSystemComponent* ps = instance_.get())
+    if (engine::ParticleSystemComponent* ps = instance.get())
         ps->Stop();
-    showing_ = false;
+    showing = false;
 }
 
 }  // namespace tessvane::player

@@ -16,8 +16,8 @@ class SimpleVfx final : public engine::Behaviour {
 
     void Show();
     void Hide();
-    bool showing() const { return showing_; }
-    engine::ParticleSystemComponent* instance() const { return instance_.get(); }
+    bool Showing() const { return showing; }
+    engine::ParticleSystemComponent* Instance() const { return instance.get(); }
 
     // Made now when the template is set, otherwise at the first Show.
     void Awake() override {
@@ -30,8 +30,8 @@ class SimpleVfx final : public engine::Behaviour {
     void Initialize();
 
     bool initialized = false;
-    bool showing_ = false;
-    engine::Ref<engine::ParticleSystemComponent> instance_;
+    bool showing = false;
+    engine::Ref<engine::ParticleSystemComponent> instance;
 };
 
 }  // namespace tessvane::player

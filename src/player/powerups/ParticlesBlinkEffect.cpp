@@ -52,7 +52,7 @@ engine::rx::Observable<bool> ParticlesBlinkEffect::FinishedPlaying() {
 void ParticlesBlinkEffect::StartBlinking() {
     if (isActive.Value())
         return;
-    timesBlinked_ = 0;
+    timesBlinked = 0;
     isActive.SetValue(true);
     ScheduleNextBlink();
 }
@@ -65,8 +65,8 @@ void ParticlesBlinkEffect::StopBlinking() {
 }
 
 void ParticlesBlinkEffect::ScheduleNextBlink() {
-    ++timesBlinked_;
-    const double gap = std::pow(static_cast<double>(blinkTimeInterval) * 0.95, timesBlinked_);
+    ++timesBlinked;
+    const double gap = std::pow(static_cast<double>(blinkTimeInterval) * 0.95, timesBlinked);
     nextBlink = engine::Time::time() +
                 static_cast<float>(std::max(static_cast<double>(MIN_BLINK_TIME), gap));
 }
@@ -76,7 +76,7 @@ void ParticlesBlinkEffect::UpdateColor() {
         return;
     ScheduleNextBlink();
     if (engine::ParticleSystemComponent* ps = particleSystem.get())
-        ps->system().colorOverLifetime = blinkColors[timesBlinked_ % 2];
+        ps->system().colorOverLifetime = blinkColors[timesBlinked % 2];
 }
 
 }  // namespace tessvane::player

@@ -39,7 +39,7 @@ class ParticlesBlinkEffect final : public IPlayableEffect {
     engine::rx::Observable<bool> FinishedPlaying() override;
 
     bool IsBlinking() const { return isActive.Value(); }
-    int timesBlinked() const { return timesBlinked_; }
+    int TimesBlinked() const { return timesBlinked; }
     // Called every physics step.
     void UpdateColor();
 
@@ -51,7 +51,7 @@ class ParticlesBlinkEffect final : public IPlayableEffect {
     float timeToStartBlinking;
     float blinkTimeInterval;
     float nextBlink = 0;
-    int timesBlinked_ = 0;
+    int timesBlinked = 0;
     engine::Ref<engine::ParticleSystemComponent> particleSystem;
     engine::Ref<ParticlesBlinkStepper> stepper;
     engine::rx::ReactiveProperty<bool> isActive{false};

@@ -30,8 +30,8 @@ void PowerUp::Awake() {
     RegisterAura();
     MakePickupBurst();
     std::optional<engine::rx::Observable<player::PlaceablePowerUp*>> burstEnded;
-    if (pickupEffectInstance_) {
-        burstEnded = pickupEffectInstance_->FinishedPlaying()
+    if (pickupEffectInstance) {
+        burstEnded = pickupEffectInstance->FinishedPlaying()
                          .Where([this](const bool&) { return BurstEndedForThisRent(); })
                          .Select([this](const bool&) -> player::PlaceablePowerUp* { return this; });
     }
@@ -80,7 +80,7 @@ void PowerUp::MakePickupBurst() {
             engine::Log::Error("The pick-up burst '" + pickupEffect.name +
                                "' has no ParticlesFxWithColorGradient for its colour");
     }
-    pickupEffectInstance_ = burst.GetComponent<IPlayableEffect>();
+    pickupEffectInstance = burst.GetComponent<IPlayableEffect>();
 }
 
 engine::rx::Observable<player::PlaceablePowerUp*> PowerUp::WhenReadyToReturn() {
@@ -174,11 +174,11 @@ void PowerUp::EndBoost(std::uint64_t id) {
 }
 
 void PowerUp::PlayPickupBurst() {
-    if (!pickupEffectInstance_)
+    if (!pickupEffectInstance)
         return;
     // Restarting a burst still playing ends it first: that end belongs to no rent.
     burstRent = 0;
-    pickupEffectInstance_->PlayEffect(transform().position());
+    pickupEffectInstance->PlayEffect(transform().position());
     burstRent = rentGeneration;
 }
 

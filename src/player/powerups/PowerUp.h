@@ -61,7 +61,7 @@ class PowerUp : public player::PlaceablePowerUp,
 
     bool effectActivated() const { return !boosts.empty(); }
     int runningBoosts() const { return static_cast<int>(boosts.size()); }
-    IPlayableEffect* pickupEffectInstance() const { return pickupEffectInstance_; }
+    IPlayableEffect* PickupEffectInstance() const { return pickupEffectInstance; }
 
     void Awake() override;
     void OnEnable() override;
@@ -101,7 +101,7 @@ class PowerUp : public player::PlaceablePowerUp,
     // GetPowerUpName() once: the running boosts' list refers to it.
     std::string kindName;
     static inline std::uint64_t lastBoostId = 0;
-    IPlayableEffect* pickupEffectInstance_ = nullptr;
+    IPlayableEffect* pickupEffectInstance = nullptr;
     engine::Ref<engine::GameObject> pickupEffectObject;
     std::optional<track::pools::PoolableObjectHelper<player::PlaceablePowerUp>> poolableHelper;
     engine::ScopedConnection gameEvents;

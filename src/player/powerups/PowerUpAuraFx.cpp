@@ -11,8 +11,8 @@ PowerUpAuraFx::PowerUpAuraFx(PlayerVariable* craft, ParticlesFx* fx, float timeT
     AddEffect(fx, true);
     engine::ParticleSystemComponent* first =
         fx && !fx->ParticleSystems().empty() ? fx->ParticleSystems().front() : nullptr;
-    blink_ = std::make_shared<ParticlesBlinkEffect>(first, timeToBlink);
-    AddEffect(std::static_pointer_cast<IPlayableEffect>(blink_));
+    blink = std::make_shared<ParticlesBlinkEffect>(first, timeToBlink);
+    AddEffect(std::static_pointer_cast<IPlayableEffect>(blink));
 }
 
 void PowerUpAuraFx::PlayEffect(engine::Vector3 position) {

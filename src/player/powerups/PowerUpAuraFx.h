@@ -22,12 +22,12 @@ class PowerUpAuraFx final : public ComposedPlayableEffect {
     void StopEffect() override;
 
     ParticlesFx* fx() const { return powerUpFx.get(); }
-    const ParticlesBlinkEffect* blink() const { return blink_.get(); }
+    const ParticlesBlinkEffect* Blink() const { return blink.get(); }
 
   private:
     PlayerVariable* player;
     engine::Ref<ParticlesFx> powerUpFx;
-    std::shared_ptr<ParticlesBlinkEffect> blink_;
+    std::shared_ptr<ParticlesBlinkEffect> blink;
 };
 
 }  // namespace tessvane::player

@@ -136,10 +136,10 @@ TEST_F(RunScreen, TheCraftCelebratesTheNewBestToo) {
     t->Step();
     game.AccumulatePoints(100);
     t->Step(7);
-    EXPECT_FALSE(vfx->instance()->isEmitting()) << "level with the best is no new best";
+    EXPECT_FALSE(vfx->Instance()->isEmitting()) << "level with the best is no new best";
     game.AccumulatePoints(1);
     t->Step(7);
-    EXPECT_TRUE(vfx->instance()->isEmitting());
+    EXPECT_TRUE(vfx->Instance()->isEmitting());
     assets.Player.Reset();
 }
 

@@ -106,10 +106,10 @@ TEST_F(PowerUpTest, TwoDamageBoostsMultiplyAndEndOneByOne) {
 
     // The second pick-up restarted the aura: no blink at the first one's warning time.
     StepSeconds(4.5f);  // 5.5 s after the first
-    EXPECT_FALSE(aura->blink()->IsBlinking());
+    EXPECT_FALSE(aura->Blink()->IsBlinking());
     StepSeconds(2.0f);  // 7.5 s: the first ends at 8
     EXPECT_FLOAT_EQ(Damage(), 9 * base);
-    EXPECT_TRUE(aura->blink()->IsBlinking());
+    EXPECT_TRUE(aura->Blink()->IsBlinking());
     StepSeconds(0.75f);
     EXPECT_FLOAT_EQ(Damage(), 3 * base);
     EXPECT_FALSE(first.effectActivated());
@@ -119,7 +119,7 @@ TEST_F(PowerUpTest, TwoDamageBoostsMultiplyAndEndOneByOne) {
     EXPECT_FLOAT_EQ(Damage(), base);
     EXPECT_EQ(Controller().TimesPlaying(DamagePowerUp::NAME), 0);
     EXPECT_FALSE(aura->IsPlaying());
-    EXPECT_FALSE(aura->blink()->IsBlinking());
+    EXPECT_FALSE(aura->Blink()->IsBlinking());
     EXPECT_EQ(craft->StatsManager().abilityCount(), 0u);
 }
 
@@ -357,7 +357,7 @@ TEST_P(AnOldBurst, LeavesALaterRentOnTheTrack) {
         t.Step(1);
     }
     ASSERT_FALSE(pool.IsRented(*p));
-    auto* fx = dynamic_cast<player::ParticlesFx*>(p->pickupEffectInstance());
+    auto* fx = dynamic_cast<player::ParticlesFx*>(p->PickupEffectInstance());
     ASSERT_NE(fx, nullptr);
     ASSERT_TRUE(fx->isPlaying()) << "the burst outlasts the rent";
 
@@ -403,16 +403,16 @@ TEST_F(PowerUpTest, DurationsBlinkTimesAndMultipliersComeFromTheTuning) {
     EXPECT_EQ(log.events, (std::vector<int>{+1}));
 
     StepSeconds(0.9f);
-    EXPECT_FALSE(Aura(DamagePowerUp::NAME)->blink()->IsBlinking());
+    EXPECT_FALSE(Aura(DamagePowerUp::NAME)->Blink()->IsBlinking());
     StepSeconds(0.2f);  // 1.1 s: 1 s before the damage boost's end
-    EXPECT_TRUE(Aura(DamagePowerUp::NAME)->blink()->IsBlinking());
-    EXPECT_FALSE(Aura(SpeedShotPowerUp::NAME)->blink()->IsBlinking());
+    EXPECT_TRUE(Aura(DamagePowerUp::NAME)->Blink()->IsBlinking());
+    EXPECT_FALSE(Aura(SpeedShotPowerUp::NAME)->Blink()->IsBlinking());
     StepSeconds(1.0f);  // 2.1 s
     EXPECT_FLOAT_EQ(Damage(), damage);
     EXPECT_FLOAT_EQ(Rate(), 2 * rate);
-    EXPECT_FALSE(Aura(SpeedShotPowerUp::NAME)->blink()->IsBlinking());
+    EXPECT_FALSE(Aura(SpeedShotPowerUp::NAME)->Blink()->IsBlinking());
     StepSeconds(0.5f);  // 2.6 s: 0.5 s before the speed boost's end
-    EXPECT_TRUE(Aura(SpeedShotPowerUp::NAME)->blink()->IsBlinking());
+    EXPECT_TRUE(Aura(SpeedShotPowerUp::NAME)->Blink()->IsBlinking());
     StepSeconds(0.5f);  // 3.1 s
     EXPECT_FLOAT_EQ(Rate(), rate);
     EXPECT_EQ(log.events, (std::vector<int>{+1}));
@@ -436,7 +436,7 @@ TEST_F(PowerUpTest, EachKindsBurstSparksInItsKindsColour) {
         ASSERT_TRUE(p.powerUpPickUpColor.has_value()) << kind->name;
         PickUp(p);
         t.Step(1);
-        auto* fx = dynamic_cast<player::ParticlesFx*>(p.pickupEffectInstance());
+        auto* fx = dynamic_cast<player::ParticlesFx*>(p.PickupEffectInstance());
         ASSERT_NE(fx, nullptr) << kind->name;
         int sparks = 0;
         // The kinds' gradients end in white, the template's own start colour: some sparks
@@ -546,8 +546,8 @@ TEST_F(PowerUpTest, BlinkingQuickensAndAlternatesTheFadedGradient) {
     // One physics step per frame, so each switch is seen in the step it happens.
     for (int i = 0; i < 150; ++i) {
         t.StepDelta(0.02f);
-        if (blink.timesBlinked() != last) {
-            last = blink.timesBlinked();
+        if (blink.TimesBlinked() != last) {
+            last = blink.TimesBlinked();
             const auto& keys = ps.system().colorOverLifetime.AlphaKeys();
             switches.push_back(
                 {engine::Time::time() - start, last, keys.empty() ? 1 : keys[0].alpha});

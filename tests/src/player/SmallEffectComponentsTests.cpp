@@ -158,7 +158,7 @@ TEST_F(SmallEffects, DisableOnStartHidesAnObjectThatHasWoken) {
     EXPECT_TRUE(go.activeSelf()) << "awake and active";
     t.Step(1);
     EXPECT_FALSE(go.activeSelf());
-    EXPECT_EQ(counter.childrenCount(), 0);
+    EXPECT_EQ(counter.ChildrenCount(), 0);
 }
 
 TEST_F(SmallEffects, ChildrenCounterCountsOnceASecond) {
@@ -168,14 +168,14 @@ TEST_F(SmallEffects, ChildrenCounterCountsOnceASecond) {
         GameObject::Create("Child", parent.transform());
     GameObject::Create("Grandchild", *parent.transform().GetChild(0));
     StepSeconds(0.95f);
-    EXPECT_EQ(counter.childrenCount(), 0) << "not counted yet";
+    EXPECT_EQ(counter.ChildrenCount(), 0) << "not counted yet";
     StepSeconds(0.1f);
-    EXPECT_EQ(counter.childrenCount(), 3) << "direct children only";
+    EXPECT_EQ(counter.ChildrenCount(), 3) << "direct children only";
     GameObject::Create("Child", parent.transform());
     StepSeconds(0.5f);
-    EXPECT_EQ(counter.childrenCount(), 3);
+    EXPECT_EQ(counter.ChildrenCount(), 3);
     StepSeconds(0.5f);
-    EXPECT_EQ(counter.childrenCount(), 4);
+    EXPECT_EQ(counter.ChildrenCount(), 4);
 }
 
 TEST_F(SmallEffects, LogWhenDestroyedSaysWhoWent) {

@@ -48,7 +48,7 @@ TEST_F(VfxWrappers, SimpleVfxMakesItsInstanceOnceAndPlaysItWhileShown) {
     auto& vfx = owner.AddComponent<player::SimpleVfx>();
     vfx.vfxPrefab = Glow();
     vfx.Show();
-    ParticleSystemComponent* ps = vfx.instance();
+    ParticleSystemComponent* ps = vfx.Instance();
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(ps->transform().parent(), &owner.transform());
     EXPECT_EQ(ps->transform().position(), Vector3(2, 0.5f, 3)) << "where the template puts it";
@@ -63,13 +63,13 @@ TEST_F(VfxWrappers, SimpleVfxMakesItsInstanceOnceAndPlaysItWhileShown) {
     EXPECT_EQ(owner.transform().childCount(), 1) << "one instance, whatever the calls";
 
     vfx.Hide();
-    EXPECT_FALSE(vfx.showing());
+    EXPECT_FALSE(vfx.Showing());
     EXPECT_FALSE(ps->isEmitting());
     vfx.Show();
     EXPECT_TRUE(ps->isEmitting()) << "shown again after a hide";
 
     owner.SetActive(false);
-    EXPECT_FALSE(vfx.showing()) << "disabling hides it";
+    EXPECT_FALSE(vfx.Showing()) << "disabling hides it";
     owner.SetActive(true);
     EXPECT_FALSE(ps->isEmitting()) << "and it stays hidden when enabled again";
 }
@@ -116,12 +116,12 @@ TEST_F(AnimatedVfx, ShowHandsBackTheAnimationsEventsThenExitAndHidesAtTheExit) {
     player::AnimatorVfx& vfx = Make(true, true);
     t.Step(2);  // the animator settles in Idle
     Listen(vfx.Show("show"));
-    ParticleSystemComponent* ps = vfx.instance();
+    ParticleSystemComponent* ps = vfx.Instance();
     ASSERT_NE(ps, nullptr);
     EXPECT_TRUE(ps->isEmitting());
-    EXPECT_EQ(vfx.animator()->GetCurrentStateName(), "Idle");
+    EXPECT_EQ(vfx.Animator()->GetCurrentStateName(), "Idle");
     t.StepSeconds(0.5f);
-    EXPECT_EQ(vfx.animator()->GetCurrentStateName(), "Celebrate");
+    EXPECT_EQ(vfx.Animator()->GetCurrentStateName(), "Celebrate");
     EXPECT_EQ(heard, (std::vector<std::string>{"peak"}));
     t.StepSeconds(0.4f);
     EXPECT_EQ(heard, (std::vector<std::string>{"peak", "fade"}));
@@ -129,7 +129,7 @@ TEST_F(AnimatedVfx, ShowHandsBackTheAnimationsEventsThenExitAndHidesAtTheExit) {
     t.StepSeconds(0.3f);
     EXPECT_EQ(heard, (std::vector<std::string>{"peak", "fade", "exit", "done"}));
     EXPECT_FALSE(ps->isEmitting()) << "hidden at the exit";
-    EXPECT_EQ(vfx.animator()->GetCurrentStateName(), "Idle") << "back in, ready for another";
+    EXPECT_EQ(vfx.Animator()->GetCurrentStateName(), "Idle") << "back in, ready for another";
 
     // A second show hears only its own run.
     heard.clear();
@@ -144,7 +144,7 @@ TEST_F(AnimatedVfx, HidingEndsTheStreamsFeedAndDisablingHides) {
     Listen(vfx.Show("show"));
     t.StepSeconds(0.5f);
     vfx.gameObject().SetActive(false);
-    EXPECT_FALSE(vfx.instance()->isEmitting());
+    EXPECT_FALSE(vfx.Instance()->isEmitting());
     vfx.gameObject().SetActive(true);
     t.StepSeconds(1.5f);
     EXPECT_EQ(heard, (std::vector<std::string>{"peak"})) << "nothing after the hide";
@@ -164,7 +164,7 @@ TEST_F(AnimatedVfx, AFirstChildWithoutAnAnimatorIsNamedWhenItIsMade) {
     Listen(vfx.Show("show"));
     t.StepSeconds(1.3f);
     EXPECT_TRUE(heard.empty());
-    EXPECT_TRUE(vfx.instance()->isEmitting()) << "the particles still show";
+    EXPECT_TRUE(vfx.Instance()->isEmitting()) << "the particles still show";
 }
 
 using ShippedCraft = VfxWrappers;
@@ -179,7 +179,7 @@ TEST_F(ShippedCraft, TheSideShootersGlowWhileTheTripleShotLasts) {
         for (player::TripleShotController* e : extras) {
             player::SimpleVfx* glow = e->muzzleVfx.get();
             EXPECT_NE(glow, nullptr);
-            if (glow && glow->showing() && glow->instance() && glow->instance()->isEmitting())
+            if (glow && glow->Showing() && glow->Instance() && glow->Instance()->isEmitting())
                 ++n;
         }
         return n;
@@ -198,9 +198,9 @@ TEST_F(ShippedCraft, ANewBestSwellsTheHaloSparklesAndFlipsTheCraftOnce) {
     player::PlayerCharacter& craft = SpawnCraft();
     player::AnimatorVfx* vfx = craft.newHighScoreVfx.get();
     ASSERT_NE(vfx, nullptr);
-    ASSERT_NE(vfx->animator(), nullptr);
-    ASSERT_NE(vfx->instance(), nullptr);
-    engine::Transform& halo = vfx->animator()->transform();
+    ASSERT_NE(vfx->Animator(), nullptr);
+    ASSERT_NE(vfx->Instance(), nullptr);
+    engine::Transform& halo = vfx->Animator()->transform();
     t.Step(2);
     EXPECT_EQ(halo.localScale(), Vector3(0)) << "nothing shows before";
     const engine::Quaternion level = craft.PivotTransform->localRotation();
@@ -208,12 +208,12 @@ TEST_F(ShippedCraft, ANewBestSwellsTheHaloSparklesAndFlipsTheCraftOnce) {
     craft.CelebrateNewHighScore();
     t.StepSeconds(0.45f);
     EXPECT_GT(halo.localScale().x, 1.0f);
-    EXPECT_TRUE(vfx->instance()->isEmitting());
+    EXPECT_TRUE(vfx->Instance()->isEmitting());
     EXPECT_LT(std::abs(glm::dot(craft.PivotTransform->localRotation(), level)), 0.99f)
         << "flipping from the animation's event";
     t.StepSeconds(1.0f);
     EXPECT_EQ(halo.localScale(), Vector3(0));
-    EXPECT_FALSE(vfx->instance()->isEmitting()) << "hidden once the animation is out";
+    EXPECT_FALSE(vfx->Instance()->isEmitting()) << "hidden once the animation is out";
     EXPECT_GT(std::abs(glm::dot(craft.PivotTransform->localRotation(), level)), 0.999f)
         << "one flip, ended level";
 }
