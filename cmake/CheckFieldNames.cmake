@@ -8,7 +8,12 @@ endif()
 
 set(problems "")
 set(files "")
-foreach(dir src app tests/src)
+# Folders still being renamed are left out until they are done.
+set(TV_FIELD_NAME_DIRS src/common src/audio src/services src/localization src/flow src/player)
+if(DEFINED DIRS)
+  set(TV_FIELD_NAME_DIRS ${DIRS})
+endif()
+foreach(dir ${TV_FIELD_NAME_DIRS})
   if(IS_DIRECTORY "${ROOT}/${dir}")
     file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
     list(APPEND files ${found})

@@ -8,7 +8,7 @@
 namespace tessvane::flow {
 
 void Fader::OnEnable() {
-    ++activeCount_;
+    ++activeCount;
     // Only its own scene uncovers: another that finishes loading meanwhile is not the one
     // this fade is waiting for.
     sceneLoadedHandler = engine::SceneManager::sceneLoaded().Add(
@@ -19,7 +19,7 @@ void Fader::OnEnable() {
 }
 
 void Fader::OnDisable() {
-    --activeCount_;
+    --activeCount;
     sceneLoadedHandler.Disconnect();
 }
 

@@ -26,10 +26,10 @@ class Fader final : public engine::Behaviour {
 
     bool sceneRequested() const { return !sceeneNotLoaded; }
     // Faders covering or uncovering the screen right now.
-    static int ActiveCount() { return activeCount_; }
+    static int ActiveCount() { return activeCount; }
 
   private:
-    static inline int activeCount_ = 0;
+    static inline int activeCount = 0;
     bool sceeneNotLoaded = true;
     engine::ScopedConnection sceneLoadedHandler;
 };
