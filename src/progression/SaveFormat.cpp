@@ -29,7 +29,7 @@ std::string TypeOf(const Member& m) {
 // Reads the members of one expected class, keeping the first problem.
 class Fields {
   public:
-    explicit Fields(const ClassRecord& record) : record_(record) {}
+    explicit Fields(const ClassRecord& fields) : record(fields) {}
 
     template <class T>
     void Primitive(std::string_view name, T& out) {
@@ -60,25 +60,25 @@ class Fields {
         out = text ? text->str() : std::string();
     }
 
-    const std::string& error() const { return error_; }
+    const std::string& Error() const { return error; }
 
   private:
     const Member* Find(std::string_view name) {
-        if (!error_.empty())
+        if (!error.empty())
             return nullptr;
-        const Member* m = record_.Find(name);
+        const Member* m = record.Find(name);
         if (!m)
-            error_ = record_.className + " has no member '" + std::string(name) + "'";
+            error = record.className + " has no member '" + std::string(name) + "'";
         return m;
     }
 
     void Wrong(const Member& m, const std::string& expected) {
-        error_ = "member '" + m.name + "' of " + record_.className + " is " + TypeOf(m) +
-                 ", expected " + expected;
+        error = "member '" + m.name + "' of " + record.className + " is " + TypeOf(m) +
+                ", expected " + expected;
     }
 
-    const ClassRecord& record_;
-    std::string error_;
+    const ClassRecord& record;
+    std::string error;
 };
 
 // The root object when it is of the expected class.
@@ -143,8 +143,8 @@ nrbf::Result<PlayerData> DecodePlayerData(std::span<const std::uint8_t> bytes) {
     f.Primitive("ShotSpeedLevel", d.ShotSpeedLevel);
     f.Primitive("HighScore", d.HighScore);
     f.Primitive("DeathsCount", d.DeathsCount);
-    if (!f.error().empty())
-        return nrbf::Error{f.error()};
+    if (!f.Error().empty())
+        return nrbf::Error{f.Error()};
     return d;
 }
 
@@ -160,8 +160,8 @@ nrbf::Result<PlayerSettings> DecodePlayerSettings(std::span<const std::uint8_t> 
     f.Text("ApplicationVersion", s.ApplicationVersion);
     f.Primitive("NoHdrQualityForced", s.NoHdrQualityForced);
     f.Primitive("DeathsSinceLastUpgrade", s.DeathsSinceLastUpgrade);
-    if (!f.error().empty())
-        return nrbf::Error{f.error()};
+    if (!f.Error().empty())
+        return nrbf::Error{f.Error()};
     return s;
 }
 

@@ -23,31 +23,31 @@ bool IsClassRecord(RecordType type) {
 // needed: a stream may hold thousands of values of a class with long member names.
 class What {
   public:
-    What(const char* text) : prefix_(text) {}
+    What(const char* text) : prefix(text) {}
     // "<prefix>member '<member>' of <owner>"; either may be left out.
-    What(const char* prefix, const Text* member, const Text* owner)
-        : prefix_(prefix), member_(member), owner_(owner) {}
+    What(const char* text, const Text* memberName, const Text* ownerName)
+        : prefix(text), member(memberName), owner(ownerName) {}
 
-    What Within(const char* outer) const {
+    What Within(const char* enclosing) const {
         What w = *this;
-        w.outer_ = outer;
+        w.outer = enclosing;
         return w;
     }
 
     std::string str() const {
-        std::string s = std::string(outer_) + prefix_;
-        if (member_)
-            s += "member '" + member_->str() + "'";
-        if (owner_)
-            s += (member_ ? " of " : "") + owner_->str();
+        std::string s = std::string(outer) + prefix;
+        if (member)
+            s += "member '" + member->str() + "'";
+        if (owner)
+            s += (member ? " of " : "") + owner->str();
         return s;
     }
 
   private:
-    const char* outer_ = "";
-    const char* prefix_ = "";
-    const Text* member_ = nullptr;
-    const Text* owner_ = nullptr;
+    const char* outer = "";
+    const char* prefix = "";
+    const Text* member = nullptr;
+    const Text* owner = nullptr;
 };
 
 // What a decoded stream may take in memory, by the pieces it is made of.
@@ -59,39 +59,39 @@ constexpr std::size_t kTextCost = sizeof(std::string) + 64;    // shared block, 
 
 class Reader {
   public:
-    explicit Reader(std::span<const std::uint8_t> data)
-        : data_(data),
-          budget_(kDecodedBytesAllowance + kDecodedBytesPerInputByte * data.size()),
-          limit_(budget_) {}
+    explicit Reader(std::span<const std::uint8_t> input)
+        : data(input),
+          budget(kDecodedBytesAllowance + kDecodedBytesPerInputByte * input.size()),
+          limit(budget) {}
 
     Result<Graph> Run() {
         if (!Header() || !Records() || !Resolve() || !CheckRoot())
-            return Error{error_};
-        return std::move(graph_);
+            return Error{error};
+        return std::move(graph);
     }
 
   private:
     // --- bytes -------------------------------------------------------------------------
 
     bool Fail(const std::string& message) {
-        if (error_.empty())
-            error_ = "at byte " + std::to_string(pos_) + ": " + message;
+        if (error.empty())
+            error = "at byte " + std::to_string(pos) + ": " + message;
         return false;
     }
 
     // Accounts for memory the decoded graph takes, before taking it. Shared texts and
     // layouts cost once; every object and member costs its own share.
     bool Spend(std::size_t bytes) {
-        if (bytes <= budget_) {
-            budget_ -= bytes;
+        if (bytes <= budget) {
+            budget -= bytes;
             return true;
         }
-        return Fail("the data would take more than " + std::to_string(limit_) +
-                    " bytes to hold in memory, far more than its " + std::to_string(data_.size()) +
+        return Fail("the data would take more than " + std::to_string(limit) +
+                    " bytes to hold in memory, far more than its " + std::to_string(data.size()) +
                     " bytes allow; refused");
     }
 
-    std::size_t Left() const { return data_.size() - pos_; }
+    std::size_t Left() const { return data.size() - pos; }
 
     bool Need(std::size_t n, const What& what) {
         if (Left() < n) {
@@ -108,8 +108,8 @@ class Reader {
             return false;
         U r = 0;
         for (std::size_t i = 0; i < sizeof(U); ++i)
-            r |= static_cast<U>(U(data_[pos_ + i]) << (8 * i));
-        pos_ += sizeof(U);
+            r |= static_cast<U>(U(data[pos + i]) << (8 * i));
+        pos += sizeof(U);
         v = r;
         return true;
     }
@@ -142,8 +142,8 @@ class Reader {
             return Fail(what.str() + " is " + std::to_string(length) + " bytes long but only " +
                         std::to_string(Left()) + " are left");
         }
-        out.assign(reinterpret_cast<const char*>(data_.data() + pos_), length);
-        pos_ += length;
+        out.assign(reinterpret_cast<const char*>(data.data() + pos), length);
+        pos += length;
         if (!wire::IsValidUtf8(out))
             return Fail(what.str() + " is not valid UTF-8");
         return true;
@@ -267,7 +267,7 @@ class Reader {
     // --- records -----------------------------------------------------------------------
 
     bool Header() {
-        if (data_.empty())
+        if (data.empty())
             return Fail("no data");
         std::uint8_t type = 0;
         U8(type, "the record type");
@@ -279,7 +279,7 @@ class Reader {
         std::int32_t headerId = 0;
         std::int32_t major = 0;
         std::int32_t minor = 0;
-        if (!I32(graph_.rootId, "the header") || !I32(headerId, "the header") ||
+        if (!I32(graph.rootId, "the header") || !I32(headerId, "the header") ||
             !I32(major, "the header") || !I32(minor, "the header")) {
             return false;
         }
@@ -325,15 +325,15 @@ class Reader {
             return false;
         if (name.empty())
             return Fail("library " + std::to_string(id) + " has no name");
-        if (!libraries_.emplace(id, std::move(name)).second) {
+        if (!libraries.emplace(id, std::move(name)).second) {
             return Fail("library id " + std::to_string(id) + " appears twice");
         }
         return true;
     }
 
     bool LibraryName(std::int32_t id, Text& out) {
-        auto it = libraries_.find(id);
-        if (it == libraries_.end()) {
+        auto it = libraries.find(id);
+        if (it == libraries.end()) {
             return Fail("library id " + std::to_string(id) + " was not defined before");
         }
         out = it->second;
@@ -343,7 +343,7 @@ class Reader {
     bool NewId(std::int32_t id) {
         if (id == 0)
             return Fail("object id 0");
-        if (!ids_.insert(id).second)
+        if (!ids.insert(id).second)
             return Fail("object id " + std::to_string(id) + " appears twice");
         return true;
     }
@@ -352,7 +352,7 @@ class Reader {
         std::int32_t id = 0;
         if (!I32(id, "a text id") || !NewId(id) || !LengthPrefixed(out, "a text"))
             return false;
-        strings_[id] = out;
+        strings[id] = out;
         return true;
     }
 
@@ -431,8 +431,8 @@ class Reader {
             std::int32_t metadataId = 0;
             if (!I32(metadataId, "a class metadata id"))
                 return false;
-            auto it = layouts_.find(metadataId);
-            if (it == layouts_.end()) {
+            auto it = layouts.find(metadataId);
+            if (it == layouts.end()) {
                 return Fail("ClassWithId refers to class " + std::to_string(metadataId) +
                             ", which was not defined before");
             }
@@ -443,7 +443,7 @@ class Reader {
         } else {
             if (!Layout(type, record) || !Spend(record.members.size() * sizeof(Member)))
                 return false;
-            layouts_.emplace(objectId, record);
+            layouts.emplace(objectId, record);
         }
 
         std::size_t nullRun = 0;
@@ -464,7 +464,7 @@ class Reader {
         if (nullRun > 0) {
             return Fail("a run of nulls goes past the last member of " + record.className);
         }
-        graph_.objects.emplace(objectId, std::move(record));
+        graph.objects.emplace(objectId, std::move(record));
         return true;
     }
 
@@ -522,7 +522,7 @@ class Reader {
                     if (!I32(target, "a reference id") || !Spend(sizeof(Pending)))
                         return false;
                     m.value = ObjectRef{target};
-                    pending_.push_back({owner, index, target});
+                    pending.push_back({owner, index, target});
                     return true;
                 }
                 case RecordType::MemberPrimitiveTyped: {
@@ -562,16 +562,16 @@ class Reader {
     // References may point forward, so they are checked once everything is read. A
     // referenced text is shared, not copied.
     bool Resolve() {
-        for (const Pending& p : pending_) {
-            ClassRecord& owner = graph_.objects.at(p.owner);
+        for (const Pending& p : pending) {
+            ClassRecord& owner = graph.objects.at(p.owner);
             Member& m = owner.members[p.member];
-            if (auto s = strings_.find(p.target); s != strings_.end()) {
+            if (auto s = strings.find(p.target); s != strings.end()) {
                 if (m.binaryType != BinaryType::String && m.binaryType != BinaryType::Object) {
                     return Fail("member '" + m.name + "' of " + owner.className +
                                 " refers to a text instead of an object");
                 }
                 m.value = s->second;
-            } else if (graph_.objects.count(p.target)) {
+            } else if (graph.objects.count(p.target)) {
                 if (m.binaryType == BinaryType::String) {
                     return Fail("member '" + m.name + "' of " + owner.className +
                                 " refers to an object instead of a text");
@@ -585,11 +585,11 @@ class Reader {
     }
 
     bool CheckRoot() {
-        if (graph_.objects.count(graph_.rootId))
+        if (graph.objects.count(graph.rootId))
             return true;
-        if (strings_.count(graph_.rootId))
+        if (strings.count(graph.rootId))
             return Fail("the root is a text, not a class object");
-        return Fail("the root object " + std::to_string(graph_.rootId) + " is not in the data");
+        return Fail("the root object " + std::to_string(graph.rootId) + " is not in the data");
     }
 
     struct Pending {
@@ -598,17 +598,17 @@ class Reader {
         std::int32_t target;
     };
 
-    std::span<const std::uint8_t> data_;
-    std::size_t pos_ = 0;
-    std::size_t budget_;
-    const std::size_t limit_;
-    std::string error_;
-    Graph graph_;
-    std::map<std::int32_t, Text> libraries_;
-    std::map<std::int32_t, ClassRecord> layouts_;  // by the id of the object that defined it
-    std::map<std::int32_t, Text> strings_;
-    std::set<std::int32_t> ids_;
-    std::vector<Pending> pending_;
+    std::span<const std::uint8_t> data;
+    std::size_t pos = 0;
+    std::size_t budget;
+    const std::size_t limit;
+    std::string error;
+    Graph graph;
+    std::map<std::int32_t, Text> libraries;
+    std::map<std::int32_t, ClassRecord> layouts;  // by the id of the object that defined it
+    std::map<std::int32_t, Text> strings;
+    std::set<std::int32_t> ids;
+    std::vector<Pending> pending;
 };
 
 }  // namespace

@@ -17,11 +17,11 @@ namespace tessvane::progression::nrbf {
 class Text {
   public:
     Text() = default;
-    Text(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
-    Text(std::string_view text) : Text(std::string(text)) {}
-    Text(const char* text) : Text(std::string(text)) {}
+    Text(std::string s) : text(std::make_shared<const std::string>(std::move(s))) {}
+    Text(std::string_view s) : Text(std::string(s)) {}
+    Text(const char* s) : Text(std::string(s)) {}
 
-    const std::string& str() const { return text_ ? *text_ : Empty(); }
+    const std::string& str() const { return text ? *text : Empty(); }
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
     std::string_view view() const { return str(); }
@@ -29,11 +29,11 @@ class Text {
     std::size_t size() const { return str().size(); }
 
     // Null for a default-constructed (empty) text, which is no instance to share.
-    const void* Instance() const { return text_.get(); }
-    bool SameInstance(const Text& other) const { return text_ != nullptr && text_ == other.text_; }
+    const void* Instance() const { return text.get(); }
+    bool SameInstance(const Text& other) const { return text != nullptr && text == other.text; }
 
     friend bool operator==(const Text& a, const Text& b) {
-        return a.text_ == b.text_ || a.str() == b.str();
+        return a.text == b.text || a.str() == b.str();
     }
     friend bool operator==(const Text& a, std::string_view b) { return a.str() == b; }
     friend bool operator==(const Text& a, const std::string& b) { return a.str() == b; }
@@ -46,7 +46,7 @@ class Text {
         return empty;
     }
 
-    std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const std::string> text;
 };
 
 inline std::string operator+(const std::string& a, const Text& b) {

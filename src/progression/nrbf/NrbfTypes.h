@@ -192,13 +192,13 @@ struct Error {
 template <class T>
 class Result {
   public:
-    Result(T value) : v_(std::move(value)) {}
-    Result(Error error) : v_(std::move(error)) {}
+    Result(T value) : v(std::move(value)) {}
+    Result(Error error) : v(std::move(error)) {}
 
-    bool ok() const { return v_.index() == 0; }
+    bool ok() const { return v.index() == 0; }
     explicit operator bool() const { return ok(); }
-    T& value() { return std::get<0>(v_); }
-    const T& value() const { return std::get<0>(v_); }
+    T& value() { return std::get<0>(v); }
+    const T& value() const { return std::get<0>(v); }
     T& operator*() { return value(); }
     const T& operator*() const { return value(); }
     T* operator->() { return &value(); }
@@ -206,11 +206,11 @@ class Result {
     // Empty when ok().
     const std::string& error() const {
         static const std::string none;
-        return ok() ? none : std::get<1>(v_).message;
+        return ok() ? none : std::get<1>(v).message;
     }
 
   private:
-    std::variant<T, Error> v_;
+    std::variant<T, Error> v;
 };
 
 }  // namespace tessvane::progression::nrbf

@@ -47,44 +47,44 @@ bool PrimitiveTypeOfValue(const Value& value, PrimitiveType& type) {
 
 class Writer {
   public:
-    explicit Writer(const Graph& graph) : graph_(graph) {}
+    explicit Writer(const Graph& source) : graph(source) {}
 
     Result<std::vector<std::uint8_t>> Run() {
-        if (!graph_.Root()) {
-            return Error{"the root object " + std::to_string(graph_.rootId) +
+        if (!graph.Root()) {
+            return Error{"the root object " + std::to_string(graph.rootId) +
                          " is not in the graph"};
         }
-        const std::int32_t rootFileId = nextId_++;
-        fileIds_[graph_.rootId] = rootFileId;
-        queue_.push_back(graph_.rootId);
+        const std::int32_t rootFileId = nextId++;
+        fileIds[graph.rootId] = rootFileId;
+        queue.push_back(graph.rootId);
 
         U8(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
         I32(rootFileId);
         I32(-1);  // header id
         I32(1);   // major version
         I32(0);   // minor version
-        while (!queue_.empty()) {
-            const std::int32_t id = queue_.front();
-            queue_.pop_front();
+        while (!queue.empty()) {
+            const std::int32_t id = queue.front();
+            queue.pop_front();
             if (!WriteObject(id))
-                return Error{error_};
+                return Error{error};
         }
         U8(static_cast<std::uint8_t>(RecordType::MessageEnd));
-        return std::move(out_);
+        return std::move(out);
     }
 
   private:
     bool Fail(std::string message) {
-        error_ = std::move(message);
+        error = std::move(message);
         return false;
     }
 
-    void U8(std::uint8_t v) { out_.push_back(v); }
+    void U8(std::uint8_t v) { out.push_back(v); }
     template <class T>
     void LittleEndian(T v) {
         static_assert(std::is_unsigned_v<T>);
         for (std::size_t i = 0; i < sizeof(T); ++i) {
-            out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         }
     }
     void I32(std::int32_t v) { LittleEndian(static_cast<std::uint32_t>(v)); }
@@ -100,7 +100,7 @@ class Writer {
             length >>= 7;
         }
         U8(static_cast<std::uint8_t>(length));
-        out_.insert(out_.end(), text.begin(), text.end());
+        out.insert(out.end(), text.begin(), text.end());
         return true;
     }
 
@@ -150,27 +150,27 @@ class Writer {
     }
 
     bool Library(const std::string& name, std::int32_t& id) {
-        auto it = libraries_.find(name);
-        if (it != libraries_.end()) {
+        auto it = libraries.find(name);
+        if (it != libraries.end()) {
             id = it->second;
             return true;
         }
-        id = nextId_++;
-        libraries_.emplace(name, id);
+        id = nextId++;
+        libraries.emplace(name, id);
         U8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
         I32(id);
         return LengthPrefixed(name, "library name");
     }
 
     bool Reference(std::int32_t graphId, const std::string& memberName) {
-        if (!graph_.objects.count(graphId)) {
+        if (!graph.objects.count(graphId)) {
             return Fail("member '" + memberName + "' refers to object " + std::to_string(graphId) +
                         ", which is not in the graph");
         }
-        auto [it, isNew] = fileIds_.emplace(graphId, 0);
+        auto [it, isNew] = fileIds.emplace(graphId, 0);
         if (isNew) {
-            it->second = nextId_++;
-            queue_.push_back(graphId);
+            it->second = nextId++;
+            queue.push_back(graphId);
         }
         U8(static_cast<std::uint8_t>(RecordType::MemberReference));
         I32(it->second);
@@ -219,13 +219,13 @@ class Writer {
     }
 
     bool WriteObject(std::int32_t graphId) {
-        const ClassRecord& record = graph_.objects.at(graphId);
-        const std::int32_t fileId = fileIds_.at(graphId);
+        const ClassRecord& record = graph.objects.at(graphId);
+        const std::int32_t fileId = fileIds.at(graphId);
         if (!ValidateLayout(record))
             return false;
 
         const Written* previous = nullptr;
-        for (const Written& w : written_) {
+        for (const Written& w : written) {
             if (SameLayout(*w.record, record)) {
                 previous = &w;
                 break;
@@ -274,7 +274,7 @@ class Writer {
             }
             if (!system)
                 I32(libraryId);
-            written_.push_back({&record, fileId});
+            written.push_back({&record, fileId});
         }
 
         for (const Member& m : record.members) {
@@ -296,7 +296,7 @@ class Writer {
                 return Fail("class member '" + m.name + "' holds a text");
             }
             if (text->Instance()) {
-                auto [it, isNew] = textIds_.emplace(text->Instance(), nextId_);
+                auto [it, isNew] = textIds.emplace(text->Instance(), nextId);
                 if (!isNew) {
                     U8(static_cast<std::uint8_t>(RecordType::MemberReference));
                     I32(it->second);
@@ -304,7 +304,7 @@ class Writer {
                 }
             }
             U8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
-            I32(nextId_++);
+            I32(nextId++);
             return LengthPrefixed(*text, "text of member '" + m.name + "'");
         }
         if (const auto* ref = std::get_if<ObjectRef>(&m.value)) {
@@ -328,15 +328,15 @@ class Writer {
         std::int32_t fileId;
     };
 
-    const Graph& graph_;
-    std::vector<std::uint8_t> out_;
-    std::int32_t nextId_ = 1;
-    std::map<std::int32_t, std::int32_t> fileIds_;  // graph id -> id in the stream
-    std::deque<std::int32_t> queue_;                // graph ids still to write
-    std::map<std::string, std::int32_t> libraries_;
-    std::map<const void*, std::int32_t> textIds_;  // shared text instance -> its id
-    std::vector<Written> written_;
-    std::string error_;
+    const Graph& graph;
+    std::vector<std::uint8_t> out;
+    std::int32_t nextId = 1;
+    std::map<std::int32_t, std::int32_t> fileIds;  // graph id -> id in the stream
+    std::deque<std::int32_t> queue;                // graph ids still to write
+    std::map<std::string, std::int32_t> libraries;
+    std::map<const void*, std::int32_t> textIds;  // shared text instance -> its id
+    std::vector<Written> written;
+    std::string error;
 };
 
 }  // namespace
