@@ -14,6 +14,7 @@
 
 #include "bench/support/TempDir.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/ProductAnalyticsClient.h"
@@ -37,17 +38,17 @@ struct LocalServices {
     explicit LocalServices(const std::string& folder)
         : product(std::make_shared<engine::LocalProductAnalyticsClient>(folder, BigBatches())),
           service(std::make_shared<engine::LocalAnalyticsService>(folder, BigBatches())) {
-        Metrics::Reset();
         engine::ProductAnalyticsClient::Set(product);
         engine::AnalyticsService::Set(service);
         Metrics::Initialize(nullptr, "1.0.0", false);
         Metrics::StartGame();  // the engine's one-off "user_properties" event
     }
     ~LocalServices() {
-        Metrics::Reset();
         engine::ProductAnalyticsClient::Set(nullptr);
         engine::AnalyticsService::Set(nullptr);
     }
+    // Holds the facade's state: each benchmark starts uninitialised.
+    engine::Engine engine;
     std::shared_ptr<engine::LocalProductAnalyticsClient> product;
     std::shared_ptr<engine::LocalAnalyticsService> service;
 };

@@ -69,10 +69,14 @@ Engine::~Engine() {
     for (auto& s : scenes_)
         UnloadNow(*s);
     UnloadNow(*persistent_);
+    // After the scenes, whose OnDestroy may still use them; before the systems.
+    services_.Clear();
     systemsByType_.clear();
     // Last added, first gone: later systems may lean on earlier ones.
     while (!systems_.empty())
         systems_.pop_back();
+    // Whatever a system's end asked for again.
+    services_.Clear();
     g_current = previous_;
 }
 
@@ -81,6 +85,13 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() {
     return g_current != nullptr;
+}
+
+Services& Engine::CurrentServices() {
+    if (g_current)
+        return g_current->services_;
+    static Services withoutEngine;
+    return withoutEngine;
 }
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {

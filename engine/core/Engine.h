@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
@@ -92,6 +93,12 @@ class Engine {
 
     TimeState& time() { return time_; }
 
+    // What the game keeps per engine (see Services.h); they end after the scenes.
+    Services& services() { return services_; }
+    // The current engine's services; with no engine (a tool, a fuzz target), the
+    // process's own set.
+    static Services& CurrentServices();
+
     // Scenes.
     static void RegisterScene(const std::string& name, SceneBuilder builder);
     static bool IsSceneRegistered(const std::string& name);
@@ -141,6 +148,7 @@ class Engine {
     Scene& CreationScene();
 
     TimeState time_;
+    Services services_;
     float fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

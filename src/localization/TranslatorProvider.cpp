@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "src/localization/GameFonts.h"
@@ -13,12 +14,21 @@
 
 namespace tessvane::localization {
 
+TranslatorProvider::State::~State() {
+    // The glyphs it asked the fonts for go with it.
+    engine::Font::SetExtraCodepoints({});
+}
+
+TranslatorProvider::State& TranslatorProvider::state() {
+    return engine::Engine::CurrentServices().Get<State>();
+}
+
 bool TranslatorProvider::Initialized() {
-    return translatorInstance != nullptr;
+    return state().translatorInstance != nullptr;
 }
 
 void TranslatorProvider::InitializeTranslator(const std::string& selectedLanguage) {
-    if (!translatorInstance)
+    if (!state().translatorInstance)
         Instantiate(selectedLanguage);
 }
 
@@ -27,27 +37,22 @@ void TranslatorProvider::ChangeConfiguredLanguage(const std::string& selectedLan
 }
 
 std::shared_ptr<Translator> TranslatorProvider::GetTranslator() {
-    return translatorInstance;
+    return state().translatorInstance;
 }
 
 const std::string& TranslatorProvider::Language() {
-    return language;
+    return state().language;
 }
 
 std::string TranslatorProvider::Translate(std::string_view key) {
-    return translatorInstance ? translatorInstance->Translate(key) : UpperCaseKey(key);
+    const auto& translator = state().translatorInstance;
+    return translator ? translator->Translate(key) : UpperCaseKey(key);
 }
 
 std::string TranslatorProvider::TranslateByPosition(std::string_view key,
                                                     const Values& replacements) {
-    return translatorInstance ? translatorInstance->TranslateByPosition(key, replacements)
-                              : UpperCaseKey(key);
-}
-
-void TranslatorProvider::Reset() {
-    translatorInstance.reset();
-    language.clear();
-    engine::Font::SetExtraCodepoints({});
+    const auto& translator = state().translatorInstance;
+    return translator ? translator->TranslateByPosition(key, replacements) : UpperCaseKey(key);
 }
 
 void TranslatorProvider::Instantiate(const std::string& selectedLanguage) {
@@ -77,8 +82,9 @@ void TranslatorProvider::Instantiate(const std::string& selectedLanguage) {
             }
         }
         TranslationGlyphs::Prepare(*translator);
-        translatorInstance = std::move(translator);
-        language = built;
+        State& s = state();
+        s.translatorInstance = std::move(translator);
+        s.language = built;
     } catch (const std::exception& e) {
         // The game goes on, every text showing its key.
         engine::Log::Error(std::string("Translator not built: ") + e.what());

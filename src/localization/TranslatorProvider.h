@@ -8,7 +8,7 @@
 
 namespace tessvane::localization {
 
-// The process-wide translator; it survives scene loads.
+// The engine's translator: it survives scene loads and ends with the engine.
 class TranslatorProvider {
   public:
     static bool Initialized();
@@ -28,14 +28,18 @@ class TranslatorProvider {
     static std::string Translate(std::string_view key);
     static std::string TranslateByPosition(std::string_view key, const Values& replacements);
 
-    // For tests: back to no translator.
-    static void Reset();
-
   private:
+    // Kept in the engine's services: a new engine starts with no translator.
+    struct State {
+        State() = default;
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        ~State();
+        std::shared_ptr<Translator> translatorInstance;
+        std::string language;
+    };
+    static State& state();
     static void Instantiate(const std::string& selectedLanguage);
-
-    static inline std::shared_ptr<Translator> translatorInstance;
-    static inline std::string language;
 };
 
 }  // namespace tessvane::localization

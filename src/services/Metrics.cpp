@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "src/services/analytics/EngineAnalytics.h"
@@ -12,18 +13,21 @@ namespace tessvane::services {
 
 namespace {
 
-// Weak: the records may go away (a test's, or at shut-down) while the facade stays. The
-// object tells whether they are still there.
-struct HeldRecords {
+// What the facade keeps, once per engine. The records are held weakly: they may go away
+// (a test's, or at shut-down) while the facade stays; their object tells.
+struct MetricsState {
     PlayerRecords* records = nullptr;
-    engine::Ref<engine::Object> owner;
+    engine::Ref<engine::Object> recordsOwner;
+    std::unique_ptr<analytics::EventsSender> eventsSender;
+    std::string applicationVersion;
+    bool developmentBuild = false;
+    bool initialized = false;
 
-    const PlayerRecords* get() const { return owner ? records : nullptr; }
+    const PlayerRecords* playerRecords() const { return recordsOwner ? records : nullptr; }
 };
 
-HeldRecords& playerRecords() {
-    static HeldRecords held;
-    return held;
+MetricsState& state() {
+    return engine::Engine::CurrentServices().Get<MetricsState>();
 }
 
 std::string Text(const Metrics::Properties::Value& v) {
@@ -49,36 +53,39 @@ std::string ApiKey() {
 }  // namespace
 
 void Metrics::Initialize(PlayerRecords* records, std::string appVersion, bool isDevBuild) {
-    if (initialized)
+    MetricsState& s = state();
+    if (s.initialized)
         return;
-    playerRecords() = {records, dynamic_cast<engine::Object*>(records)};
-    applicationVersion = std::move(appVersion);
-    developmentBuild = isDevBuild;
-    eventsSender = analytics::EventsSender::With(
+    s.records = records;
+    s.recordsOwner = dynamic_cast<engine::Object*>(records);
+    s.applicationVersion = std::move(appVersion);
+    s.developmentBuild = isDevBuild;
+    s.eventsSender = analytics::EventsSender::With(
         {std::make_shared<analytics::ExternalAnalytics>(ApiKey()),
-         std::make_shared<analytics::EngineAnalytics>(applicationVersion)});
-    initialized = true;
+         std::make_shared<analytics::EngineAnalytics>(s.applicationVersion)});
+    s.initialized = true;
 }
 
-void Metrics::Reset() {
-    eventsSender.reset();
-    playerRecords() = {};
-    applicationVersion.clear();
-    developmentBuild = false;
-    initialized = false;
+bool Metrics::IsInitialized() {
+    return state().initialized;
+}
+
+analytics::AnalyticsEventsProvider* Metrics::EventsSender() {
+    return state().eventsSender.get();
 }
 
 void Metrics::Flush() {
-    if (eventsSender)
-        eventsSender->Flush();
+    if (const auto& sender = state().eventsSender)
+        sender->Flush();
 }
 
 Metrics::Properties Metrics::UserProperties() {
-    const PlayerRecords* records = playerRecords().get();
+    const MetricsState& s = state();
+    const PlayerRecords* records = s.playerRecords();
     const PlayerRecords::Figures figures =
         records ? records->RecordFigures() : PlayerRecords::Figures();
     Properties p;
-    p.Add(TESTING_VERSION_PROPERTY, developmentBuild)
+    p.Add(TESTING_VERSION_PROPERTY, s.developmentBuild)
         .Add(ACCUMULATED_SCORE_PROPERTY, figures.accumulatedScore)
         .Add(SHOT_POWER_PROPERTY, figures.shotPowerLevel)
         .Add(SHOT_SPEED__PROPERTY, figures.shotSpeedLevel)
@@ -88,14 +95,15 @@ Metrics::Properties Metrics::UserProperties() {
 }
 
 void Metrics::SendEvent(const std::string& eventKey, const Properties* parameters) {
-    if (!initialized) {
+    MetricsState& s = state();
+    if (!s.initialized) {
         engine::Log::Warning("Metrics: '" + eventKey + "' sent before Initialize; dropped");
         return;
     }
     // Both services hear the current properties before the event.
-    eventsSender->SetUserProperties(UserProperties());
-    eventsSender->SendEvent(eventKey, parameters);
-    if (developmentBuild) {
+    s.eventsSender->SetUserProperties(UserProperties());
+    s.eventsSender->SendEvent(eventKey, parameters);
+    if (s.developmentBuild) {
         std::string line = "Event sent: '" + eventKey + "'";
         if (parameters) {
             line += ", parameters: ";

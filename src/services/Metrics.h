@@ -13,7 +13,8 @@ namespace tessvane::services {
 // The game's analytics: one operation per gameplay moment, holding every event name,
 // parameter key and value. Each event first refreshes the user properties from the saved
 // records, then goes to both analytics services (the product service first, the engine's
-// second); development builds also log it as an "Event sent: ..." line.
+// second); development builds also log it as an "Event sent: ..." line. What it holds is
+// the engine's (engine::Services): a new engine starts uninitialised.
 class Metrics {
   public:
     using Properties = analytics::Properties;
@@ -38,7 +39,7 @@ class Metrics {
     // Once, at start-up; later calls are ignored. Events before it are dropped (logged).
     // `records`: a scene object's, held weakly (null: a new player's figures).
     static void Initialize(PlayerRecords* records, std::string appVersion, bool isDevBuild);
-    static bool IsInitialized() { return initialized; }
+    static bool IsInitialized();
 
     static void StartGame();
     // `gameTime`: whole seconds of game time since the run started.
@@ -64,9 +65,7 @@ class Metrics {
     // on quit (they also do every few seconds on their own).
     static void Flush();
     // The provider both services hang on; null before Initialize.
-    static analytics::AnalyticsEventsProvider* EventsSender() { return eventsSender.get(); }
-    // Back to the uninitialised state (tests).
-    static void Reset();
+    static analytics::AnalyticsEventsProvider* EventsSender();
 
   private:
     static void SendEvent(const std::string& eventKey, const Properties* parameters);
@@ -79,11 +78,6 @@ class Metrics {
     static Properties PlayerUpgrade(const std::string& statName, int powerLevel, int speedLevel,
                                     int deaths);
     static Properties UserProperties();
-
-    static inline std::unique_ptr<analytics::EventsSender> eventsSender;
-    static inline std::string applicationVersion;
-    static inline bool developmentBuild = false;
-    static inline bool initialized = false;
 };
 
 }  // namespace tessvane::services

@@ -26,8 +26,6 @@ class BestComparisonTest : public ::testing::Test {
         comparison->newBest = badge;
         row.SetActive(false);
     }
-    ~BestComparisonTest() override { localization::TranslatorProvider::Reset(); }
-
     testing_support::TestEngine t;
     flow::BestComparison* comparison = nullptr;
     engine::GameObject* badge = nullptr;

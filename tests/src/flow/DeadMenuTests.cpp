@@ -86,7 +86,6 @@ class DeadMenuTest : public ::testing::Test {
   protected:
     DeadMenuTest() : t(1.0f / 16.0f) {
         engine::InstallStandardSystems(t.engine());
-        Metrics::Reset();
         engine::ProductAnalyticsClient::Set(product);
         engine::AnalyticsService::Set(std::make_shared<engine::FakeAnalyticsService>());
         Metrics::Initialize(nullptr, "1.0.0", false);
@@ -96,7 +95,6 @@ class DeadMenuTest : public ::testing::Test {
     ~DeadMenuTest() override {
         engine::Time::setTimeScale(1);
         engine::AudioListener::SetVolume(1);
-        Metrics::Reset();
         engine::ProductAnalyticsClient::Set(nullptr);
         engine::AnalyticsService::Set(nullptr);
     }

@@ -26,13 +26,11 @@ class RunAnalytics : public tessvane::progression::testing::PersistenceTest {
     void SetUp() override {
         PersistenceTest::SetUp();
         InstallStandardSystems(t->engine());
-        Metrics::Reset();
         ProductAnalyticsClient::Set(product);
         AnalyticsService::Set(std::make_shared<FakeAnalyticsService>());
         Metrics::Initialize(&Create(), "1.0.0", false);
     }
     void TearDown() override {
-        Metrics::Reset();
         ProductAnalyticsClient::Set(nullptr);
         AnalyticsService::Set(nullptr);
         PersistenceTest::TearDown();

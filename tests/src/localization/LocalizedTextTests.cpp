@@ -30,7 +30,6 @@ class LocalizedTexts : public ::testing::Test {
         TranslatorProvider::ChangeConfiguredLanguage("en");
     }
     void TearDown() override {
-        TranslatorProvider::Reset();
         engine::Resources::SetFileSystem(nullptr);
     }
     testing_support::TestEngine t;

@@ -104,7 +104,6 @@ class EveryText : public ::testing::Test {
         scenes::RegisterScenes();
     }
     void TearDown() override {
-        TranslatorProvider::Reset();
         services::AdsFactory::SetAdsService(nullptr);
     }
     testing_support::TestEngine t;

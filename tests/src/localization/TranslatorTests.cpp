@@ -71,12 +71,8 @@ TEST(DefaultTranslator, KeysAreCaseInsensitiveAndAMissingOneComesBackUpperCased)
 // Tables in memory, under the resources' folder.
 class TranslatorFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::Resources::SetFileSystem(&files);
-        TranslatorProvider::Reset();
-    }
+    void SetUp() override { engine::Resources::SetFileSystem(&files); }
     void TearDown() override {
-        TranslatorProvider::Reset();
         engine::Resources::SetFileSystem(nullptr);
         engine::Application::setSystemLanguage(engine::SystemLanguage::English);
     }
@@ -143,19 +139,37 @@ TEST_F(TranslatorFiles, MissingOrBrokenTablesAreClearErrors) {
     TranslatorProvider::InitializeTranslator("fr");
     EXPECT_EQ(TranslatorProvider::Translate("k"), "en");
     EXPECT_EQ(TranslatorProvider::Language(), "en");
-    TranslatorProvider::Reset();
-    Put("Translator/Languages/en.txt", "broken");
-    TranslatorProvider::InitializeTranslator("en");
-    EXPECT_FALSE(TranslatorProvider::Initialized());
 
     // Outside input is bounded: a huge table is refused; a code never names another folder.
     Put("Translator/Languages/en.txt", "k;en");
     Put("Translator/Languages/de.txt", std::string(TranslatorLoader::MaxTableBytes + 1, 'x'));
-    TranslatorProvider::InitializeTranslator("de");
+    TranslatorProvider::ChangeConfiguredLanguage("de");
     EXPECT_EQ(TranslatorProvider::Translate("k"), "en");
     EXPECT_TRUE(t.HasError("larger than 256 KiB"));
     Put("secret.txt", "k;secret");
     EXPECT_EQ(TranslatorLoader::ReadFile("../../secret"), "k;en");
+}
+
+TEST_F(TranslatorFiles, ABrokenFallbackBuildsNothing) {
+    Put("Translator/Languages/en.txt", "broken");
+    TranslatorProvider::InitializeTranslator("en");
+    EXPECT_FALSE(TranslatorProvider::Initialized());
+    EXPECT_TRUE(t.HasError("Translator not built: "));
+}
+
+// Each engine has its own translator, so one test's language never reaches the next.
+TEST_F(TranslatorFiles, ANewEngineStartsWithoutATranslator) {
+    Put("Translator/Languages/en.txt", "k;en");
+    TranslatorProvider::InitializeTranslator("en");
+    ASSERT_TRUE(TranslatorProvider::Initialized());
+    {
+        engine::Engine next;
+        EXPECT_FALSE(TranslatorProvider::Initialized());
+        EXPECT_EQ(TranslatorProvider::Translate("k"), "K");
+        TranslatorProvider::InitializeTranslator("en");
+        EXPECT_TRUE(TranslatorProvider::Initialized());
+    }
+    EXPECT_EQ(TranslatorProvider::Translate("k"), "en");
 }
 
 TEST_F(TranslatorFiles, ATableTheFontsCannotDrawGivesWayToEnglish) {

@@ -24,12 +24,12 @@ class SaveNotice : public testing::PersistenceTest {
   protected:
     void SetUp() override {
         PersistenceTest::SetUp();
+        Prepare();
+    }
+    // The engine's systems and the English table: a new engine has neither.
+    void Prepare() {
         engine::InstallStandardSystems(t->engine());
         TranslatorProvider::ChangeConfiguredLanguage("en");
-    }
-    void TearDown() override {
-        PersistenceTest::TearDown();
-        TranslatorProvider::Reset();
     }
     SaveProblemNotice& Notice() {
         SaveProblemNotice& n = scenes::SaveProblemNoticeObject();
@@ -53,6 +53,7 @@ TEST_F(SaveNotice, SaysOnceWhyTheProgressIsNotSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Restart();
+        Prepare();
         screensUp = false;
         files.mem.failWrites = true;
         files.mem.writeFailure = c.cause;

@@ -145,7 +145,6 @@ class Social : public ::testing::Test {
         engine::ShareSheet::Set(nullptr);
         engine::UrlOpener::Set(nullptr);
         engine::RatePrompt::Set(nullptr);
-        localization::TranslatorProvider::Reset();
     }
 
     // Notes what the game asks of the prompt.

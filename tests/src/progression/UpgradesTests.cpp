@@ -185,7 +185,6 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
         t->Step();
     }
     void TearDown() override {
-        tessvane::services::Metrics::Reset();
         engine::ProductAnalyticsClient::Set(nullptr);
         engine::AnalyticsService::Set(nullptr);
         PersistenceTest::TearDown();

@@ -29,14 +29,12 @@ class QualityTest : public progression::testing::PersistenceTest {
     void SetUp() override {
         PersistenceTest::SetUp();
         engine::InstallStandardSystems(t->engine());
-        services::Metrics::Reset();
         engine::ProductAnalyticsClient::Set(product);
         engine::AnalyticsService::Set(std::make_shared<engine::FakeAnalyticsService>());
         persistence = &Create();
         services::Metrics::Initialize(persistence, "1.0.0", false);
     }
     void TearDown() override {
-        services::Metrics::Reset();
         engine::ProductAnalyticsClient::Set(nullptr);
         engine::AnalyticsService::Set(nullptr);
         engine::Screen::setSize(540, 960);

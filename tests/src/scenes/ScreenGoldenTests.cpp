@@ -141,7 +141,6 @@ class ScreenGoldens : public engine::test::GlFixture {
             return;
         t.reset();
         target.reset();
-        localization::TranslatorProvider::Reset();
         services::AdsFactory::SetAdsService(nullptr);
         engine::RewardedVideoService::Set(nullptr);
         engine::RemoteSettings::Set(nullptr);

@@ -67,12 +67,10 @@ class JournalEngine final : public engine::AnalyticsService {
 // Installs journal services for the test's Metrics.
 struct JournalServices {
     JournalServices() {
-        Metrics::Reset();
         engine::ProductAnalyticsClient::Set(product);
         engine::AnalyticsService::Set(engineService);
     }
     ~JournalServices() {
-        Metrics::Reset();
         engine::ProductAnalyticsClient::Set(nullptr);
         engine::AnalyticsService::Set(nullptr);
     }
