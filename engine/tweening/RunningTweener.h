@@ -40,6 +40,12 @@ struct RunningTweener {
     float sequencePeriod = 0;
     float childStart = 0;
     float childEnd = 0;
+    // The child's length and playhead, kept here so a step only writes its slot when the
+    // playhead moves; nothing else changes them while the copy holds.
+    float childDuration = 0;
+    float childPosition = 0;
+    int childLoops = 0;
+    bool childEntered = false;
     Object::Handle target;
     Object::Handle link;
     Value4 start;

@@ -361,19 +361,27 @@ void TweenManager::StepRunningChild(RunningTweener& r, float from, float to) {
     if (to >= from ? (r.childStart > to || r.childEnd < from)
                    : (r.childStart > from || r.childEnd < to))
         return;
-    Core& c = *r.child;
-    int loops;
-    float pos;
-    Split(c, std::clamp(to - r.childStart, 0.0f, r.childEnd - r.childStart), loops, pos);
-    if (c.cycleEntered && loops == c.completedLoops && pos == c.position)
+    // Split, for a tweener that runs once.
+    const float time = std::clamp(to - r.childStart, 0.0f, r.childEnd - r.childStart);
+    int loops = 0;
+    float pos = 0;
+    if (time + kTimeEpsilon >= r.childDuration)
+        loops = 1;
+    else if (time > kTimeEpsilon)
+        pos = time;
+    if (r.childEntered && loops == r.childLoops && pos == r.childPosition)
         return;
+    r.childEntered = true;
+    r.childLoops = loops;
+    r.childPosition = pos;
+    Core& c = *r.child;
     c.startFired = true;
     c.completedLoops = loops;
     c.position = pos;
-    c.isComplete = loops >= c.loops;
+    c.isComplete = loops >= 1;
     c.cycleEntered = true;
-    // It runs once: at its end the value is the end of that loop.
-    const float f = pos <= 0 && loops > 0 ? 1.0f : pos / c.duration;
+    // At its end the value is the end of its one loop.
+    const float f = pos <= 0 && loops > 0 ? 1.0f : pos / r.childDuration;
     WriteRunning(r, easing::Evaluate(r.ease, f, r.overshoot, r.period) + r.loopOffset);
 }
 
@@ -434,6 +442,10 @@ bool TweenManager::PromoteChild(RunningTweener& r, Core& seq) {
     r.child = &c;
     r.childStart = seq.items[0].start;
     r.childEnd = seq.items[0].end;
+    r.childDuration = c.duration;
+    r.childPosition = c.position;
+    r.childLoops = c.completedLoops;
+    r.childEntered = c.cycleEntered;
     r.sequenceBack = seq.loopType == LoopType::Yoyo && (seq.completedLoops & 1);
     r.sequenceEase = seq.ease;
     r.sequenceOvershoot = seq.overshoot;
