@@ -29,7 +29,8 @@ void CameraDrawList::Add(const Mesh* mesh, const Material* material, const glm::
     if (!mesh || !material) {
         return;
     }
-    items.push_back(DrawItem{mesh, material, model, color, emission});
+    // A look draws in its base mesh's batch.
+    items.push_back(DrawItem{&mesh->Geometry(), material, model, color * mesh->Tint(), emission});
 }
 
 void CameraDrawList::AddParticles(const ParticleSystem* system, const Material* material) {

@@ -35,7 +35,9 @@ Mesh::Mesh(const Mesh& other)
       normals(other.normals),
       uvs(other.uvs),
       colors(other.colors),
-      indices(other.indices) {}
+      indices(other.indices),
+      lookOf(other.lookOf),
+      tint(other.tint) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this != &other) {
@@ -45,12 +47,17 @@ Mesh& Mesh::operator=(const Mesh& other) {
         uvs = other.uvs;
         colors = other.colors;
         indices = other.indices;
+        lookOf = other.lookOf;
+        tint = other.tint;
         MarkChanged();
     }
     return *this;
 }
 
 Bounds Mesh::ComputeBounds() const {
+    if (lookOf) {
+        return lookOf->ComputeBounds();
+    }
     Bounds b;
     if (positions.empty()) {
         return b;
@@ -62,6 +69,27 @@ Bounds Mesh::ComputeBounds() const {
     }
     return b;
 }
+
+glm::vec4 Mesh::FirstColor() const {
+    const Mesh& g = Geometry();
+    return (g.colors.empty() ? glm::vec4(1.0f) : g.colors.front()) * tint;
+}
+
+namespace meshes {
+
+MeshPtr Look(std::shared_ptr<const Mesh> geometry, glm::vec4 tint) {
+    auto look = std::make_shared<Mesh>();
+    if (geometry && geometry->lookOf) {
+        tint *= geometry->tint;
+        geometry = geometry->lookOf;
+    }
+    look->name = geometry ? geometry->name : std::string();
+    look->lookOf = std::move(geometry);
+    look->tint = tint;
+    return look;
+}
+
+}  // namespace meshes
 
 void Mesh::RecalculateNormals() {
     normals.assign(positions.size(), glm::vec3(0.0f));

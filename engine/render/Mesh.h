@@ -12,6 +12,14 @@
 
 namespace engine {
 
+class Mesh;
+namespace meshes {
+// Another look of `geometry`: its vertices drawn with every colour times `tint`. Looks of
+// one mesh draw in one batch with it and with each other (instances differ by colour
+// only), so swapping looks costs no draw call. A look of a look is a look of its base.
+std::shared_ptr<Mesh> Look(std::shared_ptr<const Mesh> geometry, glm::vec4 tint);
+}  // namespace meshes
+
 struct Bounds {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};
@@ -42,6 +50,7 @@ class Mesh {
 
     std::size_t VertexCount() const { return positions.size(); }
     std::size_t TriangleCount() const { return indices.size() / 3; }
+    // Of the geometry drawn (a look's base mesh for a look).
     Bounds ComputeBounds() const;
     // Flat-shading friendly: averages face normals per vertex (shared vertices smooth).
     void RecalculateNormals();
@@ -50,6 +59,13 @@ class Mesh {
     // False when an index points past the vertices or an attribute array has the wrong size.
     bool IsValid() const;
 
+    // A look of another mesh (meshes::Look) draws that mesh's vertices, its colours times
+    // `Tint()`; it has no arrays of its own. Any other mesh is its own geometry, tint white.
+    const Mesh& Geometry() const { return lookOf ? *lookOf : *this; }
+    glm::vec4 Tint() const { return tint; }
+    // The first vertex's colour as drawn (white without colours).
+    glm::vec4 FirstColor() const;
+
     // GPU side. Needs a current context; returns false (and logs) for an invalid mesh.
     bool Upload() const;
     bool IsUploaded() const;
@@ -57,7 +73,11 @@ class Mesh {
     unsigned IndexCount() const { return uploadedIndexCount; }
 
   private:
+    friend std::shared_ptr<Mesh> meshes::Look(std::shared_ptr<const Mesh> geometry, glm::vec4 tint);
     void ReleaseGpu() const;
+
+    std::shared_ptr<const Mesh> lookOf;
+    glm::vec4 tint{1.0f};
 
     std::uint64_t version = 1;
     mutable std::uint64_t uploadedVersion = 0;

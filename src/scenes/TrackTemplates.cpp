@@ -66,15 +66,8 @@ int CollectablesReturnLayer() {
     return layer;
 }
 
-engine::MeshPtr ColoredBox(engine::Vector3 size, const engine::Color& c) {
-    engine::MeshPtr mesh = engine::meshes::Box(size);
-    mesh->colors.assign(mesh->positions.size(), c.ToVector());
-    mesh->MarkChanged();
-    return mesh;
-}
-
-// Cubes, floors and walls take their colours from their meshes, so one material serves
-// them all and each mesh draws as one batch.
+// Cubes, floors and marks: one material and one unit box (each cube band a look of it),
+// their colours the renderers' own, so they all draw as one batch.
 const engine::MaterialPtr& WorldMaterial() {
     static const engine::MaterialPtr m = engine::materials::Lit();
     return m;
@@ -228,9 +221,11 @@ std::vector<engine::Gradient> CubeBandColors(const CubeLooks& looks) {
 }
 
 engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
+    // Every band a look of the white unit box the floors and marks draw with: cubes of all
+    // bands draw in their batch.
     auto bandMeshes = std::make_shared<std::vector<engine::MeshPtr>>();
     for (const engine::Color& c : looks.bands)
-        bandMeshes->push_back(ColoredBox({kCubeWidth, 1.0f, kCubeWidth}, c));
+        bandMeshes->push_back(engine::meshes::Look(UnitBox(), c.ToVector()));
     const engine::Color labelColor = looks.labelColor;
     auto bandColors = std::make_shared<std::vector<engine::Gradient>>(CubeBandColors(looks));
     return engine::Template{
@@ -250,6 +245,7 @@ engine::Template MakeTargetCubeTemplate(const CubeLooks& looks) {
             engine::GameObject& model = engine::GameObject::Create("Model", root.transform());
             model.setLayer(obstacles);
             model.transform().setLocalPosition({0, 0.5f, 0});
+            model.transform().setLocalScale({kCubeWidth, 1.0f, kCubeWidth});
             auto& renderer = model.AddComponent<engine::MeshRenderer>();
             renderer.setSharedMaterial(WorldMaterial());
             if (!bandMeshes->empty())

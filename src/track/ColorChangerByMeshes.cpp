@@ -34,8 +34,8 @@ void ColorChangerByMeshes::SetToColorFromGradientTime(float colorPoint) {
     if (meshFilter) {
         const engine::MeshPtr& bandMesh = colorToMesh[static_cast<std::size_t>(b)];
         meshFilter->setMesh(bandMesh);
-        if (glow > 0 && !bandMesh->colors.empty()) {
-            const glm::vec4 c = bandMesh->colors.front() * glow;
+        if (glow > 0) {
+            const glm::vec4 c = bandMesh->FirstColor() * glow;
             meshFilter->setEmission(engine::Color(c.r, c.g, c.b, 1));
         }
     }

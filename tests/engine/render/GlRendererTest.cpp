@@ -170,6 +170,27 @@ TEST_F(GlRendering, InstanceColourAndEmissionReachThePixels) {
     EXPECT_EQ(renderer->Stats().drawCalls, 1);
 }
 
+TEST_F(GlRendering, LooksOfOneMeshDrawInOneCallEachInItsOwnColour) {
+    auto base = meshes::Quad(0.5f, 0.5f);
+    base->colors.assign(base->positions.size(), glm::vec4(1, 0.5f, 1, 1));
+    const MeshPtr looks[] = {meshes::Look(base, {1, 0, 0, 1}), meshes::Look(base, {0, 1, 0, 1})};
+    auto white = materials::Unlit({1, 1, 1, 1});
+    CameraDrawList list;
+    list.camera = FrontCamera();
+    list.Add(looks[0].get(), white.get(), glm::translate(glm::mat4(1.0f), {-0.6f, 0, 0}));
+    list.Add(base.get(), white.get(), glm::mat4(1.0f));
+    list.Add(looks[1].get(), white.get(), glm::translate(glm::mat4(1.0f), {0.6f, 0, 0}),
+             {1, 1, 1, 1});
+    const Image img = Render(list);
+    const int cy = Height / 2;
+    const int step = static_cast<int>(0.6f / 4.0f * Height);
+    EXPECT_EQ(img.At(Width / 2 - step, cy), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(img.At(Width / 2, cy), glm::u8vec4(255, 128, 255, 255));
+    EXPECT_EQ(img.At(Width / 2 + step, cy), glm::u8vec4(0, 128, 0, 255));
+    EXPECT_EQ(renderer->Stats().drawCalls, 1);
+    EXPECT_EQ(renderer->Stats().instances, 3);
+}
+
 TEST_F(GlRendering, LitFacesTowardsTheLightAreBrighter) {
     auto mesh = meshes::Quad(1, 1);
     auto lit = materials::Lit({1, 1, 1, 1});

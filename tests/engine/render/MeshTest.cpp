@@ -188,5 +188,25 @@ TEST(CombineMeshes, FillsAttributesMissingInSomeParts) {
     EXPECT_EQ(combined->uvs.size(), combined->positions.size());
 }
 
+TEST(MeshLook, DrawsItsBaseGeometryTintedAndReachesTheBaseThroughALookOfALook) {
+    auto base = meshes::Box({2, 1, 4});
+    base->colors.assign(base->positions.size(), glm::vec4(0.5f, 1, 1, 1));
+    const auto red = meshes::Look(base, {1, 0, 0, 1});
+    EXPECT_EQ(&red->Geometry(), base.get());
+    EXPECT_TRUE(red->positions.empty()) << "no vertices of its own";
+    EXPECT_EQ(red->ComputeBounds().Size(), glm::vec3(2, 1, 4));
+    EXPECT_EQ(red->FirstColor(), glm::vec4(0.5f, 0, 0, 1));
+    EXPECT_EQ(base->FirstColor(), glm::vec4(0.5f, 1, 1, 1));
+    EXPECT_EQ(base->Tint(), glm::vec4(1.0f));
+    const auto dim = meshes::Look(red, {0.5f, 0.5f, 0.5f, 1});
+    EXPECT_EQ(&dim->Geometry(), base.get());
+    EXPECT_EQ(dim->Tint(), glm::vec4(0.5f, 0, 0, 1));
+    const Mesh copy(*dim);
+    EXPECT_EQ(&copy.Geometry(), base.get());
+    EXPECT_EQ(copy.Tint(), dim->Tint());
+    // Without colours the vertices read white.
+    EXPECT_EQ(meshes::Look(meshes::Cube(), {0, 1, 0, 1})->FirstColor(), glm::vec4(0, 1, 0, 1));
+}
+
 }  // namespace
 }  // namespace engine

@@ -133,6 +133,24 @@ TEST_F(Cubes, TheShownMeshIsTheBandsAndTheLabelTheHitPoints) {
     EXPECT_EQ(big.mesh->mesh(), big.colorMeshes[2]) << "899 / 1999 of the scale";
 }
 
+TEST_F(Cubes, EveryBandIsALookOfOneBoxSoCubesOfAllBandsDrawInOneBatch) {
+    track::TargetCube& cube = Rent(5);
+    ASSERT_EQ(cube.colorMeshes.size(), 5u);
+    const engine::Color bands[] = {engine::Color(0, 0, 1), engine::Color(0, 1, 0),
+                                   engine::Color(1, 1, 0), engine::Color(1, 0.5f, 0),
+                                   engine::Color(1, 0, 0)};
+    for (std::size_t i = 0; i < cube.colorMeshes.size(); ++i) {
+        EXPECT_EQ(&cube.colorMeshes[i]->Geometry(), &cube.colorMeshes[0]->Geometry()) << i;
+        EXPECT_EQ(cube.colorMeshes[i]->FirstColor(), bands[i].ToVector()) << i;
+    }
+    // The box is a cube's size where it stands, whatever size its shared geometry has.
+    const engine::Bounds b = cube.mesh->bounds();
+    EXPECT_NEAR(b.Size().x, scenes::kCubeWidth, 1e-4f);
+    EXPECT_NEAR(b.Size().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.Size().z, scenes::kCubeWidth, 1e-4f);
+    EXPECT_NEAR(b.min.y, 0.0f, 1e-4f);
+}
+
 TEST_F(Cubes, AnEmptyScaleShowsTheLowestLookAtItsBottom) {
     track::TargetCube& cube = Rent(4, 4, 4);
     EXPECT_EQ(cube.mesh->mesh(), cube.colorMeshes[0]);
