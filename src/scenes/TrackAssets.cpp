@@ -309,7 +309,12 @@ void ReadSegments(ContentReader& r, TrackAssets::Content& c, const Spawners& spa
         } else if (r.Has(ptr + "/taperLength")) {
             r.Fail(ptr + "/taperLength", "tapers nothing: the segment has no entryLanes");
         }
-        design->floorColor = ReadColor(r, ptr + "/floorColor", design->floorColor);
+        // Retired: every laid segment wears its stage's mood, so a colour of its own would
+        // be authored and never seen.
+        if (r.Has(ptr + "/floorColor"))
+            r.Fail(ptr + "/floorColor",
+                   "a segment's floor takes its stage's colour: set the stage's mood floor in "
+                   "stages.json");
         const bool hasMiddle = r.Has(ptr + "/middle") && r.ArraySize(ptr + "/middle") > 0;
 
         auto resolve = [&](const std::string& p, bool middle) -> track::ObstacleSpawner* {
@@ -482,6 +487,9 @@ void ReadStages(ContentReader& r, TrackAssets::Content& c, const SegmentsRead& s
         config->Mood.floor = ReadColor(r, ptr + "/mood/floor", config->Mood.floor);
         config->Mood.edge = ReadColor(r, ptr + "/mood/edge", config->Mood.edge);
         config->Mood.scenery = ReadColor(r, ptr + "/mood/scenery", config->Mood.scenery);
+        config->Mood.sceneryGlow = r.Has(ptr + "/mood/glow")
+                                       ? ReadColor(r, ptr + "/mood/glow", config->Mood.sceneryGlow)
+                                       : track::StageMood::GlowOf(config->Mood.scenery);
         c.stages[static_cast<std::size_t>(stage)] = std::move(config);
     }
     for (int s = 0; s < TrackAssets::StageCount; ++s) {

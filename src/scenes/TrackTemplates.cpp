@@ -86,17 +86,6 @@ const engine::MaterialPtr& BackgroundMaterial() {
     return material;
 }
 
-// Neon: deep violet through magenta to electric blue and cyan.
-engine::Gradient SceneryColours() {
-    engine::Gradient g;
-    g.SetKeys({{{0.20f, 0.07f, 0.45f}, 0.0f},
-               {{0.42f, 0.08f, 0.38f}, 0.35f},
-               {{0.10f, 0.15f, 0.50f}, 0.7f},
-               {{0.06f, 0.36f, 0.50f}, 1.0f}},
-              {{1, 0}, {1, 1}});
-    return g;
-}
-
 // The scenery's blocks: tall and short pillars in neon violets, magentas and blues.
 const std::vector<engine::Template>& BackgroundBlockTemplates() {
     static const std::vector<engine::Template> kinds = [] {
@@ -179,6 +168,16 @@ engine::MeshPtr TaperedFloor(const SegmentDesign& design) {
 }
 
 }  // namespace
+
+engine::Gradient SceneryColours() {
+    engine::Gradient g;
+    g.SetKeys({{{0.20f, 0.07f, 0.45f}, 0.0f},
+               {{0.42f, 0.08f, 0.38f}, 0.35f},
+               {{0.10f, 0.15f, 0.50f}, 0.7f},
+               {{0.06f, 0.36f, 0.50f}, 1.0f}},
+              {{1, 0}, {1, 1}});
+    return g;
+}
 
 const engine::Template& CubeDestroyEffectTemplate() {
     static const engine::Template t{
@@ -319,7 +318,6 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
             floor.transform().setLocalPosition({0, -0.5f, design.length * 0.5f});
             auto& floorRenderer = floor.AddComponent<engine::MeshRenderer>();
             floorRenderer.setSharedMaterial(WorldMaterial());
-            floorRenderer.setColor(design.floorColor);
             if (taperedFloor) {
                 // Its mesh is in track units; the ground is as wide as the widest end, and
                 // the lead-in keeps the craft over the part that shows.
@@ -336,15 +334,14 @@ engine::Template MakeTrackSegmentTemplate(const SegmentDesign& design) {
             // Dashed marks between lanes, glowing edges; a tapered floor's edges run in
             // along the taper first.
             constexpr float kDash = 1.0f;
-            // Laying the segment paints it in its stage's mood; these are the colours
-            // until then.
+            // Laying the segment paints it in its stage's mood (its floor's colour is the
+            // stage's, never its own); these are the colours until then.
             auto& mood = root.AddComponent<track::SegmentMood>();
             mood.floor = &floorRenderer;
-            track::StageMood look;
-            look.floor = design.floorColor;
+            const track::StageMood look;
+            floorRenderer.setColor(look.floor);
             const engine::Color dash = look.Dash();
-            const engine::Color edgeMark{design.floorColor.r + 0.15f, design.floorColor.g + 0.4f,
-                                         design.floorColor.b + 0.6f, 1};
+            const engine::Color edgeMark = look.edge;
             const float taper = taperedFloor ? std::min(design.taperLength, design.length) : 0.0f;
             const float entryHalf = static_cast<float>(std::max(design.entryLanes, design.lanes)) *
                                     track::TrackSegment::LaneWidth * 0.5f;

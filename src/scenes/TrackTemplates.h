@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
+#include "engine/render/Gradient.h"
 
 namespace tessvane::flow {
 class Loader;
@@ -32,7 +33,6 @@ struct SegmentDesign {
     int entryLanes = 0;
     float taperLength = 0;
     float length = 36;
-    engine::Color floorColor{0.16f, 0.18f, 0.26f, 1};
     track::ObstacleSpawner* firstObstacle = nullptr;
     std::vector<track::ObstacleSpawner*> main;
     std::vector<track::ObstacleSpawner*> middle;
@@ -45,6 +45,9 @@ struct SegmentDesign {
 // for shots and a slightly smaller one for the craft, one mesh per hit-point band, the
 // hit-point label and its destruction effect.
 engine::Template MakeTargetCubeTemplate(const CubeLooks& looks);
+// The scenery blocks' colours, each block one point of it, before its stage's tint: neon,
+// deep violet through magenta to electric blue and cyan.
+engine::Gradient SceneryColours();
 // The burst a cube leaves when destroyed.
 const engine::Template& CubeDestroyEffectTemplate();
 // A segment: the path from z 0 to `length`, the floor on the "Ground" layer, lane marks.

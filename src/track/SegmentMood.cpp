@@ -6,10 +6,6 @@
 
 namespace tessvane::track {
 
-namespace {
-constexpr float kSceneryGlow = 0.3f;
-}
-
 void SegmentMood::Glow(engine::MeshRenderer& r, const engine::Color& c) {
     r.setColor(c);
     r.setEmission({c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1});
@@ -29,23 +25,22 @@ void SegmentMood::Apply(const StageMood& mood, const Background* scenery) {
     // A chunk moves from segment to segment; it takes the tint of the one it is beside.
     for (const auto* side : {scenery->leftContainer.get(), scenery->rightContainer.get()}) {
         if (side)
-            Tint(side->transform(), mood.scenery);
+            Tint(side->transform(), mood.scenery, mood.sceneryGlow);
     }
 }
 
-void SegmentMood::Tint(const engine::Transform& t, const engine::Color& tint) {
+void SegmentMood::Tint(const engine::Transform& t, const engine::Color& tint,
+                       const engine::Color& glow) {
     // Walked in place, not gathered: the first time a segment is laid may be in the middle
     // of a long run, and a frame of play allocates nothing.
     for (const auto& c : t.gameObject().components()) {
         if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get())) {
-            // The tint shades the blocks and adds a little of itself to their glow.
             r->setColor(tint);
-            r->setEmission(
-                {tint.r * kSceneryGlow, tint.g * kSceneryGlow, tint.b * kSceneryGlow, 1});
+            r->setEmission(glow);
         }
     }
     for (const engine::Transform* child : t.children())
-        Tint(*child, tint);
+        Tint(*child, tint, glow);
 }
 
 }  // namespace tessvane::track

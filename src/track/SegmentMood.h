@@ -27,7 +27,9 @@ class SegmentMood final : public engine::Behaviour {
     const StageMood& applied() const { return applied_; }
 
   private:
-    static void Tint(const engine::Transform& t, const engine::Color& tint);
+    // The tint shades the blocks; the glow is their own light.
+    static void Tint(const engine::Transform& t, const engine::Color& tint,
+                     const engine::Color& glow);
 
     StageMood applied_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -168,6 +169,28 @@ TEST_F(TrackContent, EveryStageHasItsOwnColourMood) {
     }
 }
 
+// No stage's scenery reads grey: every colour of the blocks' gradient under the stage's
+// tint, lit about as the camera's light lights a block's faces, plus the stage's glow, keeps
+// a clear hue (a warm tint over the cool blocks with no glow of its own gave greys).
+TEST_F(TrackContent, EveryStagesSceneryGlowsInColour) {
+    scenes::TrackAssets assets(&w.gameParameters);
+    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.lastErrors();
+    const engine::Gradient blocks = scenes::SceneryColours();
+    constexpr float kLit = 0.9f;
+    for (int s = 0; s < scenes::TrackAssets::StageCount; ++s) {
+        const track::StageMood& mood = assets.Stage(s).Mood;
+        const glm::vec3 tint(mood.scenery.r, mood.scenery.g, mood.scenery.b);
+        const glm::vec3 glow(mood.sceneryGlow.r, mood.sceneryGlow.g, mood.sceneryGlow.b);
+        for (float t = 0; t <= 1.0f; t += 0.05f) {
+            const glm::vec3 c = glm::vec3(blocks.Evaluate(t)) * tint * kLit + glow;
+            const float top = std::max({c.r, c.g, c.b});
+            const float bottom = std::min({c.r, c.g, c.b});
+            EXPECT_GE((top - bottom) / top, 0.4f)
+                << "stage " << s << " at " << t << ": " << c.r << ", " << c.g << ", " << c.b;
+        }
+    }
+}
+
 TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
     using T = scenes::TrackAssets::Texts;
     struct Case {
@@ -226,6 +249,12 @@ TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
          "track/segments.json: /segments/2/main/3", "needs 6 lanes"},
         {&T::segments, [](json& j) { j["segments"][0]["powerUps"][0] = "Shield"; },
          "track/segments.json: /segments/0/powerUps/0", "unknown power-up"},
+        // A floor colour of the segment's own would never show under its stage's mood.
+        {&T::segments,
+         [](json& j) {
+             j["segments"][1]["floorColor"] = json::array({0.2, 0.1, 0.3});
+         },
+         "track/segments.json: /segments/1/floorColor", "takes its stage's colour"},
         {&T::stages, [](json& j) { j["stages"][0]["segments"][0]["weight"] = 1.0; },
          "track/stages.json: /stages/0/segments/1/weight", "never chosen"},
         {&T::stages, [](json& j) { j["unions"][0]["code"] = "N4Q7"; },
