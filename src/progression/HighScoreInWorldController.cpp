@@ -1,12 +1,16 @@
 #include "src/progression/HighScoreInWorldController.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/tweening/TransformTweens.h"
 #include "src/flow/events/GameEventUtil.h"
+#include "src/player/SegmentUnderCraft.h"
 #include "src/progression/DataPersistence.h"
 #include "src/progression/ScoreUtil.h"
 
@@ -66,6 +70,8 @@ void HighScoreInWorldController::FitToScreen() {
         return glm::length(
             glm::vec2(camera->WorldToScreenPoint(right) - camera->WorldToScreenPoint(left)));
     };
+    if (floorLayerMask != 0)
+        floorWidth = FloorWidthUnder();
     float room = static_cast<float>(camera->pixelWidth());
     if (floorWidth > 0)
         room = std::min(room, drawnWidth(floorWidth, false));
@@ -73,6 +79,21 @@ void HighScoreInWorldController::FitToScreen() {
     const float drawn =
         drawnWidth(text->font->Measure(text->text, fullSize, text->lineSpacing).x, true);
     text->size = drawn > room ? fullSize * room / drawn : fullSize;
+}
+
+float HighScoreInWorldController::FloorWidthUnder() const {
+    const engine::Vector3 at = transform().position();
+    std::array<engine::RaycastHit, 1> hits;
+    const int count =
+        engine::Physics::RaycastNonAlloc({at.x, at.y + 2, at.z}, {0, -1, 0}, hits, 10.0f,
+                                         floorLayerMask, engine::QueryTriggerInteraction::Ignore);
+    const engine::Collider* floor = count > 0 ? hits[0].collider : nullptr;
+    const auto* segment =
+        floor ? floor->gameObject().GetComponentInParent<player::SegmentUnderCraft>() : nullptr;
+    if (!segment)
+        return 0;
+    const player::PlayerBounds sides = segment->FloorBoundsAt(at.z);
+    return std::max(0.0f, sides.RightBound - sides.LeftBound);
 }
 
 void HighScoreInWorldController::OnEnable() {

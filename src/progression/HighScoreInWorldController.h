@@ -28,8 +28,12 @@ class HighScoreInWorldController final : public engine::Behaviour,
     // Set in the scene: whether this is the first run since the application started
     // (null: it is not).
     const bool* isFirstRun = nullptr;
-    // Set in the scene: the floor's width where the number lies, in world units, so the
-    // scenery beside it hides none of it (0: only the screen bounds it).
+    // Set in the scene: the layers of the track's floors. Each fit asks the floor under
+    // the number (its `player::SegmentUnderCraft`) how wide it is there and keeps that in
+    // `floorWidth`; with no mask the width set stays.
+    int floorLayerMask = 0;
+    // The floor's width where the number lies, in world units, so the scenery beside it
+    // hides none of it (0: only the screen bounds it, as where no floor is under it).
     float floorWidth = 0;
 
     void Start() override;
@@ -51,6 +55,9 @@ class HighScoreInWorldController final : public engine::Behaviour,
     bool IsStopped() const { return stopLoops; }
 
   private:
+    // The floor's width under the number now, or 0 where there is none.
+    float FloorWidthUnder() const;
+
     engine::Tweener tweenAnimation;
     bool stopLoops = false;
     // The text's authored size, taken at start.

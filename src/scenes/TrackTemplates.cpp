@@ -427,8 +427,8 @@ track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     auto& bestController = best.AddComponent<progression::HighScoreInWorldController>();
     bestController.highScoreInWorld = &bestText;
     bestController.isFirstRun = &flow::Loader::IsFirstRun;
-    // The four lanes of the floor it lies on while the player gets ready.
-    bestController.floorWidth = 4 * track::TrackSegment::LaneWidth;
+    // As wide as the floor it lies on, wherever the glide takes it.
+    bestController.floorLayerMask = 1 << Layer("Ground");
     return manager;
 }
 

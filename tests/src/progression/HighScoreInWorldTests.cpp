@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/tweening/Ease.h"
 #include "engine/tweening/TweenSystem.h"
 #include "src/flow/events/GameEventUtil.h"
+#include "src/player/SegmentUnderCraft.h"
 #include "tests/src/progression/PersistenceFixture.h"
 
 namespace tessvane::progression {
@@ -46,6 +52,21 @@ class HighScoreInWorld : public testing::PersistenceTest {
         return controller;
     }
     float Z() const { return text->transform().position().z; }
+    // Orthographic, size 10 at 9:16, looking down the track over the marker, as the game's.
+    static engine::Camera& GameCamera() {
+        engine::Screen::setSize(540, 960);
+        engine::GameObject& eye = engine::GameObject::Create("camera");
+        eye.setTag("MainCamera");
+        auto& camera = eye.AddComponent<engine::Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = 10;
+        camera.farClipPlane = 200;
+        const engine::Quaternion look = engine::math::Euler(32, 0, 0);
+        eye.transform().setPosition(engine::Vector3(1, 0, 14) -
+                                    20.0f * (look * engine::Vector3(0, 0, 1)));
+        eye.transform().setRotation(look);
+        return camera;
+    }
     static float ExpectedZ(float elapsed) {
         const float p = engine::easing::Evaluate(engine::Ease::OutCubic, elapsed / 4.0f);
         return kStartZ + (22.0f - kStartZ) * p;
@@ -155,17 +176,7 @@ TEST_F(HighScoreInWorld, FitsTheFloorAndTheScreenAtItsDepth) {
         engine::FileSystem::Set(nullptr);
         ASSERT_TRUE(engine::Font::Default(true));
         engine::FileSystem::Set(&files);
-        engine::Screen::setSize(540, 960);
-        engine::GameObject& eye = engine::GameObject::Create("camera");
-        eye.setTag("MainCamera");
-        auto& camera = eye.AddComponent<engine::Camera>();
-        camera.orthographic = true;
-        camera.orthographicSize = 10;
-        camera.farClipPlane = 200;
-        const engine::Quaternion look = engine::math::Euler(32, 0, 0);
-        eye.transform().setPosition(engine::Vector3(1, 0, 14) -
-                                    20.0f * (look * engine::Vector3(0, 0, 1)));
-        eye.transform().setRotation(look);
+        engine::Camera& camera = GameCamera();
         Place(false, c.best).floorWidth = c.floorWidth;
         text->size = 2.2f;
         text->transform().setRotation(engine::math::Euler(90, 0, 0));
@@ -191,6 +202,78 @@ TEST_F(HighScoreInWorld, FitsTheFloorAndTheScreenAtItsDepth) {
             }
         }
     }
+}
+
+// A floor piece of the track: what the number asks of the floor under it.
+class FloorPiece final : public engine::Behaviour, public player::SegmentUnderCraft {
+  public:
+    float width = 6;
+    int GetLanesCount() const override { return static_cast<int>(width / 1.5f); }
+    engine::Vector3 GetEndPosition() const override { return {}; }
+    player::PlayerBounds FloorBoundsAt(float) const override {
+        const float x = transform().position().x;
+        return {x - width / 2, x + width / 2};
+    }
+};
+
+// Gliding from a four-lane floor onto a six-lane one, the number keeps to the floor under
+// it: no wider than the narrow one over it, larger once over the wide one.
+TEST_F(HighScoreInWorld, TakesItsRoomFromTheFloorItLiesOn) {
+    engine::InstallPhysics(t->engine());
+    engine::FileSystem::Set(nullptr);
+    ASSERT_TRUE(engine::Font::Default(true));
+    engine::FileSystem::Set(&files);
+    engine::Camera& camera = GameCamera();
+    const int ground = engine::LayerMask::NameToLayer("Ground");
+    ASSERT_GE(ground, 0);
+    struct Piece {
+        float from, to, width;
+    };
+    std::vector<engine::GameObject*> floors;
+    for (const Piece& p : {Piece{0, 14, 6}, Piece{14, 40, 9}}) {
+        engine::GameObject& floor = engine::GameObject::Create("floor");
+        floor.setLayer(ground);
+        floor.transform().setPosition({1, -0.5f, (p.from + p.to) / 2});
+        auto& box = floor.AddComponent<engine::BoxCollider>();
+        box.setSize({p.width, 1, p.to - p.from});
+        floor.AddComponent<FloorPiece>().width = p.width;
+        floors.push_back(&floor);
+    }
+    HighScoreInWorldController& controller = Place(false, 2147483647);
+    controller.floorLayerMask = 1 << ground;
+    text->size = 2.2f;
+    text->transform().setRotation(engine::math::Euler(90, 0, 0));
+    const auto screenX = [&](float x) {
+        const engine::Vector3 at = text->transform().position();
+        return camera.WorldToScreenPoint({at.x + x, at.y, at.z}).x;
+    };
+    bool sawNarrow = false, sawWide = false;
+    float narrowSize = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        t->Step();
+        const float z = Z();
+        // The piece under the number when this frame's fit ran.
+        const float width = controller.floorWidth;
+        if (std::abs(z - 14) < 1)
+            continue;
+        EXPECT_FLOAT_EQ(width, z < 14 ? 6.0f : 9.0f) << "at z " << z;
+        const float half = text->font->Measure(text->text, text->size).x * 0.5f;
+        EXPECT_GE(screenX(-half), screenX(-width / 2)) << "at z " << z;
+        EXPECT_LE(screenX(half), screenX(width / 2)) << "at z " << z;
+        if (z < 14) {
+            sawNarrow = true;
+            narrowSize = text->size;
+        } else {
+            sawWide = true;
+            EXPECT_GT(text->size, narrowSize * 1.2f) << "the wider floor gives it room";
+        }
+    }
+    EXPECT_TRUE(sawNarrow && sawWide);
+    // Nothing under it: only the screen bounds it.
+    for (engine::GameObject* floor : floors)
+        floor->SetActive(false);
+    t->Step();
+    EXPECT_EQ(controller.floorWidth, 0.0f);
 }
 
 TEST_F(HighScoreInWorld, ListensOnlyWhileEnabled) {
