@@ -63,7 +63,6 @@
 #include "src/quality/QualityConfigurer.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
-#include "src/services/AdsFactory.h"
 #include "src/track/StagesController.h"
 #include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
@@ -240,7 +239,6 @@ struct World {
         engine::SimulatedAdNetwork::Options ads;
         ads.viewer = engine::AdViewer::Finished;
         engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
-        services::AdsFactory::SetAdsService(nullptr);
 
         context = engine::GlContext::CreateOffscreen(Width, Height, &error);
         if (!context) {

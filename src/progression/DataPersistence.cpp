@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "src/player/PlayerParameters.h"
@@ -16,9 +17,12 @@ namespace tessvane::progression {
 
 namespace {
 
+struct LiveInstance {
+    engine::Ref<DataPersistence> instance;
+};
+
 engine::Ref<DataPersistence>& SharedInstance() {
-    static engine::Ref<DataPersistence> instance;
-    return instance;
+    return engine::Engine::CurrentServices().Get<LiveInstance>().instance;
 }
 
 bool IsLive(const DataPersistence* p) {

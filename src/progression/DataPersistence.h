@@ -66,7 +66,7 @@ class DataPersistence final : public engine::Behaviour,
     static constexpr std::string_view PlayerSettingsPath = "/playerSettings.dat";
     static constexpr std::string_view PlayerDataPath = "/playerData.dat";
 
-    // The live instance, or null (e.g. when "Main" is loaded on its own).
+    // The engine's live instance, or null (e.g. when "Main" is loaded on its own).
     static DataPersistence* Instance();
 
     // The tuning the upgrade prices come from, set before the object is activated (null:

@@ -3,27 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
 
 namespace tessvane::progression {
 
-namespace {
-std::unique_ptr<LeaderboardsService>& Shared() {
-    static std::unique_ptr<LeaderboardsService> instance;
-    return instance;
-}
-}  // namespace
-
 LeaderboardsService& LeaderboardsService::Instance() {
-    auto& s = Shared();
-    if (!s)
-        s = std::make_unique<LeaderboardsService>();
-    return *s;
-}
-
-void LeaderboardsService::ResetInstance() {
-    Shared().reset();
+    return engine::Engine::CurrentServices().Get<LeaderboardsService>();
 }
 
 engine::GameServices& LeaderboardsService::Services() {

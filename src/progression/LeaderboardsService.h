@@ -9,14 +9,14 @@ class GameServices;
 namespace tessvane::progression {
 
 // The game's side of the platform's game services: signs the player in, reports each
-// run's points to the one leaderboard and opens its view. One shared instance.
+// run's points to the one leaderboard and opens its view. One per engine.
 class LeaderboardsService {
   public:
     static constexpr const char* PointsLeaderboard = "points_leaderboard";
 
+    // The engine's (engine::Services): a new engine's has nobody signed in and
+    // availability unknown.
     static LeaderboardsService& Instance();
-    // For tests: a fresh instance, nobody signed in, availability unknown.
-    static void ResetInstance();
 
     // Called by the loading screen while it loads.
     void Authenticate();

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "src/common/ApplicationEnvironment.h"
 #include "src/localization/TranslatorProvider.h"
 #include "src/services/NetworkAdsService.h"
@@ -10,9 +11,12 @@
 namespace tessvane::services {
 
 namespace {
+struct SharedAdsService {
+    std::shared_ptr<services::AdsService> service;
+};
+
 std::shared_ptr<services::AdsService>& Shared() {
-    static std::shared_ptr<services::AdsService> service;
-    return service;
+    return engine::Engine::CurrentServices().Get<SharedAdsService>().service;
 }
 }  // namespace
 

@@ -88,7 +88,6 @@ class FrontDoor : public ::testing::Test {
         engine::ShareSheet::Set(sheet);
         engine::RatePrompt::Set(prompt);
         engine::UrlOpener::Set(urls);
-        progression::LeaderboardsService::ResetInstance();
         engine::InstallStandardSystems(t.engine());
         scenes::RegisterScenes();
         // As the boot scene makes it.
@@ -96,7 +95,6 @@ class FrontDoor : public ::testing::Test {
     }
     void TearDown() override {
         flow::Loader::IsFirstRun = true;
-        progression::LeaderboardsService::ResetInstance();
         engine::GameServices::Set(nullptr);
         engine::ShareSheet::Set(nullptr);
         engine::RatePrompt::Set(nullptr);

@@ -233,7 +233,6 @@ TEST_F(RunScreen, GameOverSharesTheBestScoreTheRunJustSet) {
 TEST_F(RunScreen, ProductionRunsReportTheirPointsToTheLeaderboard) {
     auto services = std::make_shared<engine::FakeGameServices>();
     engine::GameServices::Set(services);
-    tessvane::progression::LeaderboardsService::ResetInstance();
     auto& board = tessvane::progression::LeaderboardsService::Instance();
     board.Authenticate();
     for (const bool production : {false, true, true}) {
@@ -250,7 +249,6 @@ TEST_F(RunScreen, ProductionRunsReportTheirPointsToTheLeaderboard) {
     const std::vector<std::pair<std::string, std::int64_t>> expected{{"points_leaderboard", 500},
                                                                      {"points_leaderboard", 20}};
     EXPECT_EQ(services->reports, expected);
-    tessvane::progression::LeaderboardsService::ResetInstance();
     engine::GameServices::Set(nullptr);
 }
 

@@ -38,10 +38,8 @@ class LoadingScreen : public testing_support::GameScenesTest {
     void SetUp() override {
         GameScenesTest::SetUp();
         engine::GameServices::Set(services);
-        progression::LeaderboardsService::ResetInstance();
     }
     void TearDown() override {
-        progression::LeaderboardsService::ResetInstance();
         engine::GameServices::Set(nullptr);
         GameScenesTest::TearDown();
     }

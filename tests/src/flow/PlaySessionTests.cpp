@@ -42,7 +42,6 @@
 #include "src/progression/UpgradesWidget.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
-#include "src/services/AdsFactory.h"
 #include "src/track/BackgroundPool.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackManager.h"
@@ -60,11 +59,8 @@ class PlaySession : public testing_support::GameScenesTest {
         engine::SimulatedAdNetwork::Options ads;
         ads.viewer = engine::AdViewer::Finished;
         engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
-        // The game's ads service lives as long as the process; each test starts its own.
-        services::AdsFactory::SetAdsService(nullptr);
     }
     void TearDown() override {
-        services::AdsFactory::SetAdsService(nullptr);
         engine::RewardedVideoService::Set(nullptr);
         GameScenesTest::TearDown();
     }

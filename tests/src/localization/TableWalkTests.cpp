@@ -100,11 +100,7 @@ class EveryText : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::InstallStandardSystems(t.engine());
-        services::AdsFactory::SetAdsService(nullptr);
         scenes::RegisterScenes();
-    }
-    void TearDown() override {
-        services::AdsFactory::SetAdsService(nullptr);
     }
     testing_support::TestEngine t;
 };

@@ -605,6 +605,15 @@ TEST_F(PersistenceTest, AnInstanceBeingDestroyedIsNotLive) {
     EXPECT_EQ(cloud->Changed.Count(), 1u);
 }
 
+TEST_F(PersistenceTest, EachEngineHasItsOwnLiveInstance) {
+    DataPersistence& dp = Create();
+    {
+        engine::Engine next;
+        EXPECT_EQ(DataPersistence::Instance(), nullptr);
+    }
+    EXPECT_EQ(DataPersistence::Instance(), &dp);
+}
+
 // ---- files that cannot be read or written ----
 
 const std::vector<std::uint8_t> kGarbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x13};

@@ -27,14 +27,8 @@ namespace {
 
 class Leaderboards : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::GameServices::Set(services);
-        LeaderboardsService::ResetInstance();
-    }
-    void TearDown() override {
-        LeaderboardsService::ResetInstance();
-        engine::GameServices::Set(nullptr);
-    }
+    void SetUp() override { engine::GameServices::Set(services); }
+    void TearDown() override { engine::GameServices::Set(nullptr); }
     std::shared_ptr<engine::FakeGameServices> services =
         std::make_shared<engine::FakeGameServices>();
     testing_support::TestEngine t;
@@ -90,6 +84,17 @@ TEST_F(Leaderboards, EveryScoreIsReportedAsItIs) {
     const std::vector<std::pair<std::string, std::int64_t>> expected{
         {"points_leaderboard", 900}, {"points_leaderboard", 12}, {"points_leaderboard", 40}};
     EXPECT_EQ(services->reports, expected) << "scores below the best too; no retries";
+}
+
+TEST_F(Leaderboards, EachEngineHasItsOwnSignIn) {
+    LeaderboardsService::Instance().Authenticate();
+    ASSERT_TRUE(LeaderboardsService::Instance().IsAuthenticated());
+    {
+        engine::Engine next;
+        EXPECT_FALSE(LeaderboardsService::Instance().IsAuthenticated());
+        EXPECT_FALSE(LeaderboardsService::Instance().IsAvailable());
+    }
+    EXPECT_TRUE(LeaderboardsService::Instance().IsAuthenticated());
 }
 
 TEST(SocialLinksFile, OnlyWebAddressesAreKept) {

@@ -27,7 +27,6 @@
 #include "src/scenes/PowerUpTemplates.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/TrackAssets.h"
-#include "src/services/AdsFactory.h"
 #include "src/track/TargetCube.h"
 #include "src/track/TrackSegment.h"
 #include "tests/support/TestEngine.h"
@@ -96,13 +95,9 @@ class EverySound : public ::testing::Test {
     }
     void SetUp() override {
         engine::InstallStandardSystems(t.engine());
-        services::AdsFactory::SetAdsService(nullptr);
         scenes::RegisterScenes();
     }
-    void TearDown() override {
-        services::AdsFactory::SetAdsService(nullptr);
-        engine::AudioSystem::SetCurrent(nullptr);
-    }
+    void TearDown() override { engine::AudioSystem::SetCurrent(nullptr); }
 
     engine::AudioSystem audio;  // outlives the engine and its sources
     testing_support::TestEngine t;

@@ -46,7 +46,6 @@
 #include "src/localization/TranslatorProvider.h"
 #include "src/quality/QualityTiers.h"
 #include "src/scenes/SceneNames.h"
-#include "src/services/AdsFactory.h"
 #include "tests/engine/render/GlFixture.h"
 #include "tests/engine/render/GoldenSupport.h"
 #include "tests/support/ChildProcess.h"
@@ -112,7 +111,6 @@ class ScreenGoldens : public engine::test::GlFixture {
         engine::SimulatedAdNetwork::Options ads;
         ads.viewer = engine::AdViewer::Finished;
         engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
-        services::AdsFactory::SetAdsService(nullptr);
         // What earlier tests of the process may have changed: the first-run flag, the
         // remote switches (none set: the defaults), the launch seed, the hints' order.
         flow::Loader::IsFirstRun = true;
@@ -141,7 +139,6 @@ class ScreenGoldens : public engine::test::GlFixture {
             return;
         t.reset();
         target.reset();
-        services::AdsFactory::SetAdsService(nullptr);
         engine::RewardedVideoService::Set(nullptr);
         engine::RemoteSettings::Set(nullptr);
         engine::FileSystem::Set(nullptr);

@@ -240,23 +240,25 @@ TEST_F(AdsTest, RewardedVideosAreBoundToTheirPlacementsOnTheSharedService) {
     dbl.Show([] {}, [&] { ++finished; }, [] {});
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(sdk->shows, std::vector<std::string>{kDoubleScore});
-    AdsFactory::SetAdsService(nullptr);
 }
 
 TEST_F(AdsTest, TheFactoryMakesOneServiceInTestModeInDevelopmentBuilds) {
     const bool wasDevelopment = engine::Application::isDevelopmentBuild();
     engine::Application::setDevelopmentBuild(true);
     engine::RewardedVideoService::Set(sdk);
-    AdsFactory::SetAdsService(nullptr);
     auto service = AdsFactory::AdsService();
-    EXPECT_EQ(AdsFactory::AdsService(), service) << "one per process";
+    EXPECT_EQ(AdsFactory::AdsService(), service) << "one per engine";
     AdsFactory::SecondChanceRewardedVideo();
     AdsFactory::DoubleScoreRewardedVideo();
     EXPECT_EQ(sdk->initializeCalls, 1);
     EXPECT_EQ(sdk->gameId, std::string(AdsIds::GameId));
     EXPECT_EQ(sdk->gameId.size(), 7u);
     EXPECT_TRUE(sdk->testMode);
-    AdsFactory::SetAdsService(nullptr);
+    {
+        engine::Engine next;
+        EXPECT_NE(AdsFactory::AdsService(), service) << "a new engine makes its own";
+    }
+    EXPECT_EQ(AdsFactory::AdsService(), service);
     engine::RewardedVideoService::Set(nullptr);
     engine::Application::setDevelopmentBuild(wasDevelopment);
 }
