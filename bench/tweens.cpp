@@ -52,7 +52,9 @@ using namespace engine;
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.0f / 60.0f;
 
-enum class Kind { Float, Vector3, Mixed, Sequence };
+// Sequence: one tweener and an interval, the shape of the game's looped moves. A callback in
+// it (SequenceWithCallback) keeps it off the running copy: the long way, for comparison.
+enum class Kind { Float, Vector3, Mixed, Sequence, SequenceWithCallback };
 
 void Run(benchmark::State& state, Kind kind) {
     Engine eng;
@@ -72,6 +74,12 @@ void Run(benchmark::State& state, Kind kind) {
                         : Tweens::To([f] { return *f; }, [f](float n) { *f = n; }, 1.0f, duration);
         if (kind == Kind::Sequence) {
             Tweens::Sequence().Append(t).AppendInterval(0.1f).SetLoops(-1, LoopType::Yoyo);
+        } else if (kind == Kind::SequenceWithCallback) {
+            Tweens::Sequence()
+                .Append(t)
+                .AppendCallback([f] { benchmark::DoNotOptimize(*f); })
+                .AppendInterval(0.1f)
+                .SetLoops(-1, LoopType::Yoyo);
         } else {
             t.SetLoops(-1, LoopType::Yoyo);
         }
@@ -106,6 +114,9 @@ void BM_FloatAndVector3(benchmark::State& s) {
 void BM_InSequences(benchmark::State& s) {
     Run(s, Kind::Sequence);
 }
+void BM_InSequencesWithACallback(benchmark::State& s) {
+    Run(s, Kind::SequenceWithCallback);
+}
 
 // Whole frames of an engine whose objects are being moved by tweens.
 void BM_TransformMovesFrame(benchmark::State& state) {
@@ -136,6 +147,7 @@ BENCHMARK(BM_Float)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Vector3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloatAndVector3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InSequences)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InSequencesWithACallback)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransformMovesFrame)->Unit(benchmark::kMicrosecond);
 
 TV_BENCHMARK_MAIN();
