@@ -308,13 +308,13 @@ struct World {
 
     int PopulatedSegments() const {
         int n = 0;
-        for (const auto& s : track->segments())
+        for (const auto& s : track->Segments())
             n += s && s->cubeCount() > 0 ? 1 : 0;
         return n;
     }
     int Cubes() const {
         int n = 0;
-        for (const auto& s : track->segments())
+        for (const auto& s : track->Segments())
             n += s ? static_cast<int>(s->cubeCount()) : 0;
         return n;
     }

@@ -35,7 +35,7 @@ struct World : bench_support::TrackWorld {
     // them from sleeping.
     int Awake() const {
         int n = 0;
-        for (const auto& s : manager->segments())
+        for (const auto& s : manager->Segments())
             for (std::size_t i = 0; i < s->cubeCount(); ++i)
                 if (auto* c = s->cubeAt(i); c && c->rigidBody && !c->rigidBody->isKinematic() &&
                                             c->gameObject().activeInHierarchy() &&

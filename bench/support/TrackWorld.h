@@ -48,9 +48,9 @@ struct TrackWorld {
         manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
         eng.Frame(frame);
         manager->StartSpawning();
-        manager->segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
+        manager->Segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
         cubeCount = 0;
-        for (const auto& s : manager->segments())
+        for (const auto& s : manager->Segments())
             cubeCount += static_cast<int>(s->cubeCount());
     }
 };

@@ -622,7 +622,7 @@ void TrackAssets::ResolvePowerUps() {
 
 track::CubesSpawner* TrackAssets::FindSpawner(const std::string& name) const {
     for (const auto& s : content_->spawners)
-        if (s->name() == name)
+        if (s->Name() == name)
             return s.get();
     return nullptr;
 }

@@ -90,7 +90,7 @@ engine::AABB BackgroundGenerator::CombinedBounds() const {
         }
     }
     if (alive == 0)
-        return bounds_;
+        return bounds;
     if (alive == 1)
         return only->bounds();
     return engine::AABB({0, 0, 0}, size * 0.5f);
@@ -107,14 +107,14 @@ void BackgroundGenerator::AttachTo(engine::BoxCollider& segmentBounds) {
         return;
     ReturnChunk();
     boundsColliders = {engine::Ref<engine::BoxCollider>(&segmentBounds)};
-    bounds_ = CombinedBounds();
+    bounds = CombinedBounds();
     Background* chunk = BackgroundPool::GetOrCreate(*this).Rent();
     if (!chunk)
         return;
     backgroundContainer = chunk;
     const engine::Vector3 at = segmentBounds.transform().position();
     chunk->transform().setPosition({at.x, 0, at.z});
-    const engine::Vector3 delta = bounds_.extents - chunk->Bounds.extents;
+    const engine::Vector3 delta = bounds.extents - chunk->Bounds.extents;
     if (delta == engine::Vector3(0))
         return;
     for (auto [side, dx] : {std::pair{chunk->leftContainer.get(), -delta.x},
@@ -124,7 +124,7 @@ void BackgroundGenerator::AttachTo(engine::BoxCollider& segmentBounds) {
         const engine::Vector3 p = side->transform().position();
         side->transform().setPosition({p.x + dx, p.y, p.z});
     }
-    chunk->Bounds = bounds_;
+    chunk->Bounds = bounds;
 }
 
 void BackgroundGenerator::OnDisable() {
@@ -149,10 +149,10 @@ Background& BackgroundGenerator::Generate() {
         engine::GameObject::Create("LeftBackgroundContainer", root.transform());
     chunk.rightContainer = &right;
     chunk.leftContainer = &left;
-    bounds_ = CombinedBounds();
-    chunk.Bounds = bounds_;
+    bounds = CombinedBounds();
+    chunk.Bounds = bounds;
 
-    const engine::Vector3 size = bounds_.size();
+    const engine::Vector3 size = bounds.size();
     const int rows = static_cast<int>(size.z / zBlockSize);
     // A floor shorter than one block gets no rows and keeps its block length.
     if (rows > 0)
@@ -189,9 +189,9 @@ void BackgroundGenerator::PlaceBlock(engine::GameObject& container, bool left, i
 
     const float halfWidth = xBlockSize * 0.5f;
     // As designed, the rows start from the floor's lowest y (not z) less the chunk's length.
-    const float z0 = bounds_.min().y - zBlockSize * static_cast<float>(rows);
-    const float x0 = left ? bounds_.min().x - xBlockSize * static_cast<float>(columns) + halfWidth
-                          : bounds_.max().x + halfWidth;
+    const float z0 = bounds.min().y - zBlockSize * static_cast<float>(rows);
+    const float x0 = left ? bounds.min().x - xBlockSize * static_cast<float>(columns) + halfWidth
+                          : bounds.max().x + halfWidth;
     const float y =
         left ? engine::Random::Range(-10.0f, -4.0f) : engine::Random::Range(-3.0f, 0.5f);
     const float odd = column % 2 == 1 ? 1.0f : 0.0f;

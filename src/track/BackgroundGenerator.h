@@ -34,8 +34,8 @@ class BackgroundGenerator : public engine::Behaviour {
     void OnDisable() override;
 
     Background* attached() const;
-    const engine::AABB& bounds() const { return bounds_; }
-    void SetBounds(const engine::AABB& b) { bounds_ = b; }
+    const engine::AABB& Bounds() const { return bounds; }
+    void SetBounds(const engine::AABB& b) { bounds = b; }
 
     // Makes a chunk from this generator's blocks for its current floor (what the pool
     // does when no chunk is idle). Public for tests.
@@ -49,7 +49,7 @@ class BackgroundGenerator : public engine::Behaviour {
                     const engine::Vector3& size);
     void ReturnChunk();
 
-    engine::AABB bounds_;
+    engine::AABB bounds;
     engine::Ref<Background> backgroundContainer;
     std::vector<engine::Ref<BackgroundBlock>> decoratorsInstances;
 };

@@ -20,7 +20,7 @@ BackgroundPool& BackgroundPool::GetOrCreate(const BackgroundGenerator& maker) {
     prototype.xBlockSize = maker.xBlockSize;
     prototype.zBlockSize = maker.zBlockSize;
     prototype.columns = maker.columns;
-    prototype.SetBounds(maker.bounds());
+    prototype.SetBounds(maker.Bounds());
     engine::Ref<BackgroundGenerator> made(&prototype);
     self.pool = std::make_unique<pools::PooleableGameObjectPool<Background>>(
         [&self, made]() -> Background* {

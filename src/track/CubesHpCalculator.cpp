@@ -27,7 +27,7 @@ CubesHpCalculator::CubesHpCalculator(int theSafePathMaxHp, const CubesHpModifier
       normalLaneMaxHpMultiplier(normalMax),
       cubesHpModifiers(modifiers) {
     const auto [minModifier, maxModifier] = cubesHpModifiers.GetMinimumAndMaximum();
-    currentSafeLane_ = GetSafeLane(cubesHpModifiers);
+    currentSafeLane = GetSafeLane(cubesHpModifiers);
     if (std::isfinite(minModifier)) {
         MinHp = Truncate(safeLaneMinHpMultiplier * safePathMaxHp * minModifier);
         MaxHp = Truncate(normalLaneMaxHpMultiplier * safePathMaxHp * maxModifier);
@@ -41,14 +41,14 @@ int CubesHpCalculator::CalculateCubeHp(int lane, int row) const {
 int CubesHpCalculator::CalculateMinHp(int lane, int row) const {
     const double m = cubesHpModifiers.At(lane, row);
     const double multiplier =
-        lane == currentSafeLane_ ? safeLaneMinHpMultiplier : normalLaneMinHpMultiplier;
+        lane == currentSafeLane ? safeLaneMinHpMultiplier : normalLaneMinHpMultiplier;
     return Truncate(multiplier * safePathMaxHp * m);
 }
 
 int CubesHpCalculator::CalculateMaxHp(int lane, int row) const {
     const double m = cubesHpModifiers.At(lane, row);
     const double multiplier =
-        lane == currentSafeLane_ ? safeLaneMaxHpMultiplier : normalLaneMaxHpMultiplier;
+        lane == currentSafeLane ? safeLaneMaxHpMultiplier : normalLaneMaxHpMultiplier;
     return Truncate(multiplier * safePathMaxHp * m);
 }
 

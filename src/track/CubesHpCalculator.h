@@ -31,7 +31,7 @@ class CubesHpCalculator {
     // At least 1; `lane` is the grid's own lane, before any mirroring.
     int CalculateCubeHp(int lane, int row) const;
 
-    int currentSafeLane() const { return currentSafeLane_; }
+    int CurrentSafeLane() const { return currentSafeLane; }
     int MinHp = 0;
     int MaxHp = 0;
 
@@ -49,7 +49,7 @@ class CubesHpCalculator {
     const double normalLaneMinHpMultiplier;
     const double normalLaneMaxHpMultiplier;
     const CubesHpModifiers& cubesHpModifiers;
-    int currentSafeLane_ = 0;
+    int currentSafeLane = 0;
 };
 
 // The ranges of a row formation (full rows, or the checkerboard of spaced rows): a

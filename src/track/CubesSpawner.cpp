@@ -12,7 +12,7 @@ namespace tessvane::track {
 
 TargetCube* CubesSpawner::RentCubeAt(const engine::Vector3& position) {
     if (!targetCubesPool) {
-        engine::Log::Error("Spawner '" + name_ + "' has no cube pool");
+        engine::Log::Error("Spawner '" + name + "' has no cube pool");
         return nullptr;
     }
     TargetCube* cube = targetCubesPool->Rent();
@@ -26,20 +26,20 @@ TargetCube* CubesSpawner::RentCubeAt(const engine::Vector3& position) {
 void CubesSpawner::InitCube(TargetCube& cube, int minHp, int maxHp, int hp,
                             const HitTargetAction& hitTarget,
                             const PlayerCollisionAction& onPlayerCollision) {
-    cube.Init(minHp, maxHp, hp, name_, hitTarget, onPlayerCollision);
+    cube.Init(minHp, maxHp, hp, name, hitTarget, onPlayerCollision);
 }
 
 std::span<TargetCube* const> RowsSpawner::SpawnRows(
     TrackSegment& segment, const RowsHpBounds& bounds, int lanesCount, int rowsCount, Cells cells,
     const HitTargetAction& hitTarget, const PlayerCollisionAction& onPlayerCollision) {
     spawned.clear();
-    currentSafeLane_ = engine::Random::Range(0, lanesCount - 1);
+    currentSafeLane = engine::Random::Range(0, lanesCount - 1);
     segmentPositionCalculator.emplace(segment, false);
     for (int lane = 0; lane < lanesCount; ++lane) {
         for (int row = 0; row < rowsCount; ++row) {
             if (cells == Cells::Checkerboard && (lane + row) % 2 != 0)
                 continue;
-            const int hp = bounds.Draw(lane == currentSafeLane_);
+            const int hp = bounds.Draw(lane == currentSafeLane);
             TargetCube* cube =
                 RentCubeAt(segmentPositionCalculator->FromLaneAndRow(lane, row, rowsCount, 1));
             if (!cube)
@@ -59,7 +59,7 @@ std::span<TargetCube* const> FullRowsSpawner::Spawn(
 }
 
 void FullRowsSpawnerWithUndergroundCubes::OnCubePlaced(TargetCube& cube, int lane) {
-    if (lane == currentSafeLane())
+    if (lane == CurrentSafeLane())
         return;
     if (engine::Random::value() < chance)
         cube.SetAsUndergroundCube();

@@ -18,12 +18,12 @@ class CubesSpawner : public ObstacleSpawner {
   public:
     // The list of cubes placed is made room for with the asset, not grown in play by
     // whichever formation first holds more than the last.
-    explicit CubesSpawner(std::string assetName) : name_(std::move(assetName)) {
+    explicit CubesSpawner(std::string assetName) : name(std::move(assetName)) {
         spawned.reserve(kSpawnedRoom);
     }
     static constexpr std::size_t kSpawnedRoom = 64;  // the shipped formations hold at most 40
 
-    const std::string& name() const { return name_; }
+    const std::string& Name() const { return name; }
     void TargetCubesPool(TargetCubesPoolType* pool) override { targetCubesPool = pool; }
     TargetCubesPoolType* GetTargetCubesPool() const { return targetCubesPool; }
 
@@ -47,7 +47,7 @@ class CubesSpawner : public ObstacleSpawner {
     std::optional<SegmentPositionCalculator> segmentPositionCalculator;
 
   private:
-    std::string name_;
+    std::string name;
     TargetCubesPoolType* targetCubesPool = nullptr;
 };
 
@@ -56,7 +56,7 @@ class CubesSpawner : public ObstacleSpawner {
 class RowsSpawner : public CubesSpawner {
   public:
     using CubesSpawner::CubesSpawner;
-    int currentSafeLane() const { return currentSafeLane_; }
+    int CurrentSafeLane() const { return currentSafeLane; }
 
   protected:
     enum class Cells { All, Checkerboard };
@@ -69,7 +69,7 @@ class RowsSpawner : public CubesSpawner {
     virtual void OnCubePlaced(TargetCube&, int /*lane*/) {}
 
   private:
-    int currentSafeLane_ = 0;
+    int currentSafeLane = 0;
 };
 
 // `rowsCount` full rows over lanes 0 to `lanesCount` - 1.

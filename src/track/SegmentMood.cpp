@@ -12,7 +12,7 @@ void SegmentMood::Glow(engine::MeshRenderer& r, const engine::Color& c) {
 }
 
 void SegmentMood::Apply(const StageMood& mood, const Background* scenery) {
-    applied_ = mood;
+    applied = mood;
     if (floor)
         floor->setColor(mood.floor);
     const engine::Color dash = mood.Dash();

@@ -24,14 +24,14 @@ class SegmentMood final : public engine::Behaviour {
     void Apply(const StageMood& mood, const Background* scenery);
     // A mark lit from within: its colour, and most of it again as its own light.
     static void Glow(engine::MeshRenderer& r, const engine::Color& c);
-    const StageMood& applied() const { return applied_; }
+    const StageMood& Applied() const { return applied; }
 
   private:
     // The tint shades the blocks; the glow is their own light.
     static void Tint(const engine::Transform& t, const engine::Color& tint,
                      const engine::Color& glow);
 
-    StageMood applied_;
+    StageMood applied;
 };
 
 }  // namespace tessvane::track

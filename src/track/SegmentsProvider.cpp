@@ -40,17 +40,17 @@ const StageMood* SegmentsProvider::CurrentMood() const {
 }
 
 TrackSegment* SegmentsProvider::NextSegment() {
-    if (TrackSegment* pending = pendingSegment_.get()) {
-        pendingSegment_.Reset();
+    if (TrackSegment* pending = pendingSegment.get()) {
+        pendingSegment.Reset();
         pending->gameObject().SetActive(true);
         return pending;
     }
-    pendingSegment_.Reset();
+    pendingSegment.Reset();
     const int stage = CurrentStage();
     const auto config = ConfigurationFor(stage);
     if (!config) {
         // The track asks again every frame; the content's own error already said why.
-        if (toldMissingStages_.insert(stage).second)
+        if (toldMissingStages.insert(stage).second)
             engine::Log::Error("SegmentsProvider: no stage configuration for stage " +
                                std::to_string(stage));
         return nullptr;
@@ -62,8 +62,8 @@ TrackSegment* SegmentsProvider::Provide() {
     TrackSegment* segment = NextSegment();
     if (!segment)
         return nullptr;
-    if (lastSegmentCode_) {
-        unionKey.assign(*lastSegmentCode_);
+    if (lastSegmentCode) {
+        unionKey.assign(*lastSegmentCode);
         unionKey.append(segment->GetCode());
         auto it = unionsConfigurationsMap.find(unionKey);
         if (it != unionsConfigurationsMap.end()) {
@@ -71,7 +71,7 @@ TrackSegment* SegmentsProvider::Provide() {
             TrackSegment* unionSegment = pool && *pool ? (*pool)->Rent() : nullptr;
             if (unionSegment) {
                 segment->gameObject().SetActive(false);
-                pendingSegment_ = segment;
+                pendingSegment = segment;
                 unionSegment->transform().setPosition({0, 0, 0});
                 unionSegment->Initialize(staticCubesPool, player::PowerUpPoolProvider(),
                                          gameParameters);
@@ -83,17 +83,17 @@ TrackSegment* SegmentsProvider::Provide() {
         }
     }
     if (segment->GetCode().empty())
-        lastSegmentCode_.reset();
+        lastSegmentCode.reset();
     else
-        lastSegmentCode_ = segment->GetCode();
+        lastSegmentCode = segment->GetCode();
     return segment;
 }
 
 void SegmentsProvider::Reset() {
-    lastSegmentCode_.reset();
-    if (TrackSegment* pending = pendingSegment_.get())
+    lastSegmentCode.reset();
+    if (TrackSegment* pending = pendingSegment.get())
         pending->Cleanup();
-    pendingSegment_.Reset();
+    pendingSegment.Reset();
 }
 
 void SegmentsProvider::CleanUp() {

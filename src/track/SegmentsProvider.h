@@ -37,8 +37,8 @@ class SegmentsProvider {
     // Releases everything; the next Initialize starts afresh.
     void CleanUp();
 
-    const std::optional<std::string>& lastSegmentCode() const { return lastSegmentCode_; }
-    TrackSegment* pendingSegment() const { return pendingSegment_.get(); }
+    const std::optional<std::string>& LastSegmentCode() const { return lastSegmentCode; }
+    TrackSegment* PendingSegment() const { return pendingSegment.get(); }
     std::optional<StageConfiguration*> ConfigurationFor(int stage) const;
     // The current stage's mood; null when that stage has no configuration.
     const StageMood* CurrentMood() const;
@@ -50,12 +50,12 @@ class SegmentsProvider {
     std::map<int, StageConfiguration*> stagesConfigurationsMap;
     std::unordered_map<std::string, UnionConfiguration> unionsConfigurationsMap;
     TargetCubesPoolType* staticCubesPool = nullptr;
-    std::optional<std::string> lastSegmentCode_;
-    engine::Ref<TrackSegment> pendingSegment_;
+    std::optional<std::string> lastSegmentCode;
+    engine::Ref<TrackSegment> pendingSegment;
     TrackSegmentPoolProvider segmentPoolProvider;
     // Reused for every union lookup.
     std::string unionKey;
-    std::set<int> toldMissingStages_;
+    std::set<int> toldMissingStages;
 };
 
 }  // namespace tessvane::track

@@ -19,11 +19,11 @@ void StageConfiguration::Initialize(TargetCubesPoolType* staticCubesPool,
 }
 
 void StageConfiguration::InitializePools() {
-    if (initialized_)
+    if (initialized)
         return;
     for (const auto& entry : possibleSegments)
         LoadConfiguration(entry);
-    initialized_ = true;
+    initialized = true;
 }
 
 void StageConfiguration::LoadConfiguration(const TrackSegmentConfiguration& segmentConfig) {
@@ -78,7 +78,7 @@ TrackSegment* StageConfiguration::InstantiateSegment() {
 }
 
 void StageConfiguration::CleanUp() {
-    initialized_ = false;
+    initialized = false;
     segmentPoolProvider.Clear();
     powerUpPoolProvider.Clear();
 }

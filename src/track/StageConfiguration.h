@@ -62,7 +62,7 @@ class StageConfiguration {
     void CleanUp();
     void InitializePools();
 
-    bool initialized() const { return initialized_; }
+    bool Initialized() const { return initialized; }
     // The entry a uniform draw `r` in [0, 1] falls in: the weights are consecutive slices
     // of [0, 1] in list order, and what lies beyond them falls to the first entry.
     const TrackSegmentConfiguration* ChooseFor(float r) const;
@@ -73,7 +73,7 @@ class StageConfiguration {
 
     player::GameParameters* gameParameters = nullptr;
     TargetCubesPoolType* cubesPool = nullptr;
-    bool initialized_ = false;
+    bool initialized = false;
     std::unordered_map<const TrackSegmentTemplate*, TrackSegmentConfiguration>
         segmentConfigurations;
     TrackSegmentPoolProvider segmentPoolProvider;

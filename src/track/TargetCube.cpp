@@ -30,7 +30,7 @@ constexpr float kRiseSeconds = 1.0f;
 void TargetCube::Awake() {
     // Pooled cubes take a new spawner's name at every Init; room for the longest keeps
     // that from allocating mid-run.
-    obstacleIdentifier_.reserve(64);
+    obstacleIdentifier.reserve(64);
     moveController = &gameObject().AddComponent<ObstacleMoveController>();
     betweenLimits = gameObject().GetComponent<MoverBetweenLimits>();
     MakeDestroyEffect();
@@ -45,8 +45,8 @@ void TargetCube::Awake() {
     }
     auto changer = std::make_unique<ColorChangerByMeshes>(mesh, colorMeshes);
     changer->setGlow(glow);
-    bands_ = changer.get();
-    colorChanger_ = std::move(changer);
+    bands = changer.get();
+    colorChanger = std::move(changer);
     gameObject()
         .AddComponent<flow::events::ExecuteActionOnGameEvent>()
         .OnEvent(flow::events::GameEventType::PlayerDestoyed)
@@ -60,16 +60,16 @@ void TargetCube::Awake() {
 void TargetCube::MakeDestroyEffect() {
     if (destroyEffectObject || !destroyEffect)
         return;
-    destroyEffectInstance_ = nullptr;
-    destroyEffectColored_ = nullptr;
+    destroyEffectInstance = nullptr;
+    destroyEffectColored = nullptr;
     if (!rootGameObjectForFx)
         rootGameObjectForFx =
             &engine::GameObject::Create("[Pool] FX for " + gameObject().name()).transform();
     engine::GameObject& fx = engine::Instantiate(destroyEffect, rootGameObjectForFx.get());
-    destroyEffectInstance_ = fx.GetComponent<player::IPlayableEffect>();
-    destroyEffectColored_ = fx.GetComponent<player::ParticlesFxWithColorGradient>();
+    destroyEffectInstance = fx.GetComponent<player::IPlayableEffect>();
+    destroyEffectColored = fx.GetComponent<player::ParticlesFxWithColorGradient>();
     destroyEffectObject = &fx;
-    if (!destroyEffectInstance_) {
+    if (!destroyEffectInstance) {
         // A broken template: the cube still works, it only explodes without an effect.
         engine::Log::Error("El efecto no implementa IPlayableEffect");
         return;
@@ -77,7 +77,7 @@ void TargetCube::MakeDestroyEffect() {
 }
 
 void TargetCube::OnEnable() {
-    destroyed_.SetValue(false);
+    destroyed.SetValue(false);
 }
 
 void TargetCube::OnDisable() {
@@ -103,14 +103,14 @@ void TargetCube::Init(int minHp, int maxHp, int hp, const std::string& spawnerId
                       const PlayerCollisionAction& onPlayerCollisionCallback) {
     CanFall(false);
     SetStacked(false);
-    currentHp_ = hp;
-    maximumHp_ = maxHp;
-    minimumHp_ = minHp;
-    destroyed_.SetValue(false);
+    currentHp = hp;
+    maximumHp = maxHp;
+    minimumHp = minHp;
+    destroyed.SetValue(false);
     watchingPlayer = false;
     if (targetCollider)
         targetCollider->transform().setLocalPosition({0, 0.01f, 0});
-    obstacleIdentifier_ = spawnerIdentifier;
+    obstacleIdentifier = spawnerIdentifier;
     SetColorByHP();
     onHitByShot = doWhenHit;
     onPlayerCollision = onPlayerCollisionCallback;
@@ -144,33 +144,33 @@ void TargetCube::HandleCollision(engine::GameObject& other, engine::Vector3 posi
     player::Damage* damage = other.GetComponent<player::Damage>();
     if (!damage || !damage->UseItOnce())
         return;
-    if (destroyed_.Value())
+    if (destroyed.Value())
         engine::Log::Error("Esto no tiene que Pasar! " + gameObject().name());
     // The sparks take the colour the cube had when the shot arrived.
     const engine::Gradient* hitColor = CurrentBandColor();
     DamageCurrentHp(damage->damagePoints);
     damage->PlayDamageEffect(position, hitColor);
     PlayHitEffect();
-    if (currentHp_ <= 0) {
+    if (currentHp <= 0) {
         // It breaks in the colour it had, not the lowest band its last hit showed.
-        burstColor_ = hitColor;
+        burstColor = hitColor;
         StartDestroyFX();
         markAsDestroyed();
     }
 }
 
 void TargetCube::DamageCurrentHp(float damage) {
-    const int removed = static_cast<float>(currentHp_) < damage
-                            ? currentHp_
+    const int removed = static_cast<float>(currentHp) < damage
+                            ? currentHp
                             : static_cast<int>(std::max(1.0f, std::floor(damage)));
-    currentHp_ -= removed;
+    currentHp -= removed;
     if (onHitByShot)
         onHitByShot(removed);
     SetColorByHP();
 }
 
 void TargetCube::PlayHitEffect() {
-    if (currentHp_ <= 0)
+    if (currentHp <= 0)
         return;
     audio::SoundManager::PlayEffectLimitedByTime(cubeHitSound, kSoundLimitMilliseconds);
     if (hitFlash)
@@ -178,25 +178,24 @@ void TargetCube::PlayHitEffect() {
 }
 
 const engine::Gradient* TargetCube::CurrentBandColor() const {
-    if (!bands_ || bands_->band() < 0 ||
-        static_cast<std::size_t>(bands_->band()) >= bandColors.size())
+    if (!bands || bands->band() < 0 || static_cast<std::size_t>(bands->band()) >= bandColors.size())
         return nullptr;
-    return &bandColors[static_cast<std::size_t>(bands_->band())];
+    return &bandColors[static_cast<std::size_t>(bands->band())];
 }
 
 void TargetCube::StartDestroyFX() {
     MakeDestroyEffect();
-    const engine::Gradient* color = burstColor_ ? burstColor_ : CurrentBandColor();
-    burstColor_ = nullptr;
-    if (color && destroyEffectColored_ && destroyEffectObject)
-        destroyEffectColored_->Color = *color;
-    if (player::IPlayableEffect* fx = destroyEffectInstance())
+    const engine::Gradient* color = burstColor ? burstColor : CurrentBandColor();
+    burstColor = nullptr;
+    if (color && destroyEffectColored && destroyEffectObject)
+        destroyEffectColored->Color = *color;
+    if (player::IPlayableEffect* fx = DestroyEffectInstance())
         fx->PlayEffect(transform().position());
     audio::SoundManager::PlayEffectLimitedByTime(cubeDestroySound, kSoundLimitMilliseconds);
 }
 
 void TargetCube::markAsDestroyed() {
-    destroyed_.SetValue(true);
+    destroyed.SetValue(true);
     gameObject().SetActive(false);
 }
 
@@ -206,25 +205,25 @@ void TargetCube::DestroyCubeWithFX() {
 }
 
 void TargetCube::SetColorByHP() {
-    if (maximumHp_ <= 0)
-        maximumHp_ = 1;
-    const int range = maximumHp_ - minimumHp_;
+    if (maximumHp <= 0)
+        maximumHp = 1;
+    const int range = maximumHp - minimumHp;
     const float numerator =
-        currentHp_ <= minimumHp_ ? 0.0f : static_cast<float>(currentHp_ - minimumHp_);
+        currentHp <= minimumHp ? 0.0f : static_cast<float>(currentHp - minimumHp);
     // An empty scale shows the lowest look when at its bottom, the highest above it.
     const float fraction =
         range != 0 ? numerator / static_cast<float>(range) : (numerator > 0 ? 1.0f : 0.0f);
-    if (colorChanger_)
-        colorChanger_->SetColor(fraction);
+    if (colorChanger)
+        colorChanger->SetColor(fraction);
     if (hitPointsLabel)
-        hitPointsLabel->text = progression::ScoreUtil::ShortFormatNumber(currentHp_);
+        hitPointsLabel->text = progression::ScoreUtil::ShortFormatNumber(currentHp);
 }
 
 void TargetCube::DestroyIfPlayerCollided(engine::Collider& other) {
     if (!other.gameObject().CompareTag(PLAYER_TAG))
         return;
     if (onPlayerCollision)
-        onPlayerCollision(obstacleIdentifier_);
+        onPlayerCollision(obstacleIdentifier);
     flow::events::GameEventUtil::Raise(flow::events::GameEventType::DestroyPlayer);
 }
 

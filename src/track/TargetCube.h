@@ -102,18 +102,18 @@ class TargetCube : public engine::Behaviour,
     engine::rx::Observable<TargetCube*> WhenReadyToReturn() override;
     void ReturnToPool() override;
 
-    int currentHp() const { return currentHp_; }
-    int maximumHp() const { return maximumHp_; }
-    int minimumHp() const { return minimumHp_; }
-    const std::string& obstacleIdentifier() const { return obstacleIdentifier_; }
-    const engine::rx::ReactiveProperty<bool>& destroyed() const { return destroyed_; }
+    int CurrentHp() const { return currentHp; }
+    int MaximumHp() const { return maximumHp; }
+    int MinimumHp() const { return minimumHp; }
+    const std::string& ObstacleIdentifier() const { return obstacleIdentifier; }
+    const engine::rx::ReactiveProperty<bool>& Destroyed() const { return destroyed; }
     bool isUnderground() const { return watchingPlayer; }
 
     ObstacleMoveController* MoveController() const { return moveController; }
     MoverBetweenLimits* BetweenLimitsMover() const { return betweenLimits; }
-    ColorChanger* colorChanger() const { return colorChanger_.get(); }
-    player::IPlayableEffect* destroyEffectInstance() const {
-        return destroyEffectObject ? destroyEffectInstance_ : nullptr;
+    ColorChanger* ColorChangerInUse() const { return colorChanger.get(); }
+    player::IPlayableEffect* DestroyEffectInstance() const {
+        return destroyEffectObject ? destroyEffectInstance : nullptr;
     }
     // The colour of the band shown now; null without band colours.
     const engine::Gradient* CurrentBandColor() const;
@@ -121,23 +121,23 @@ class TargetCube : public engine::Behaviour,
   private:
     void MakeDestroyEffect();
 
-    player::IPlayableEffect* destroyEffectInstance_ = nullptr;
+    player::IPlayableEffect* destroyEffectInstance = nullptr;
     // The same effect when it takes a colour.
-    player::ParticlesFxWithColorGradient* destroyEffectColored_ = nullptr;
-    ColorChangerByMeshes* bands_ = nullptr;
+    player::ParticlesFxWithColorGradient* destroyEffectColored = nullptr;
+    ColorChangerByMeshes* bands = nullptr;
     // The colour the next burst takes, when a hit decided it.
-    const engine::Gradient* burstColor_ = nullptr;
+    const engine::Gradient* burstColor = nullptr;
     // The interface pointer is only good while this object lives.
     engine::Ref<engine::GameObject> destroyEffectObject;
     HitTargetAction onHitByShot;
     PlayerCollisionAction onPlayerCollision;
-    std::unique_ptr<ColorChanger> colorChanger_;
+    std::unique_ptr<ColorChanger> colorChanger;
     pools::PoolableObjectHelper<TargetCube> poolableHelper{this};
-    int currentHp_ = 0;
-    int maximumHp_ = 1;
-    int minimumHp_ = 1;
-    engine::rx::ReactiveProperty<bool> destroyed_{false};
-    std::string obstacleIdentifier_ = "Unidentified";
+    int currentHp = 0;
+    int maximumHp = 1;
+    int minimumHp = 1;
+    engine::rx::ReactiveProperty<bool> destroyed{false};
+    std::string obstacleIdentifier = "Unidentified";
     ObstacleMoveController* moveController = nullptr;
     MoverBetweenLimits* betweenLimits = nullptr;
     bool watchingPlayer = false;

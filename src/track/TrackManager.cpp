@@ -50,30 +50,30 @@ bool TrackManager::PlayerPosition(engine::Vector3& out) const {
 void TrackManager::Update() {
     SpawnSegments();
     engine::Vector3 p;
-    if (!isSpawning_ || !PlayerPosition(p))
+    if (!isSpawning || !PlayerPosition(p))
         return;
-    currentSegmentDistance_ += p.z - lastPosition.z;
+    currentSegmentDistance += p.z - lastPosition.z;
     lastPosition = p;
-    if (!segments_.empty()) {
-        TrackSegment* current = segments_.front().get();
+    if (!segments.empty()) {
+        TrackSegment* current = segments.front().get();
         if (!current) {
-            segments_.erase(segments_.begin());
-        } else if (currentSegmentDistance_ > current->WorldLength()) {
+            segments.erase(segments.begin());
+        } else if (currentSegmentDistance > current->WorldLength()) {
             // One segment per frame at most; the remainder counts on the next one.
-            currentSegmentDistance_ -= current->WorldLength();
-            pastSegments_.push_back(segments_.front());
-            segments_.erase(segments_.begin());
+            currentSegmentDistance -= current->WorldLength();
+            pastSegments.push_back(segments.front());
+            segments.erase(segments.begin());
         }
     }
-    for (std::size_t i = 0; i < pastSegments_.size();) {
-        TrackSegment* past = pastSegments_[i].get();
+    for (std::size_t i = 0; i < pastSegments.size();) {
+        TrackSegment* past = pastSegments[i].get();
         if (!past) {
-            pastSegments_.erase(pastSegments_.begin() + static_cast<std::ptrdiff_t>(i));
+            pastSegments.erase(pastSegments.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         if ((past->transform().position() - p).z < segmentRemovalDistance) {
             past->Cleanup();
-            pastSegments_.erase(pastSegments_.begin() + static_cast<std::ptrdiff_t>(i));
+            pastSegments.erase(pastSegments.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         ++i;
@@ -81,10 +81,10 @@ void TrackManager::Update() {
 }
 
 void TrackManager::SpawnSegments() {
-    while (static_cast<int>(segments_.size()) < desiredSegmentCount) {
-        const std::size_t before = segments_.size();
+    while (static_cast<int>(segments.size()) < desiredSegmentCount) {
+        const std::size_t before = segments.size();
         SpawnNewSegment();
-        if (segments_.size() == before)
+        if (segments.size() == before)
             return;  // nothing to lay; logged by the provider
     }
 }
@@ -100,10 +100,10 @@ void TrackManager::SpawnNewSegment() {
     segment->transform().SetParent(segmentsRootParent.get(), true);
     currentSegmentLanes = segment->GetLanesCount();
     engine::Vector3 start{0, 0, 0};
-    if (segments_.empty()) {
+    if (segments.empty()) {
         start = {0, 0, CalculateInitialTrackPoint(segment->WorldLength())};
-        currentSegmentDistance_ = 0;
-    } else if (TrackSegment* last = segments_.back().get()) {
+        currentSegmentDistance = 0;
+    } else if (TrackSegment* last = segments.back().get()) {
         start = last->GetPointAt(1).position;
     }
     const engine::Vector3 a = segment->GetPointAt(0).position;
@@ -117,8 +117,8 @@ void TrackManager::SpawnNewSegment() {
             mood->Apply(*stageMood, scenery ? scenery->attached() : nullptr);
         }
     }
-    segments_.emplace_back(segment);
-    if (isSpawning_)
+    segments.emplace_back(segment);
+    if (isSpawning)
         segment->SpawnStuff(onHitTarget, onPlayerCollision);
 }
 
@@ -139,48 +139,48 @@ void TrackManager::SetCubesCollidersCallbacks(HitTargetAction onHit,
 }
 
 void TrackManager::StartSpawning() {
-    if (segments_.size() < 2) {
+    if (segments.size() < 2) {
         engine::Log::Error("TrackManager: StartSpawning needs at least two laid segments");
         return;
     }
-    isSpawning_ = true;
+    isSpawning = true;
     engine::Vector3 p;
     if (PlayerPosition(p))
         lastPosition = p;
     // The segment under the craft stays empty; the next one gets the gentle opener.
-    if (TrackSegment* first = segments_[1].get())
+    if (TrackSegment* first = segments[1].get())
         first->SpawnFirstObstacle(onHitTarget, onPlayerCollision);
-    for (std::size_t i = 2; i < segments_.size(); ++i) {
-        if (TrackSegment* s = segments_[i].get())
+    for (std::size_t i = 2; i < segments.size(); ++i) {
+        if (TrackSegment* s = segments[i].get())
             s->SpawnStuff(onHitTarget, onPlayerCollision);
     }
 }
 
 void TrackManager::StopMoving() {
-    isSpawning_ = false;
+    isSpawning = false;
 }
 
 void TrackManager::RestartForSecondChance() {
     Clear();
     SpawnSegments();
     StartSpawning();
-    if (segments_.size() > 1) {
-        if (TrackSegment* s = segments_[1].get())
+    if (segments.size() > 1) {
+        if (TrackSegment* s = segments[1].get())
             s->SpawnPowerUp(true);
     }
 }
 
 void TrackManager::Clear() {
-    for (const auto& s : segments_) {
+    for (const auto& s : segments) {
         if (TrackSegment* segment = s.get())
             segment->Cleanup();
     }
-    for (const auto& s : pastSegments_) {
+    for (const auto& s : pastSegments) {
         if (TrackSegment* segment = s.get())
             segment->Cleanup();
     }
-    segments_.clear();
-    pastSegments_.clear();
+    segments.clear();
+    pastSegments.clear();
     if (segmentsProvider)
         segmentsProvider->Reset();
 }

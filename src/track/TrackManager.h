@@ -54,23 +54,23 @@ class TrackManager : public engine::Behaviour {
     // Forgets it (tests).
     static void ResetInitialTrackPoint() { initialTrackPoint = NotInitializedTrackPoint; }
 
-    bool isSpawning() const { return isSpawning_; }
-    float currentSegmentDistance() const { return currentSegmentDistance_; }
+    bool IsSpawning() const { return isSpawning; }
+    float CurrentSegmentDistance() const { return currentSegmentDistance; }
     // The current segment first, then those ahead.
-    const std::vector<engine::Ref<TrackSegment>>& segments() const { return segments_; }
+    const std::vector<engine::Ref<TrackSegment>>& Segments() const { return segments; }
     // Passed, not yet retired.
-    const std::vector<engine::Ref<TrackSegment>>& pastSegments() const { return pastSegments_; }
+    const std::vector<engine::Ref<TrackSegment>>& PastSegments() const { return pastSegments; }
 
   private:
     void SpawnNewSegment();
     bool PlayerPosition(engine::Vector3& out) const;
 
     int currentSegmentLanes = 0;
-    bool isSpawning_ = false;
+    bool isSpawning = false;
     engine::Ref<engine::Transform> segmentsRootParent;
-    float currentSegmentDistance_ = 0;
-    std::vector<engine::Ref<TrackSegment>> segments_;
-    std::vector<engine::Ref<TrackSegment>> pastSegments_;
+    float currentSegmentDistance = 0;
+    std::vector<engine::Ref<TrackSegment>> segments;
+    std::vector<engine::Ref<TrackSegment>> pastSegments;
     engine::Vector3 lastPosition{0, 0, 0};
     flow::events::ExecuteActionOnGameEvent* onRestartExecuteComponent = nullptr;
     static inline float initialTrackPoint = NotInitializedTrackPoint;

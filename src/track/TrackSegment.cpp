@@ -63,8 +63,8 @@ void TrackSegment::OnDisable() {
 void TrackSegment::Initialize(TargetCubesPoolType* targetCubesPool,
                               const player::PowerUpPoolProvider& aPowerUpsPoolProvider,
                               player::GameParameters* theGameParameters) {
-    powerUpSpawned_ = false;
-    placedPowerUp_.Reset();
+    powerUpSpawned = false;
+    placedPowerUp.Reset();
     mainObstacleSpawners.assign(possibleMainObstaclesSpawners.begin(),
                                 possibleMainObstaclesSpawners.end());
     middleObstaclesSpawners.assign(possibleMiddleObstaclesSpawners.begin(),
@@ -129,9 +129,9 @@ void TrackSegment::SpawnPowerUp(bool force) {
     auto pool = powerUpsPoolProvider.Get(*powerUp);
     if (!pool || !*pool)
         return;
-    if (powerUpSpawned_)
+    if (powerUpSpawned)
         return;
-    powerUpSpawned_ = true;
+    powerUpSpawned = true;
     player::PlaceablePowerUp* placed = (*pool)->Rent();
     if (!placed)
         return;
@@ -139,7 +139,7 @@ void TrackSegment::SpawnPowerUp(bool force) {
     // no other). A quarter of the way along, one row further.
     const int lane = lanesCount > 1 ? engine::Random::Range(1, lanesCount) : 0;
     placed->transform().setPosition(SegmentPositionCalculator(*this, false).FromLane(lane, 0.25f));
-    placedPowerUp_ = placed;
+    placedPowerUp = placed;
 }
 
 void TrackSegment::AttachBackground() {
@@ -157,7 +157,7 @@ void TrackSegment::ReturnCubes() {
 }
 
 void TrackSegment::Cleanup() {
-    powerUpSpawned_ = false;
+    powerUpSpawned = false;
     ReturnCubes();
     ReturnToPool();
 }

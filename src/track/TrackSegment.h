@@ -103,8 +103,8 @@ class TrackSegment : public engine::Behaviour,
     // Every cube spawned here since the last clean-up.
     std::size_t cubeCount() const { return cubes.size(); }
     TargetCube* cubeAt(std::size_t i) const { return cubes[i].get(); }
-    bool powerUpSpawned() const { return powerUpSpawned_; }
-    player::PlaceablePowerUp* placedPowerUp() const { return placedPowerUp_.get(); }
+    bool PowerUpSpawned() const { return powerUpSpawned; }
+    player::PlaceablePowerUp* PlacedPowerUp() const { return placedPowerUp.get(); }
     BackgroundGenerator* GetBackgroundGenerator() const { return backgroundGenerator; }
     engine::BoxCollider* GetBoundsCollider() const { return boundsCollider; }
     engine::Transform* GetModelContainer() const { return modelContainer; }
@@ -127,8 +127,8 @@ class TrackSegment : public engine::Behaviour,
     player::GameParameters* gameParameters = nullptr;
     player::PowerUpPoolProvider powerUpsPoolProvider;
     BackgroundGenerator* backgroundGenerator = nullptr;
-    bool powerUpSpawned_ = false;
-    engine::Ref<player::PlaceablePowerUp> placedPowerUp_;
+    bool powerUpSpawned = false;
+    engine::Ref<player::PlaceablePowerUp> placedPowerUp;
     engine::BoxCollider* boundsCollider = nullptr;
     engine::Transform* modelContainer = nullptr;
 };

@@ -33,10 +33,10 @@ class PooleableGameObjectPool : public GameObjectPool<T> {
         if (!instance)
             return nullptr;
         // Instances may outlive the pool (a registry cleared while the scene stays).
-        std::weak_ptr<int> alive = alive_;
+        std::weak_ptr<int> poolAlive = alive;
         instance->WhenReadyToReturn()
-            .Subscribe([this, alive](T* returning) {
-                if (returning && !alive.expired())
+            .Subscribe([this, poolAlive](T* returning) {
+                if (returning && !poolAlive.expired())
                     this->Return(*returning);
             })
             .AddTo(*instance);
@@ -44,7 +44,7 @@ class PooleableGameObjectPool : public GameObjectPool<T> {
     }
 
   private:
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 }  // namespace tessvane::track::pools

@@ -58,8 +58,8 @@ TEST_F(HitTest, AHitRemovesTheWholeDamageButAtLeastOneAndNeverMoreThanIsLeft) {
         player::Shot& shot = Fire(c.damage);
         t.Step(40);
         EXPECT_EQ(reported, std::vector<int>{c.removed}) << "exactly the removed points";
-        EXPECT_EQ(cube.currentHp(), c.hp - c.removed);
-        EXPECT_EQ(cube.destroyed().Value(), c.destroyed);
+        EXPECT_EQ(cube.CurrentHp(), c.hp - c.removed);
+        EXPECT_EQ(cube.Destroyed().Value(), c.destroyed);
         EXPECT_EQ(cube.gameObject().activeSelf(), !c.destroyed);
         EXPECT_FALSE(shot.gameObject().activeSelf()) << "its one hit is used up";
         EXPECT_EQ(shot.Damage().possibleHitsLeft.Value(), 0);
@@ -76,8 +76,8 @@ TEST_F(HitTest, AShotDamagesAsManyCubesAsItHasHits) {
         track::TargetCube& far = Cube(20, 14);
         Fire(4.5f, hits);
         t.Step(60);
-        EXPECT_EQ(near.currentHp(), 16);
-        EXPECT_EQ(far.currentHp(), hits > 1 ? 16 : 20);
+        EXPECT_EQ(near.CurrentHp(), 16);
+        EXPECT_EQ(far.CurrentHp(), hits > 1 ? 16 : 20);
         EXPECT_EQ(reported.size(), static_cast<std::size_t>(hits));
         engine::DestroyImmediate(near.gameObject());
         engine::DestroyImmediate(far.gameObject());
@@ -90,7 +90,7 @@ TEST_F(HitTest, AShotWithoutHitsLeftPassesThrough) {
     shot.Damage().destroyOnMaxTargetsReached = false;
     shot.Damage().UseItOnce();
     t.Step(60);
-    EXPECT_EQ(cube.currentHp(), 10);
+    EXPECT_EQ(cube.CurrentHp(), 10);
     EXPECT_TRUE(reported.empty());
     EXPECT_GT(shot.transform().position().z, 14) << "it flew on past the cube";
 }
@@ -109,7 +109,7 @@ TEST_F(HitTest, ShotsFromTheCraftWearACubeDownByTheDamageDealtPerSecond) {
     int total = 0;
     for (int r : reported)
         total += r;
-    EXPECT_EQ(total, 1000 - cube.currentHp());
+    EXPECT_EQ(total, 1000 - cube.CurrentHp());
     // Two seconds of fire, less the shots still on their way at the end.
     EXPECT_NEAR(total, 30, 4);
     for (int r : reported)

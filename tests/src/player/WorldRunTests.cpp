@@ -165,7 +165,7 @@ class WorldRun : public PlayerWorld {
             lost += it->second - hp;
             if (hp <= 0 && it->second > 0) {
                 ++destroyedCubes;
-                EXPECT_TRUE(key.second->destroyed().Value());
+                EXPECT_TRUE(key.second->Destroyed().Value());
                 EXPECT_FALSE(key.second->gameObject().activeSelf());
             }
         }
@@ -184,12 +184,12 @@ class WorldRun : public PlayerWorld {
                     continue;
                 for (std::size_t i = 0; i < s->cubeCount(); ++i) {
                     if (track::TargetCube* c = s->cubeAt(i))
-                        hp[{s, c}] = c->currentHp();
+                        hp[{s, c}] = c->CurrentHp();
                 }
             }
         };
-        add(manager->segments());
-        add(manager->pastSegments());
+        add(manager->Segments());
+        add(manager->PastSegments());
         return hp;
     }
 
@@ -205,7 +205,7 @@ class WorldRun : public PlayerWorld {
         if (!assets.Player.get())
             return;
         const float craftZ = craft->transform().position().z;
-        const auto& ahead = manager->segments();
+        const auto& ahead = manager->Segments();
         // Five are laid before the craft moves on; the frame it passes one shows four.
         EXPECT_EQ(ahead.size(), lastAhead == 4      ? 5u
                                 : ahead.size() >= 4 ? ahead.size()
@@ -217,7 +217,7 @@ class WorldRun : public PlayerWorld {
             EXPECT_LE(ahead.front()->GetStartPosition().z, craftZ + 0.5f);
         }
         std::set<track::TrackSegment*> live;
-        for (const auto* list : {&ahead, &manager->pastSegments()}) {
+        for (const auto* list : {&ahead, &manager->PastSegments()}) {
             for (const auto& r : *list) {
                 if (r)
                     live.insert(r.get());
@@ -317,7 +317,7 @@ class WorldRun : public PlayerWorld {
 
 TEST_F(WorldRun, ARunFromStartToACrashIntoACube) {
     EventNames events;
-    ASSERT_EQ(manager->segments().size(), 5u);
+    ASSERT_EQ(manager->Segments().size(), 5u);
     EXPECT_FALSE(craft->IsPlaying());
     const float shotDps = craft->StatsManager().CurrentStats().CurrentDamagePerSecond();
     EXPECT_FLOAT_EQ(shotDps, 5.0f * 30.0f);
@@ -403,7 +403,7 @@ TEST_F(WorldRun, ARunFromStartToACrashIntoACube) {
                 track::TargetCube* c = key.second;
                 const float dz = c->transform().position().z - z;
                 if (c->gameObject().activeSelf() && dz > 3 && dz < 15 &&
-                    (!target || hp > target->currentHp()))
+                    (!target || hp > target->CurrentHp()))
                     target = c;
             }
             if (target)
@@ -416,7 +416,7 @@ TEST_F(WorldRun, ARunFromStartToACrashIntoACube) {
     EXPECT_NE(content.FindSpawner(collisions[0]), nullptr)
         << "'" << collisions[0] << "' names the formation asset that placed the cube";
     EXPECT_EQ(destroyedCallbacks, 1);
-    EXPECT_FALSE(manager->isSpawning()) << "the run stopped the track";
+    EXPECT_FALSE(manager->IsSpawning()) << "the run stopped the track";
     EXPECT_EQ(events.Count("DestroyPlayer"), 1);
     EXPECT_EQ(events.Count("PlayerDestoyed"), 1);
     EXPECT_FALSE(t.HasError("No se encontro el segmento debajo del player"));
@@ -453,7 +453,7 @@ TEST_F(WorldRun, RidingTheEdgeOntoNarrowerGroundIsLedIn) {
         if (!alive)
             break;
         const Vector3 p = craft->transform().position();
-        for (const auto& r : manager->segments()) {
+        for (const auto& r : manager->Segments()) {
             track::TrackSegment* s = r.get();
             if (!s || p.z < s->GetStartPosition().z || p.z > s->GetEndPosition().z)
                 continue;

@@ -179,18 +179,18 @@ TEST_F(Formations, FullRowsFillTheLeftmostLanesAndEndAtTheSegmentsEnd) {
             const int lane = static_cast<int>(i) / 3;
             xs.insert(c.transform().position().x);
             zs.insert(c.transform().position().z);
-            EXPECT_EQ(c.obstacleIdentifier(), "FourByThree");
+            EXPECT_EQ(c.ObstacleIdentifier(), "FourByThree");
             // Budget 30 over 3 rows: safe [4, 6), normal [8, 12); scale 4 to 12.
-            EXPECT_EQ(c.minimumHp(), 4);
-            EXPECT_EQ(c.maximumHp(), 12);
-            const bool safe = lane == rows.currentSafeLane();
-            EXPECT_TRUE(safe ? (c.currentHp() >= 4 && c.currentHp() < 6)
-                             : (c.currentHp() >= 8 && c.currentHp() < 12))
-                << c.currentHp();
+            EXPECT_EQ(c.MinimumHp(), 4);
+            EXPECT_EQ(c.MaximumHp(), 12);
+            const bool safe = lane == rows.CurrentSafeLane();
+            EXPECT_TRUE(safe ? (c.CurrentHp() >= 4 && c.CurrentHp() < 6)
+                             : (c.CurrentHp() >= 8 && c.CurrentHp() < 12))
+                << c.CurrentHp();
         }
         EXPECT_EQ(xs, (std::set<float>{-3.75f, -2.25f, -0.75f, 0.75f}));
         EXPECT_EQ(zs, (std::set<float>{93.25f, 95.5f, 97.75f}));
-        EXPECT_LT(rows.currentSafeLane(), 3) << "the last lane is never safe";
+        EXPECT_LT(rows.CurrentSafeLane(), 3) << "the last lane is never safe";
         Return(cubes);
     }
 }
@@ -208,7 +208,7 @@ TEST_F(Formations, UndergroundCubesNeverSitInTheSafeLane) {
             const int lane = static_cast<int>(i) / 2;
             const bool under = cubes[i]->isUnderground();
             EXPECT_EQ(under, cubes[i]->transform().position().y == -1.5f);
-            if (lane == rows.currentSafeLane()) {
+            if (lane == rows.CurrentSafeLane()) {
                 EXPECT_FALSE(under);
             }
             sunk += under;
@@ -232,11 +232,11 @@ TEST_F(Formations, SpacedRowsAreACheckerboard) {
         EXPECT_EQ(cubes[i]->transform().position(),
                   calc.FromLaneAndRow(cells[i].first, cells[i].second, 2, 1));
         // Budget 20 over half of 2 rows: safe [8, 12), others [16, 24).
-        const bool safe = cells[i].first == spaced.currentSafeLane();
-        const int hp = cubes[i]->currentHp();
+        const bool safe = cells[i].first == spaced.CurrentSafeLane();
+        const int hp = cubes[i]->CurrentHp();
         EXPECT_TRUE(safe ? (hp >= 8 && hp < 12) : (hp >= 16 && hp < 24)) << hp;
-        EXPECT_EQ(cubes[i]->minimumHp(), 8);
-        EXPECT_EQ(cubes[i]->maximumHp(), 24);
+        EXPECT_EQ(cubes[i]->MinimumHp(), 8);
+        EXPECT_EQ(cubes[i]->MaximumHp(), 24);
     }
 }
 
@@ -255,8 +255,8 @@ TEST_F(Formations, StacksRestOnTheFloorAndFallWhenCubesBelowGo) {
         EXPECT_EQ(c.rigidBody->isKinematic(), floor == 0);
         EXPECT_EQ(c.rigidBody->useGravity(), floor > 0);
         // The hit points follow the grid's own lane, mirrored or not: modifier 0.5.
-        EXPECT_EQ(c.minimumHp(), 2) << "0.4 x 10 x 0.5";
-        EXPECT_EQ(c.maximumHp(), 12) << "1.2 x 10 x 1";
+        EXPECT_EQ(c.MinimumHp(), 2) << "0.4 x 10 x 0.5";
+        EXPECT_EQ(c.MaximumHp(), 12) << "1.2 x 10 x 1";
     }
     EXPECT_FLOAT_EQ(cubes[3]->transform().position().x, mirrored ? -0.75f : 0.75f);
     // The stack stands, then drops one level when its bottom cube goes.
@@ -350,9 +350,9 @@ TEST_F(Formations, TheSingleMovingCubeSweepsTheWholeWidth) {
     ASSERT_EQ(cubes.size(), 1u);
     track::TargetCube& c = *cubes[0];
     EXPECT_FLOAT_EQ(c.transform().position().z, 22.25f) << "one row past the middle";
-    EXPECT_EQ(c.minimumHp(), 4);
-    EXPECT_EQ(c.maximumHp(), 9);
-    EXPECT_TRUE(c.currentHp() >= 4 && c.currentHp() < 9);
+    EXPECT_EQ(c.MinimumHp(), 4);
+    EXPECT_EQ(c.MaximumHp(), 9);
+    EXPECT_TRUE(c.CurrentHp() >= 4 && c.CurrentHp() < 9);
     float lo = 1e9f, hi = -1e9f;
     for (int f = 0; f < 300; ++f) {
         w.t.Step();

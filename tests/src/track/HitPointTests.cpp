@@ -98,8 +98,8 @@ TEST(GridHitPoints, ScaleAndCellRangesFollowTheBudgetAndTheSafeLane) {
         CubesHpCalculator calc(10, grid, HpMultipliers{});
         EXPECT_EQ(calc.MinHp, 2) << "0.4 x 10 x 0.5";
         EXPECT_EQ(calc.MaxHp, 24) << "1.2 x 10 x 2";
-        ASSERT_NE(calc.currentSafeLane(), 2);
-        const int safe = calc.currentSafeLane();
+        ASSERT_NE(calc.CurrentSafeLane(), 2);
+        const int safe = calc.CurrentSafeLane();
         if (safe == 0) {
             EXPECT_EQ(calc.CalculateCubeHp(0, 0), 2) << "[2, 3)";
             EXPECT_EQ(Draws([&] { return calc.CalculateCubeHp(1, 0); }, 100), Range(16, 24));
@@ -115,7 +115,7 @@ TEST(GridHitPoints, TheSafeLaneIsNeverEmptyNorTheLast) {
     const CubesHpModifiers grid = Grid({{0, 1, 0, 1}, {0, 0, 0, 1}});
     std::set<int> safe;
     for (int i = 0; i < 200; ++i)
-        safe.insert(CubesHpCalculator(10, grid, HpMultipliers{}).currentSafeLane());
+        safe.insert(CubesHpCalculator(10, grid, HpMultipliers{}).CurrentSafeLane());
     EXPECT_EQ(safe, std::set<int>{1});
 }
 
@@ -131,6 +131,6 @@ TEST(GridHitPoints, ABrokenGridIsReportedNotLoopedOn) {
     TrackTestWorld w;
     const CubesHpModifiers grid = Grid({{0, 0, 1}});
     CubesHpCalculator calc(10, grid, HpMultipliers{});
-    EXPECT_EQ(calc.currentSafeLane(), 0);
+    EXPECT_EQ(calc.CurrentSafeLane(), 0);
     EXPECT_TRUE(w.t.HasError("no usable safe lane"));
 }

@@ -93,7 +93,7 @@ TEST_F(Cubes, AHitRemovesAtLeastOnePointAndAllWhenFewerRemain) {
         track::TargetCube& cube = Rent(c.hp);
         cube.DamageCurrentHp(c.damage);
         EXPECT_EQ(hits, std::vector<int>{c.removed}) << c.hp << " hit by " << c.damage;
-        EXPECT_EQ(cube.currentHp(), c.hp - c.removed);
+        EXPECT_EQ(cube.CurrentHp(), c.hp - c.removed);
         cube.ReturnToPool();
     }
 }
@@ -155,7 +155,7 @@ TEST_F(Cubes, AnEmptyScaleShowsTheLowestLookAtItsBottom) {
     track::TargetCube& cube = Rent(4, 4, 4);
     EXPECT_EQ(cube.mesh->mesh(), cube.colorMeshes[0]);
     track::TargetCube& zero = Rent(3, 1, 0);
-    EXPECT_EQ(zero.maximumHp(), 1) << "a maximum of 0 or less becomes 1";
+    EXPECT_EQ(zero.MaximumHp(), 1) << "a maximum of 0 or less becomes 1";
     EXPECT_EQ(zero.mesh->mesh(), zero.colorMeshes[4]);
 }
 
@@ -166,7 +166,7 @@ TEST_F(Cubes, AShotInTheTriggerReportsExactlyTheRemovedPoints) {
     shot.transform().setPosition({0, 0.5f, 10});
     w.t.Step(2);
     EXPECT_EQ(hits, std::vector<int>{3});
-    EXPECT_EQ(cube.currentHp(), 7);
+    EXPECT_EQ(cube.CurrentHp(), 7);
     EXPECT_EQ(shot.possibleHitsLeft.Value(), 0);
     EXPECT_FALSE(shot.gameObject().activeSelf()) << "its only hit is used up";
 
@@ -176,10 +176,10 @@ TEST_F(Cubes, AShotInTheTriggerReportsExactlyTheRemovedPoints) {
     w.t.Step(2);
     EXPECT_EQ(hits, (std::vector<int>{3, 7}));
     EXPECT_EQ(Sum(), 10) << "a cube is worth exactly its hit points";
-    EXPECT_TRUE(cube.destroyed().Value());
+    EXPECT_TRUE(cube.Destroyed().Value());
     EXPECT_FALSE(cube.gameObject().activeSelf());
     EXPECT_TRUE(w.CubePool().IsRented(cube)) << "it waits for its segment to send it back";
-    ASSERT_NE(cube.destroyEffectInstance(), nullptr);
+    ASSERT_NE(cube.DestroyEffectInstance(), nullptr);
 }
 
 TEST_F(Cubes, AShotWithNoHitsLeftPassesThrough) {
@@ -190,7 +190,7 @@ TEST_F(Cubes, AShotWithNoHitsLeftPassesThrough) {
     spent.transform().setPosition({0, 0.5f, 10});
     w.t.Step(2);
     EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(cube.currentHp(), 10);
+    EXPECT_EQ(cube.CurrentHp(), 10);
     // Anything without damage is ignored too.
     engine::GameObject& rock = engine::GameObject::Create("Rock");
     rock.AddComponent<engine::BoxCollider>().setIsTrigger(true);
@@ -233,7 +233,7 @@ TEST_F(Cubes, ARentedAgainCubeCallsOnlyItsNewOwner) {
     again->DamageCurrentHp(4);
     EXPECT_TRUE(hits.empty());
     EXPECT_EQ(second, std::vector<int>{4});
-    EXPECT_EQ(again->obstacleIdentifier(), "Other");
+    EXPECT_EQ(again->ObstacleIdentifier(), "Other");
 }
 
 TEST_F(Cubes, AfterThePlayersDeathEveryActiveCubeExplodesWithinASecond) {
@@ -250,10 +250,10 @@ TEST_F(Cubes, AfterThePlayersDeathEveryActiveCubeExplodesWithinASecond) {
     w.t.StepSeconds(0.87f);
     for (auto* c : cubes) {
         EXPECT_FALSE(c->gameObject().activeSelf());
-        EXPECT_TRUE(c->destroyed().Value());
+        EXPECT_TRUE(c->Destroyed().Value());
     }
     EXPECT_TRUE(hits.empty()) << "an explosion scores nothing";
-    EXPECT_FALSE(idle->destroyed().Value()) << "idle pooled cubes do not listen";
+    EXPECT_FALSE(idle->Destroyed().Value()) << "idle pooled cubes do not listen";
 }
 
 TEST_F(Cubes, UndergroundCubesRiseWhenTheCraftComesNear) {
@@ -348,9 +348,9 @@ TEST_F(Cubes, AHitLightsTheCubeUpAndItsSparksAndBurstTakeTheColourItShowed) {
     // A red cube broken by one big shot bursts red, though its last look is the lowest.
     player::Damage& finisher = coloredShot(50);
     red.HandleCollision(finisher.gameObject(), red.transform().position());
-    ASSERT_TRUE(red.destroyed().Value());
+    ASSERT_TRUE(red.Destroyed().Value());
     w.t.Step(1);
-    auto* burst = dynamic_cast<player::ParticlesFxWithColorGradient*>(red.destroyEffectInstance());
+    auto* burst = dynamic_cast<player::ParticlesFxWithColorGradient*>(red.DestroyEffectInstance());
     ASSERT_NE(burst, nullptr);
     EXPECT_TRUE(ParticlesLean(burst->gameObject(), 0));
 }
@@ -408,10 +408,10 @@ TEST_F(CubeSounds, HitsAndExplosionsSoundInTheirOwnWindowsAndAnExplosionAlone) {
     // the hit window is still open after it.
     HitAt(80, c, 25);
     EXPECT_EQ(Sounds(), 3);
-    EXPECT_TRUE(c.destroyed().Value());
+    EXPECT_TRUE(c.Destroyed().Value());
     HitAt(90, a, 1);
     EXPECT_EQ(Sounds(), 4);
     HitAt(100, a, 1);
     EXPECT_EQ(Sounds(), 4);
-    EXPECT_EQ(a.currentHp(), 2);
+    EXPECT_EQ(a.CurrentHp(), 2);
 }

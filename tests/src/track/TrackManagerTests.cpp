@@ -74,7 +74,7 @@ class Track : public ::testing::Test {
         return t;
     }
 
-    track::TrackSegment& At(std::size_t i) const { return *manager->segments()[i].get(); }
+    track::TrackSegment& At(std::size_t i) const { return *manager->Segments()[i].get(); }
     void MoveCraftTo(float z) { craft->transform().setPosition({0, 0, z}); }
 
     TrackTestWorld w;
@@ -92,7 +92,7 @@ class Track : public ::testing::Test {
 }  // namespace
 
 TEST_F(Track, FiveSegmentsLieEndToEndFromTheInitialPoint) {
-    ASSERT_EQ(manager->segments().size(), 5u);
+    ASSERT_EQ(manager->Segments().size(), 5u);
     // No camera here: the top of the view is the origin, so the first segment starts
     // 1.8 of its lengths behind it.
     EXPECT_FLOAT_EQ(At(0).GetStartPosition().z, -1.8f * kLength);
@@ -116,11 +116,11 @@ TEST_F(Track, ASegmentIsPassedOnlyBeyondItsLengthAndTheRestCarriesOver) {
     MoveCraftTo(kLength + 0.5f);
     w.t.Step(1);
     EXPECT_NE(&At(0), first);
-    EXPECT_NEAR(manager->currentSegmentDistance(), 0.5f, 1e-4f);
-    EXPECT_TRUE(manager->pastSegments().empty()) << "its root is far behind: retired at once";
+    EXPECT_NEAR(manager->CurrentSegmentDistance(), 0.5f, 1e-4f);
+    EXPECT_TRUE(manager->PastSegments().empty()) << "its root is far behind: retired at once";
     EXPECT_FALSE(first->gameObject().activeSelf()) << "back in its pool";
     w.t.Step(1);
-    ASSERT_EQ(manager->segments().size(), 5u) << "a new fifth segment in the next frame";
+    ASSERT_EQ(manager->Segments().size(), 5u) << "a new fifth segment in the next frame";
     EXPECT_FLOAT_EQ(At(4).GetStartPosition().z, At(3).GetEndPosition().z);
     EXPECT_GT(At(4).cubeCount(), 0u) << "laid while spawning: populated";
 }
@@ -131,9 +131,9 @@ TEST_F(Track, AtMostOneSegmentMovesPerFrame) {
     MoveCraftTo(kLength * 2.5f);
     w.t.Step(1);
     EXPECT_EQ(&At(0), second);
-    EXPECT_NEAR(manager->currentSegmentDistance(), kLength * 1.5f, 1e-3f);
+    EXPECT_NEAR(manager->CurrentSegmentDistance(), kLength * 1.5f, 1e-3f);
     w.t.Step(1);
-    EXPECT_NEAR(manager->currentSegmentDistance(), kLength * 0.5f, 1e-3f);
+    EXPECT_NEAR(manager->CurrentSegmentDistance(), kLength * 0.5f, 1e-3f);
 }
 
 TEST_F(Track, APassedSegmentWaitsUntilItsRootIsBehindTheCraft) {
@@ -144,11 +144,11 @@ TEST_F(Track, APassedSegmentWaitsUntilItsRootIsBehindTheCraft) {
     first->transform().setPosition({0, 0, 100});
     MoveCraftTo(kLength + 1);
     w.t.Step(1);
-    ASSERT_EQ(manager->pastSegments().size(), 1u);
+    ASSERT_EQ(manager->PastSegments().size(), 1u);
     EXPECT_TRUE(first->gameObject().activeSelf());
     first->transform().setPosition({0, 0, kLength + 1 - 2.01f});
     w.t.Step(1);
-    EXPECT_TRUE(manager->pastSegments().empty());
+    EXPECT_TRUE(manager->PastSegments().empty());
     EXPECT_FALSE(first->gameObject().activeSelf());
 }
 
@@ -156,16 +156,16 @@ TEST_F(Track, StartingPopulatesAllButTheCurrentSegment) {
     manager->StartSpawning();
     EXPECT_EQ(At(0).cubeCount(), 0u);
     ASSERT_EQ(At(1).cubeCount(), 2u) << "only the two-lane opener";
-    EXPECT_EQ(At(1).cubeAt(0)->obstacleIdentifier(), "Opener");
+    EXPECT_EQ(At(1).cubeAt(0)->ObstacleIdentifier(), "Opener");
     for (std::size_t i = 2; i < 5; ++i) {
         ASSERT_EQ(At(i).cubeCount(), 4u);
-        EXPECT_EQ(At(i).cubeAt(0)->obstacleIdentifier(), "Row");
+        EXPECT_EQ(At(i).cubeAt(0)->ObstacleIdentifier(), "Row");
     }
     // The run's callbacks reach the cubes.
     At(2).cubeAt(1)->DamageCurrentHp(1);
     EXPECT_EQ(hits, std::vector<int>{1});
     manager->StopMoving();
-    EXPECT_FALSE(manager->isSpawning());
+    EXPECT_FALSE(manager->IsSpawning());
 }
 
 TEST_F(Track, AUnionIsLaidBetweenItsTwoSegments) {
@@ -177,21 +177,21 @@ TEST_F(Track, AUnionIsLaidBetweenItsTwoSegments) {
     track::TrackSegment* second = provider.Provide();
     EXPECT_EQ(second->GetLanesCount(), 5);
     EXPECT_EQ(second->GetCode(), "") << "the union comes first";
-    ASSERT_NE(provider.pendingSegment(), nullptr);
-    EXPECT_FALSE(provider.pendingSegment()->gameObject().activeSelf()) << "held back";
+    ASSERT_NE(provider.PendingSegment(), nullptr);
+    EXPECT_FALSE(provider.PendingSegment()->gameObject().activeSelf()) << "held back";
     track::TrackSegment* third = provider.Provide();
     EXPECT_EQ(third->GetCode(), "B");
     EXPECT_TRUE(third->gameObject().activeSelf());
-    EXPECT_EQ(provider.pendingSegment(), nullptr);
+    EXPECT_EQ(provider.PendingSegment(), nullptr);
     EXPECT_EQ(provider.Provide()->GetCode(), "B") << "B after B needs no union";
-    EXPECT_EQ(provider.lastSegmentCode(), std::optional<std::string>("B"));
+    EXPECT_EQ(provider.LastSegmentCode(), std::optional<std::string>("B"));
 }
 
 TEST_F(Track, TheTrackLaysTheUnionInPlace) {
     manager->Clear();
     w.currentStage.Value = 1;
     w.t.Step(1);
-    ASSERT_EQ(manager->segments().size(), 5u);
+    ASSERT_EQ(manager->Segments().size(), 5u);
     EXPECT_EQ(At(0).GetCode(), "B") << "after a clear no code is remembered: no union";
     w.currentStage.Value = 0;
     manager->Clear();
@@ -237,7 +237,7 @@ TEST_F(Track, ASegmentWithoutCodeNeverStartsAUnion) {
     provider.Provide();
     w.currentStage.Value = 1;
     EXPECT_EQ(provider.Provide()->GetCode(), "B");
-    EXPECT_FALSE(provider.lastSegmentCode() && provider.lastSegmentCode()->empty());
+    EXPECT_FALSE(provider.LastSegmentCode() && provider.LastSegmentCode()->empty());
     provider.CleanUp();
 }
 
@@ -248,18 +248,18 @@ TEST_F(Track, ASecondChanceRebuildsTheTrackAtTheSameStartWithAPowerUp) {
     w.t.Step(3);
     manager->StopMoving();
     manager->RestartForSecondChance();
-    ASSERT_EQ(manager->segments().size(), 5u);
+    ASSERT_EQ(manager->Segments().size(), 5u);
     EXPECT_FLOAT_EQ(At(0).GetStartPosition().z, start) << "the initial point is kept";
     EXPECT_EQ(At(0).cubeCount(), 0u);
     EXPECT_EQ(At(1).cubeCount(), 2u);
-    EXPECT_TRUE(At(1).powerUpSpawned()) << "forced even though the player never upgraded";
-    ASSERT_NE(At(1).placedPowerUp(), nullptr);
-    const engine::Vector3 p = At(1).placedPowerUp()->transform().position();
+    EXPECT_TRUE(At(1).PowerUpSpawned()) << "forced even though the player never upgraded";
+    ASSERT_NE(At(1).PlacedPowerUp(), nullptr);
+    const engine::Vector3 p = At(1).PlacedPowerUp()->transform().position();
     EXPECT_FLOAT_EQ(p.z, At(1).GetStartPosition().z + 0.25f * kLength + 2.25f);
     EXPECT_NE(p.x, -2.25f) << "lane 0 never gets one";
     for (std::size_t i = 2; i < 5; ++i)
         EXPECT_EQ(At(i).cubeCount(), 4u);
-    EXPECT_TRUE(manager->isSpawning());
+    EXPECT_TRUE(manager->IsSpawning());
 }
 
 TEST_F(Track, PowerUpsNeedAnUpgradeAndComeOncePerRent) {
@@ -267,20 +267,20 @@ TEST_F(Track, PowerUpsNeedAnUpgradeAndComeOncePerRent) {
     w.baseDamagePerSecond.Value = 0;
     for (int i = 0; i < 50; ++i)
         s.SpawnPowerUp(false);
-    EXPECT_FALSE(s.powerUpSpawned()) << "no upgrade, no power-up";
+    EXPECT_FALSE(s.PowerUpSpawned()) << "no upgrade, no power-up";
     w.baseDamagePerSecond.Value = 50;
-    for (int i = 0; i < 50 && !s.powerUpSpawned(); ++i)
+    for (int i = 0; i < 50 && !s.PowerUpSpawned(); ++i)
         s.SpawnPowerUp(false);
-    EXPECT_TRUE(s.powerUpSpawned());
-    player::PlaceablePowerUp* placed = s.placedPowerUp();
+    EXPECT_TRUE(s.PowerUpSpawned());
+    player::PlaceablePowerUp* placed = s.PlacedPowerUp();
     s.SpawnPowerUp(true);
-    EXPECT_EQ(s.placedPowerUp(), placed) << "one per segment between clean-ups";
+    EXPECT_EQ(s.PlacedPowerUp(), placed) << "one per segment between clean-ups";
     // A segment without candidates never gets one, even forced.
     auto bare = Segment("Bare", "", 4);
     bare->possiblePowerUps.clear();
     track::TrackSegment& t = w.MakeSegment(4, 20);
     t.SpawnPowerUp(true);
-    EXPECT_FALSE(t.powerUpSpawned());
+    EXPECT_FALSE(t.PowerUpSpawned());
 }
 
 TEST_F(Track, APowerUpLandsInAnyLaneButTheFirst) {
@@ -291,7 +291,7 @@ TEST_F(Track, APowerUpLandsInAnyLaneButTheFirst) {
         std::set<int> seen;
         for (int i = 0; i < 300; ++i) {
             s.SpawnPowerUp(true);
-            player::PlaceablePowerUp* placed = s.placedPowerUp();
+            player::PlaceablePowerUp* placed = s.PlacedPowerUp();
             ASSERT_NE(placed, nullptr);
             const float x = placed->transform().position().x;
             seen.insert(
@@ -326,20 +326,20 @@ TEST_F(Track, AStageWithoutConfigurationLaysNothingAndIsSaidOncePerStage) {
     for (int stage : {7, 8, 7}) {
         w.currentStage.Value = stage;
         flyOn(120);
-        EXPECT_TRUE(manager->segments().empty()) << "flown past every laid segment";
+        EXPECT_TRUE(manager->Segments().empty()) << "flown past every laid segment";
     }
     EXPECT_EQ(saidFor(7), 1);
     EXPECT_EQ(saidFor(8), 1);
     w.currentStage.Value = 0;
     flyOn(1);
-    EXPECT_EQ(manager->segments().size(), 5u) << "laid again once the stage has segments";
+    EXPECT_EQ(manager->Segments().size(), 5u) << "laid again once the stage has segments";
 }
 
 TEST_F(Track, RestartGameClearsTheTrack) {
     manager->StartSpawning();
     manager->StopMoving();
     std::vector<track::TargetCube*> cubes;
-    for (const auto& s : manager->segments())
+    for (const auto& s : manager->Segments())
         for (std::size_t i = 0; i < s->cubeCount(); ++i)
             cubes.push_back(s->cubeAt(i));
     ASSERT_EQ(cubes.size(), 14u);
@@ -347,7 +347,7 @@ TEST_F(Track, RestartGameClearsTheTrack) {
     w.t.Step(2);
     for (auto* c : cubes)
         EXPECT_FALSE(w.CubePool().IsRented(*c)) << "every cube went back with its segment";
-    EXPECT_EQ(manager->segments().size(), 5u) << "the idle track is laid again";
-    for (const auto& s : manager->segments())
+    EXPECT_EQ(manager->Segments().size(), 5u) << "the idle track is laid again";
+    for (const auto& s : manager->Segments())
         EXPECT_EQ(s->cubeCount(), 0u);
 }

@@ -63,9 +63,9 @@ TEST_F(MainTrack, TheLoaderStartsTheTrackAndTheIdleTrackStands) {
     ASSERT_TRUE(scenes::TrackAssets::Get().loaded()) << scenes::TrackAssets::Get().lastErrors();
     ASSERT_NE(loader->StagesController(), nullptr);
     EXPECT_EQ(loader->StagesController()->Stage(), 0) << "no upgrade bought";
-    EXPECT_EQ(manager->segments().size(), 5u);
+    EXPECT_EQ(manager->Segments().size(), 5u);
     EXPECT_EQ(manager->CurrentSegmentLanes(), 4) << "stage 0 lays four-lane segments";
-    EXPECT_FALSE(manager->isSpawning());
+    EXPECT_FALSE(manager->IsSpawning());
     ASSERT_NE(loader->TargetCubesPool(), nullptr);
     const int early = loader->TargetCubesPool()->Count();
     EXPECT_LE(early, 3) << "one cube per frame";
@@ -76,7 +76,7 @@ TEST_F(MainTrack, TheLoaderStartsTheTrackAndTheIdleTrackStands) {
     EXPECT_EQ(loader->TargetCubesPool()->Made(), flow::Loader::CubesHighWaterMark)
         << "then on, one a frame, to the high-water mark and no further";
     EXPECT_EQ(loader->TargetCubesPool()->Count(), flow::Loader::CubesHighWaterMark);
-    for (const auto& s : manager->segments())
+    for (const auto& s : manager->Segments())
         EXPECT_EQ(s->gameObject().scene(), scene) << "segments belong to the main scene";
 }
 
@@ -84,10 +84,10 @@ TEST_F(MainTrack, ARunPopulatesTheTrackFromTheContent) {
     t.Step(60);
     manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
     manager->StartSpawning();
-    EXPECT_EQ(manager->segments()[0]->cubeCount(), 0u);
-    EXPECT_EQ(manager->segments()[1]->cubeCount(), 4u) << "the opener: one row of four";
+    EXPECT_EQ(manager->Segments()[0]->cubeCount(), 0u);
+    EXPECT_EQ(manager->Segments()[1]->cubeCount(), 4u) << "the opener: one row of four";
     for (std::size_t i = 2; i < 5; ++i)
-        EXPECT_GT(manager->segments()[i]->cubeCount(), 0u);
+        EXPECT_GT(manager->Segments()[i]->cubeCount(), 0u);
     EXPECT_TRUE(t.errors.empty()) << t.errors.front();
 }
 
@@ -99,8 +99,8 @@ TEST_F(MainTrack, SegmentsLaidInAStageTakeItsMood) {
         loader->StagesController()->SetStageValue(stage);
         manager->RestartForSecondChance();
         const track::StageMood& want = scenes::TrackAssets::Get().Stage(stage).Mood;
-        ASSERT_FALSE(manager->segments().empty());
-        for (const auto& s : manager->segments()) {
+        ASSERT_FALSE(manager->Segments().empty());
+        for (const auto& s : manager->Segments()) {
             const auto* mood = s->gameObject().GetComponent<track::SegmentMood>();
             ASSERT_NE(mood, nullptr);
             ASSERT_NE(mood->floor, nullptr);
@@ -122,7 +122,7 @@ TEST_F(MainTrack, SegmentsLaidInAStageTakeItsMood) {
 }
 
 TEST_F(MainTrack, UnloadingMainReleasesTheProvidersPools) {
-    const float firstStart = manager->segments()[0]->GetStartPosition().z;
+    const float firstStart = manager->Segments()[0]->GetStartPosition().z;
     const engine::Template& segment =
         scenes::TrackAssets::Get().Stage(0).possibleSegments.at(0).TrackSegmentPrefab->prefab;
     // Held, so the next pool cannot take its memory and look like the same one.
@@ -137,8 +137,8 @@ TEST_F(MainTrack, UnloadingMainReleasesTheProvidersPools) {
     ASSERT_NE(again, nullptr);
     auto* newManager = again->GetComponent<flow::Loader>()->trackManager.get();
     ASSERT_NE(newManager, nullptr);
-    EXPECT_EQ(newManager->segments().size(), 5u) << "a fresh track from fresh pools";
-    EXPECT_FLOAT_EQ(newManager->segments()[0]->GetStartPosition().z, firstStart)
+    EXPECT_EQ(newManager->Segments().size(), 5u) << "a fresh track from fresh pools";
+    EXPECT_FLOAT_EQ(newManager->Segments()[0]->GetStartPosition().z, firstStart)
         << "the first segment starts where it always does";
 }
 
@@ -149,9 +149,9 @@ TEST_F(MainTrack, AMissedPowerUpGoesBackToItsPoolOutOfSightAndIsRentedAgain) {
     const engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     // A power-up ahead; the craft flies past it in the first lane, which never gets one.
-    track::TrackSegment& ahead = *manager->segments()[2];
+    track::TrackSegment& ahead = *manager->Segments()[2];
     ahead.SpawnPowerUp(true);
-    player::PlaceablePowerUp* missed = ahead.placedPowerUp();
+    player::PlaceablePowerUp* missed = ahead.PlacedPowerUp();
     ASSERT_NE(missed, nullptr);
     std::shared_ptr<track::pools::GameObjectPool<player::PlaceablePowerUp>> pool;
     for (const engine::Template* kind : ahead.PossiblePowerUps()) {
