@@ -17,6 +17,5 @@ int main(int argc, char** argv) {
         tessvane::flow::PrintUsage(std::cout);
         return 0;
     }
-    tessvane::scenes::RegisterScenes();
-    return tessvane::flow::Launch(*parsed.options);
+    return tessvane::flow::Launch(*parsed.options, tessvane::scenes::RegisterScenes);
 }

@@ -9,9 +9,13 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+struct SceneRegistry {
+    std::map<std::string, SceneBuilder> builders;
+};
+
 std::map<std::string, SceneBuilder>& Builders() {
-    static std::map<std::string, SceneBuilder> b;
-    return b;
+    return Engine::CurrentServices().Get<SceneRegistry>().builders;
 }
 }  // namespace
 
@@ -480,8 +484,9 @@ void Engine::ProcessSceneRequests() {
             req.op->completed.Raise();
             continue;
         }
-        auto builder = Builders().find(req.name);
-        if (builder == Builders().end()) {
+        auto& builders = services_.Get<SceneRegistry>().builders;
+        auto builder = builders.find(req.name);
+        if (builder == builders.end()) {
             Log::Error("Scene '" + req.name +
                        "' couldn't be loaded because it has not been registered");
             req.op->done_ = true;

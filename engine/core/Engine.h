@@ -99,7 +99,7 @@ class Engine {
     // process's own set.
     static Services& CurrentServices();
 
-    // Scenes.
+    // Scenes. The builders are the current engine's: a new engine knows no scene.
     static void RegisterScene(const std::string& name, SceneBuilder builder);
     static bool IsSceneRegistered(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadScene(const std::string& name, LoadSceneMode mode);

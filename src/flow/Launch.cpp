@@ -312,7 +312,7 @@ void PrintUsage(std::ostream& out) {
            "progress or the settings could not be saved.\n";
 }
 
-int Launch(const CommandLine& o) {
+int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     engine::Application::setDevelopmentBuild(TV_DEVELOPMENT && !o.production);
     // Production builds write nothing at all, from the first line on.
     engine::Log::SetEnabled(engine::Application::isDevelopmentBuild());
@@ -384,6 +384,7 @@ int Launch(const CommandLine& o) {
         audio && !audio->deviceProblem().empty())
         std::cerr << "tessvane: sound is off: " << audio->deviceProblem() << "\n";
 
+    registerScenes();
     engine::SceneManager::LoadScene("Boot");
 
     if (o.autoplay) {

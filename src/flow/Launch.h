@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,8 +40,8 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 void PrintUsage(std::ostream& out);
 
-// Starts the game and runs it from its "Boot" scene, which the caller has registered with
-// the engine (scenes::RegisterScenes); returns the process exit code.
-int Launch(const CommandLine& options);
+// Starts the game and runs it from its "Boot" scene, which `registerScenes` registers with
+// the engine once there is one (scenes::RegisterScenes); returns the process exit code.
+int Launch(const CommandLine& options, const std::function<void()>& registerScenes);
 
 }  // namespace tessvane::flow

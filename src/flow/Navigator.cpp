@@ -5,10 +5,18 @@
 
 namespace tessvane::flow {
 
-engine::Ref<Navigator> Navigator::s_Instance;
+namespace {
+struct CurrentNavigator {
+    engine::Ref<Navigator> navigator;
+};
+}  // namespace
+
+engine::Ref<Navigator>& Navigator::Current() {
+    return engine::Engine::CurrentServices().Get<CurrentNavigator>().navigator;
+}
 
 Navigator* Navigator::instance() {
-    return s_Instance.get();
+    return Current().get();
 }
 
 State* Navigator::topState() const {
@@ -16,7 +24,7 @@ State* Navigator::topState() const {
 }
 
 void Navigator::OnEnable() {
-    s_Instance = this;
+    Current() = this;
     std::vector<State*> current;
     for (auto& s : States) {
         if (s)
@@ -26,8 +34,8 @@ void Navigator::OnEnable() {
 }
 
 void Navigator::OnDestroy() {
-    if (s_Instance.get() == this)
-        s_Instance.Reset();
+    if (Current().get() == this)
+        Current().Reset();
 }
 
 void Navigator::SetStates(const std::vector<State*>& newStates) {

@@ -12,6 +12,7 @@ namespace tessvane::flow {
 // Holds the screens and switches between them by name; steps the top one each frame.
 class Navigator final : public engine::Behaviour {
   public:
+    // The engine's navigator last enabled, while it lives.
     static Navigator* instance();
 
     State* topState() const;
@@ -29,7 +30,7 @@ class Navigator final : public engine::Behaviour {
     std::vector<engine::Ref<State>> States;
 
   private:
-    static engine::Ref<Navigator> s_Instance;
+    static engine::Ref<Navigator>& Current();
     std::vector<engine::Ref<State>> statesStack;
     std::unordered_map<std::string, engine::Ref<State>> statesDictionary;
     bool recovering = false;

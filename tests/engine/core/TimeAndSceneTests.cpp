@@ -107,6 +107,25 @@ TEST(Scenes, AdditiveLoadKeepsBothAndUnloadRemovesOne) {
     EXPECT_EQ(SceneManager::sceneCount(), 1);
 }
 
+// A builder may hold what its test made; the next engine must not call it.
+TEST(Scenes, EachEngineKnowsOnlyTheScenesRegisteredWithIt) {
+    {
+        TestEngine t;
+        Engine::RegisterScene("Registered", [](Scene&) {});
+        EXPECT_TRUE(Engine::IsSceneRegistered("Registered"));
+        {
+            Engine inner;
+            EXPECT_FALSE(Engine::IsSceneRegistered("Registered"));
+        }
+        EXPECT_TRUE(Engine::IsSceneRegistered("Registered"));
+    }
+    TestEngine t;
+    EXPECT_FALSE(Engine::IsSceneRegistered("Registered"));
+    SceneManager::LoadScene("Registered");
+    t.Step();
+    EXPECT_EQ(SceneManager::GetSceneByName("Registered"), nullptr);
+}
+
 TEST(Scenes, KeptObjectsSurviveSingleLoads) {
     TestEngine t;
     Engine::RegisterScene("SceneC", [](Scene&) {});

@@ -61,6 +61,11 @@ TEST_F(NavigatorTest, SetStatesEntersTheFirstWithNoPrevious) {
     EXPECT_FALSE(run->gameObject().activeSelf()) << "every screen starts hidden";
     EXPECT_TRUE(menu->gameObject().activeSelf());
     EXPECT_EQ(Navigator::instance(), nav);
+    {
+        engine::Engine next;
+        EXPECT_EQ(Navigator::instance(), nullptr) << "each engine has its own";
+    }
+    EXPECT_EQ(Navigator::instance(), nav);
 }
 
 TEST_F(NavigatorTest, EmptyListClearsTheMapAndKeepsTheStack) {
