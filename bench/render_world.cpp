@@ -105,31 +105,32 @@ struct Breakdown {
 // Passes everything to the GL renderer; when asked, looks at what each list held.
 class CountingRenderer final : public engine::Renderer {
   public:
-    explicit CountingRenderer(std::unique_ptr<engine::Renderer> inner) : inner_(std::move(inner)) {}
+    explicit CountingRenderer(std::unique_ptr<engine::Renderer> wrapped)
+        : inner(std::move(wrapped)) {}
 
     bool analyse = false;
     Breakdown breakdown;
 
-    bool IsNull() const override { return inner_->IsNull(); }
-    engine::GlApi Api() const override { return inner_->Api(); }
+    bool IsNull() const override { return inner->IsNull(); }
+    engine::GlApi Api() const override { return inner->Api(); }
     void BeginFrame(int width, int height) override {
         if (analyse)
             breakdown = Breakdown();
-        passes_ = 0;
-        inner_->BeginFrame(width, height);
+        passes = 0;
+        inner->BeginFrame(width, height);
     }
     void RenderCamera(const engine::CameraDrawList& list) override {
-        const int before = inner_->Stats().drawCalls;
-        inner_->RenderCamera(list);
+        const int before = inner->Stats().drawCalls;
+        inner->RenderCamera(list);
         // The first pass only clears the output (bars, and where no camera draws).
-        if (analyse && passes_++ > 0)
-            Look(list, inner_->Stats().drawCalls - before);
+        if (analyse && passes++ > 0)
+            Look(list, inner->Stats().drawCalls - before);
     }
     void RenderScreen(const engine::ScreenDrawList& list, engine::RenderTarget* target) override {
-        const int before = inner_->Stats().drawCalls;
-        inner_->RenderScreen(list, target);
+        const int before = inner->Stats().drawCalls;
+        inner->RenderScreen(list, target);
         if (analyse) {
-            breakdown.screenDraws += inner_->Stats().drawCalls - before;
+            breakdown.screenDraws += inner->Stats().drawCalls - before;
             std::vector<const engine::Texture*> textures;
             for (const auto& c : list.Commands()) {
                 if (std::find(textures.begin(), textures.end(), c.texture) == textures.end())
@@ -139,20 +140,20 @@ class CountingRenderer final : public engine::Renderer {
             breakdown.screenVertices += static_cast<int>(list.Vertices().size());
         }
     }
-    void EndFrame() override { inner_->EndFrame(); }
-    const engine::RenderStats& Stats() const override { return inner_->Stats(); }
+    void EndFrame() override { inner->EndFrame(); }
+    const engine::RenderStats& Stats() const override { return inner->Stats(); }
     bool ReadPixels(const engine::RenderTarget* target, engine::Image& out) override {
-        return inner_->ReadPixels(target, out);
+        return inner->ReadPixels(target, out);
     }
     bool ReadPixelsFloat(const engine::RenderTarget* target, std::vector<glm::vec4>& out) override {
-        return inner_->ReadPixelsFloat(target, out);
+        return inner->ReadPixelsFloat(target, out);
     }
     std::unique_ptr<engine::RenderTarget> CreateRenderTarget(int width, int height,
                                                              engine::RenderTargetFormat format,
                                                              bool depth) override {
-        return inner_->CreateRenderTarget(width, height, format, depth);
+        return inner->CreateRenderTarget(width, height, format, depth);
     }
-    bool WarmUp() override { return inner_->WarmUp(); }
+    bool WarmUp() override { return inner->WarmUp(); }
 
   private:
     void Look(const engine::CameraDrawList& list, int draws) {
@@ -197,8 +198,8 @@ class CountingRenderer final : public engine::Renderer {
         breakdown.cameras.push_back(std::move(pass));
     }
 
-    std::unique_ptr<engine::Renderer> inner_;
-    int passes_ = 0;
+    std::unique_ptr<engine::Renderer> inner;
+    int passes = 0;
 };
 
 flow::GameState Top() {

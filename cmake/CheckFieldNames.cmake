@@ -8,9 +8,7 @@ endif()
 
 set(problems "")
 set(files "")
-# Folders still being renamed are left out until they are done.
-set(TV_FIELD_NAME_DIRS src/common src/audio src/services src/localization src/flow src/player
-    src/progression src/track)
+set(TV_FIELD_NAME_DIRS src app tests/src)
 if(DEFINED DIRS)
   set(TV_FIELD_NAME_DIRS ${DIRS})
 endif()

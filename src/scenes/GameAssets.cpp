@@ -52,12 +52,12 @@ bool GameAssets::LoadFromText(const std::string& text) {
 bool GameAssets::Read(common::ContentReader& r) {
     // A file that cannot be read says so once, not once per value it lacks.
     if (!r.Ok() || !Apply(r)) {
-        lastErrors_ = r.ErrorText();
-        engine::Log::Error("Tuning not loaded, built-in values kept:\n" + lastErrors_);
+        lastErrors = r.ErrorText();
+        engine::Log::Error("Tuning not loaded, built-in values kept:\n" + lastErrors);
         ResetVariables();
         return false;
     }
-    lastErrors_.clear();
+    lastErrors.clear();
     return true;
 }
 

@@ -61,7 +61,7 @@ class GameAssets {
     bool Load();
     // For tests: from text instead of the file.
     bool LoadFromText(const std::string& text);
-    const std::string& lastErrors() const { return lastErrors_; }
+    const std::string& LastErrors() const { return lastErrors; }
 
     flow::events::FloatVariable ScrollVelocity{9.0f, "ScrollVelocity"};
     flow::events::FloatVariable BaseFireRate{5.0f, "BaseFireRate"};
@@ -91,7 +91,7 @@ class GameAssets {
     bool Apply(common::ContentReader& r);
     static PowerUpTuning ReadPowerUp(common::ContentReader& r, const std::string& kind,
                                      const PowerUpTuning& builtIn);
-    std::string lastErrors_;
+    std::string lastErrors;
 };
 
 }  // namespace tessvane::scenes

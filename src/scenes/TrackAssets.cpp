@@ -536,8 +536,8 @@ TrackAssets& TrackAssets::Get() {
 }
 
 TrackAssets::TrackAssets(player::GameParameters* theGameParameters)
-    : gameParameters(theGameParameters), content_(std::make_unique<Content>()) {
-    content_->provider.gameParameters = gameParameters;
+    : gameParameters(theGameParameters), content(std::make_unique<Content>()) {
+    content->provider.gameParameters = gameParameters;
 }
 
 bool TrackAssets::ReadFiles(Texts& out, std::string& errors) {
@@ -562,8 +562,8 @@ bool TrackAssets::Load() {
     Texts texts;
     std::string errors;
     if (!ReadFiles(texts, errors)) {
-        lastErrors_ = errors;
-        engine::Log::Error("Track content not loaded:\n" + lastErrors_);
+        lastErrors = errors;
+        engine::Log::Error("Track content not loaded:\n" + lastErrors);
         return false;
     }
     return LoadFromTexts(texts);
@@ -588,25 +588,25 @@ bool TrackAssets::LoadFromTexts(const Texts& texts) {
         ReadStages(stagesFile, *fresh, segments);
     if (cubeFile.Ok())
         ReadCube(cubeFile, looks);
-    lastErrors_ = spawnersFile.ErrorText() + segmentsFile.ErrorText() + stagesFile.ErrorText() +
-                  cubeFile.ErrorText();
-    if (!lastErrors_.empty()) {
-        engine::Log::Error("Track content not loaded:\n" + lastErrors_);
+    lastErrors = spawnersFile.ErrorText() + segmentsFile.ErrorText() + stagesFile.ErrorText() +
+                 cubeFile.ErrorText();
+    if (!lastErrors.empty()) {
+        engine::Log::Error("Track content not loaded:\n" + lastErrors);
         return false;
     }
     fresh->cubeTemplate = MakeTargetCubeTemplate(looks);
     fresh->provider.gameParameters = gameParameters;
     for (auto& stage : fresh->stages)
         fresh->provider.stagesConfigurations.push_back(stage.get());
-    content_ = std::move(fresh);
-    loaded_ = true;
+    content = std::move(fresh);
+    loaded = true;
     ResolvePowerUps();
     return true;
 }
 
 void TrackAssets::ResolvePowerUps() {
-    for (std::size_t i = 0; i < content_->designs.size(); ++i) {
-        SegmentDesign& design = *content_->designs[i];
+    for (std::size_t i = 0; i < content->designs.size(); ++i) {
+        SegmentDesign& design = *content->designs[i];
         design.powerUps.clear();
         for (const std::string& kind : design.powerUpNames) {
             if (const engine::Template* t =
@@ -614,23 +614,23 @@ void TrackAssets::ResolvePowerUps() {
                 design.powerUps.push_back(t);
         }
         // Pools copy the template when they are made, so a new one reaches the next load.
-        track::TrackSegmentTemplate& segment = *content_->segments[i];
+        track::TrackSegmentTemplate& segment = *content->segments[i];
         segment.prefab = MakeTrackSegmentTemplate(design);
         segment.possiblePowerUps = design.powerUps;
     }
 }
 
 track::CubesSpawner* TrackAssets::FindSpawner(const std::string& name) const {
-    for (const auto& s : content_->spawners)
+    for (const auto& s : content->spawners)
         if (s->Name() == name)
             return s.get();
     return nullptr;
 }
 
 const track::TrackSegmentTemplate* TrackAssets::FindSegment(const std::string& name) const {
-    for (std::size_t i = 0; i < content_->designs.size(); ++i)
-        if (content_->designs[i]->name == name)
-            return content_->segments[i].get();
+    for (std::size_t i = 0; i < content->designs.size(); ++i)
+        if (content->designs[i]->name == name)
+            return content->segments[i].get();
     return nullptr;
 }
 

@@ -47,8 +47,8 @@ class TrackAssets {
     bool Load();
     bool LoadFromTexts(const Texts& texts);
     static bool ReadFiles(Texts& out, std::string& errors);
-    const std::string& lastErrors() const { return lastErrors_; }
-    bool loaded() const { return loaded_; }
+    const std::string& LastErrors() const { return lastErrors; }
+    bool Loaded() const { return loaded; }
 
     // Power-up templates by kind name ("DamagePowerUp", "SpeedShotPowerUp",
     // "MultiShotPowerUp"); none until the power-ups exist, so segments carry none.
@@ -57,15 +57,15 @@ class TrackAssets {
     // is initialised (the start of every load of "Main" does it).
     void ResolvePowerUps();
 
-    track::SegmentsProvider& Provider() { return content_->provider; }
+    track::SegmentsProvider& Provider() { return content->provider; }
     track::StageConfiguration& Stage(int stage) {
-        return *content_->stages[static_cast<std::size_t>(stage)];
+        return *content->stages[static_cast<std::size_t>(stage)];
     }
     track::CubesSpawner* FindSpawner(const std::string& name) const;
     const track::TrackSegmentTemplate* FindSegment(const std::string& name) const;
-    const engine::Template& CubeTemplate() const { return content_->cubeTemplate; }
-    std::size_t SpawnerCount() const { return content_->spawners.size(); }
-    std::size_t SegmentCount() const { return content_->segments.size(); }
+    const engine::Template& CubeTemplate() const { return content->cubeTemplate; }
+    std::size_t SpawnerCount() const { return content->spawners.size(); }
+    std::size_t SegmentCount() const { return content->segments.size(); }
 
     struct Content {
         std::vector<std::unique_ptr<track::CubesSpawner>> spawners;
@@ -78,9 +78,9 @@ class TrackAssets {
 
   private:
     player::GameParameters* gameParameters;
-    std::unique_ptr<Content> content_;
-    std::string lastErrors_;
-    bool loaded_ = false;
+    std::unique_ptr<Content> content;
+    std::string lastErrors;
+    bool loaded = false;
 };
 
 }  // namespace tessvane::scenes

@@ -123,7 +123,7 @@ TEST_F(RunScreen, NewBestIsCelebratedOncePerRun) {
 
 TEST_F(RunScreen, TheCraftCelebratesTheNewBestToo) {
     tessvane::scenes::GameAssets& assets = tessvane::scenes::GameAssets::Get();
-    ASSERT_TRUE(assets.Load()) << assets.lastErrors();
+    ASSERT_TRUE(assets.Load()) << assets.LastErrors();
     assets.Player.Reset();
     tessvane::player::PlayerCharacter* craft = assets.Player.SpawnPlayer();
     ASSERT_NE(craft, nullptr);

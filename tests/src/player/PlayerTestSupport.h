@@ -42,7 +42,7 @@ class PlayerWorld : public ::testing::Test {
         engine::rx::Install(t.engine());
         engine::InstallPhysics(t.engine());
         engine::InstallTweening(t.engine());
-        ASSERT_TRUE(assets.Load()) << assets.lastErrors();
+        ASSERT_TRUE(assets.Load()) << assets.LastErrors();
         NewPlayersLevels();
         scenes::ConfigurePlayerLayers();
     }

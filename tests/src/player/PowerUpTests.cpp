@@ -387,7 +387,7 @@ TEST_F(PowerUpTest, DurationsBlinkTimesAndMultipliersComeFromTheTuning) {
     tuning["powerUps"]["speed"] = {
         {"duration", 3.0}, {"timeBeforeBlink", 0.5}, {"speedMultiplier", 2.0}};
     tuning["powerUps"]["multiShot"] = {{"duration", 4.0}, {"timeBeforeBlink", 2.0}};
-    ASSERT_TRUE(assets.LoadFromText(tuning.dump())) << assets.lastErrors();
+    ASSERT_TRUE(assets.LoadFromText(tuning.dump())) << assets.LastErrors();
     craft = &SpawnCraft();
     const float damage = Damage();
     const float rate = Rate();

@@ -31,7 +31,7 @@ class TuningTest : public ::testing::Test {
         // The shipped tuning with a base rate of 4.
         auto tuning = common::ContentReader::Load("tuning.json").Root();
         tuning["player"]["baseFireRate"] = 4;
-        ASSERT_TRUE(assets.LoadFromText(tuning.dump())) << assets.lastErrors();
+        ASSERT_TRUE(assets.LoadFromText(tuning.dump())) << assets.LastErrors();
     }
     TestEngine t;
     scenes::GameAssets& assets = scenes::GameAssets::Get();
@@ -82,11 +82,11 @@ TEST(GameAssets, BrokenTuningKeepsBuiltInValuesAndSaysWhere) {
     auto& assets = scenes::GameAssets::Get();
     EXPECT_FALSE(
         assets.LoadFromText(R"({"player":{"scrollVelocity":-3,"baseFireRate":"fast"},"game":{}})"));
-    EXPECT_NE(assets.lastErrors().find("tuning.json: /player/scrollVelocity"), std::string::npos);
-    EXPECT_NE(assets.lastErrors().find("/player/baseFireRate: must be a number"),
+    EXPECT_NE(assets.LastErrors().find("tuning.json: /player/scrollVelocity"), std::string::npos);
+    EXPECT_NE(assets.LastErrors().find("/player/baseFireRate: must be a number"),
               std::string::npos);
-    EXPECT_NE(assets.lastErrors().find("/game/maxSafeTime: missing"), std::string::npos);
-    EXPECT_TRUE(assets.Load()) << "the shipped tuning is valid:\n" << assets.lastErrors();
+    EXPECT_NE(assets.LastErrors().find("/game/maxSafeTime: missing"), std::string::npos);
+    EXPECT_TRUE(assets.Load()) << "the shipped tuning is valid:\n" << assets.LastErrors();
 }
 
 // One value of the shipped tuning changed at a JSON pointer, and what the loader must say.
@@ -106,9 +106,9 @@ void ExpectEachRefused(std::initializer_list<Refusal> cases, Check unchanged) {
         auto tuning = common::ContentReader::Load("tuning.json").Root();
         tuning[nlohmann::json::json_pointer(c.pointer)] = c.value;
         EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
-        EXPECT_NE(assets.lastErrors().find(std::string("tuning.json: ") + c.error),
+        EXPECT_NE(assets.LastErrors().find(std::string("tuning.json: ") + c.error),
                   std::string::npos)
-            << assets.lastErrors();
+            << assets.LastErrors();
         unchanged(assets);
     }
 }
@@ -119,7 +119,7 @@ std::string ErrorsWithout(const char* object, const char* key) {
     auto tuning = common::ContentReader::Load("tuning.json").Root();
     tuning[nlohmann::json::json_pointer(object)].erase(key);
     EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
-    std::string errors = assets.lastErrors();
+    std::string errors = assets.LastErrors();
     EXPECT_TRUE(assets.Load());
     return errors;
 }

@@ -66,7 +66,7 @@ class WorldRun : public PlayerWorld {
         track::TrackSegmentPoolProvider().Clear();
         player::PowerUpPoolProvider().Clear();
         track::TrackManager::ResetInitialTrackPoint();
-        ASSERT_TRUE(content.loaded()) << content.lastErrors();
+        ASSERT_TRUE(content.Loaded()) << content.LastErrors();
         // The run's damage is checked shot by shot: no power-up may join in, whichever
         // test loaded Main before.
         savedPowerUpLookup = content.PowerUpTemplateLookup;

@@ -19,11 +19,11 @@ namespace {
 class AutoConfiguration : public QualityTest {
   protected:
     QualityAutoConfigurer& Start(QualityConfigurer& configurer) {
-        auto* auto_ = engine::InstantiateAs<QualityAutoConfigurer>(
+        auto* autoConfigurer = engine::InstantiateAs<QualityAutoConfigurer>(
             tessvane::scenes::QualityAutoConfigurerTemplate());
-        EXPECT_NE(auto_, nullptr);
-        auto_->StartConfiguring(&configurer);
-        return *auto_;
+        EXPECT_NE(autoConfigurer, nullptr);
+        autoConfigurer->StartConfiguring(&configurer);
+        return *autoConfigurer;
     }
     // Steps frames of `frameSeconds` until the configurer's object is gone (or `limit`
     // seconds of real time); the game time that took.

@@ -40,7 +40,7 @@ std::string Refusal(const std::string& file, const std::string& text) {
     if (file == "tuning.json") {
         scenes::GameAssets& assets = scenes::GameAssets::Get();
         const bool loaded = assets.LoadFromText(text);
-        const std::string errors = assets.lastErrors();
+        const std::string errors = assets.LastErrors();
         EXPECT_EQ(assets.ScrollVelocity.Value, assets.ScrollVelocity.initialValue());
         assets.Load();
         return loaded ? "" : errors;
@@ -62,7 +62,7 @@ std::string Refusal(const std::string& file, const std::string& text) {
         texts.cube = text;
     track_tests::TrackTestWorld world;
     scenes::TrackAssets assets(&world.gameParameters);
-    return assets.LoadFromTexts(texts) ? "" : assets.lastErrors();
+    return assets.LoadFromTexts(texts) ? "" : assets.LastErrors();
 }
 
 TEST(ContentFiles, ANumberBeyondADoubleIsRefusedWithTheFileAndThePlace) {

@@ -36,9 +36,9 @@ class TrackContent : public ::testing::Test {
                         const std::string& what) {
         scenes::TrackAssets assets(&w.gameParameters);
         EXPECT_FALSE(assets.LoadFromTexts(texts));
-        EXPECT_NE(assets.lastErrors().find(where), std::string::npos) << assets.lastErrors();
-        EXPECT_NE(assets.lastErrors().find(what), std::string::npos) << assets.lastErrors();
-        EXPECT_FALSE(assets.loaded());
+        EXPECT_NE(assets.LastErrors().find(where), std::string::npos) << assets.LastErrors();
+        EXPECT_NE(assets.LastErrors().find(what), std::string::npos) << assets.LastErrors();
+        EXPECT_FALSE(assets.Loaded());
     }
 
     TrackTestWorld w;
@@ -56,7 +56,7 @@ json& SpawnerNamed(json& j, const std::string& name) {
 
 TEST_F(TrackContent, EveryShippedFileIsValidAndEveryStageIsThere) {
     scenes::TrackAssets assets(&w.gameParameters);
-    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.lastErrors();
+    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.LastErrors();
     for (int s = 0; s < scenes::TrackAssets::StageCount; ++s) {
         EXPECT_EQ(assets.Stage(s).Stage, s);
         EXPECT_FALSE(assets.Stage(s).possibleSegments.empty()) << "stage " << s;
@@ -154,7 +154,7 @@ TEST_F(TrackContent, StagesGetHarderAndTheFirstOnesAreGentle) {
 // and each pair differs plainly, not by a shade.
 TEST_F(TrackContent, EveryStageHasItsOwnColourMood) {
     scenes::TrackAssets assets(&w.gameParameters);
-    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.lastErrors();
+    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.LastErrors();
     const auto apart = [](const engine::Color& a, const engine::Color& b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
@@ -174,7 +174,7 @@ TEST_F(TrackContent, EveryStageHasItsOwnColourMood) {
 // a clear hue (a warm tint over the cool blocks with no glow of its own gave greys).
 TEST_F(TrackContent, EveryStagesSceneryGlowsInColour) {
     scenes::TrackAssets assets(&w.gameParameters);
-    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.lastErrors();
+    ASSERT_TRUE(assets.LoadFromTexts(files)) << assets.LastErrors();
     const engine::Gradient blocks = scenes::SceneryColours();
     constexpr float kLit = 0.9f;
     for (int s = 0; s < scenes::TrackAssets::StageCount; ++s) {
@@ -302,7 +302,7 @@ TEST_F(TrackContent, ARejectedLoadKeepsThePreviousContent) {
     broken.stages = "{}";
     EXPECT_FALSE(assets.LoadFromTexts(broken));
     EXPECT_EQ(assets.FindSegment("Easy4Short"), before);
-    EXPECT_TRUE(assets.loaded());
+    EXPECT_TRUE(assets.Loaded());
 }
 
 TEST_F(TrackContent, SegmentsCarryThePowerUpsThatExist) {

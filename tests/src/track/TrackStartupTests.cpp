@@ -60,7 +60,7 @@ class MainTrack : public ::testing::Test {
 }  // namespace
 
 TEST_F(MainTrack, TheLoaderStartsTheTrackAndTheIdleTrackStands) {
-    ASSERT_TRUE(scenes::TrackAssets::Get().loaded()) << scenes::TrackAssets::Get().lastErrors();
+    ASSERT_TRUE(scenes::TrackAssets::Get().Loaded()) << scenes::TrackAssets::Get().LastErrors();
     ASSERT_NE(loader->StagesController(), nullptr);
     EXPECT_EQ(loader->StagesController()->Stage(), 0) << "no upgrade bought";
     EXPECT_EQ(manager->Segments().size(), 5u);
