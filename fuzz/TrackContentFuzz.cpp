@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int s = 0; s < scenes::TrackAssets::StageCount; ++s)
             TV_FUZZ_CHECK(!assets.Stage(s).possibleSegments.empty());
     } else {
-        TV_FUZZ_CHECK(!assets.lastErrors().empty());
+        TV_FUZZ_CHECK(!assets.LastErrors().empty());
     }
     return 0;
 }

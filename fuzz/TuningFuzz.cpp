@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& assets = tessvane::scenes::GameAssets::Get();
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (!assets.LoadFromText(text)) {
-        TV_FUZZ_CHECK(!assets.lastErrors().empty());
+        TV_FUZZ_CHECK(!assets.LastErrors().empty());
         TV_FUZZ_CHECK(assets.ScrollVelocity.Value == assets.ScrollVelocity.initialValue());
     }
     return 0;
