@@ -3,10 +3,13 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
-// The process-wide instance of an outside service: the one installed, else a `Local`
-// made on first use.
+// The current engine's instance of an outside service: the one installed, else a `Local`
+// made on first use. It ends with the engine (engine::Services), so a new engine starts
+// with none installed.
 template <class Service, class Local>
 class ServiceSlot {
   public:
@@ -19,9 +22,11 @@ class ServiceSlot {
     static void Set(std::shared_ptr<Service> service) { Current() = std::move(service); }
 
   private:
+    struct Installed {
+        std::shared_ptr<Service> service;
+    };
     static std::shared_ptr<Service>& Current() {
-        static std::shared_ptr<Service> service;
-        return service;
+        return Engine::CurrentServices().Get<Installed>().service;
     }
 };
 

@@ -367,7 +367,6 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     else if (o.headless || o.autoplay)
         ads.viewer = engine::AdViewer::Finished;
     engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
-    InstallSocialServices(o.headless);
 
     engine::RunConfig config;
     config.headless = o.headless;
@@ -380,6 +379,8 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     config.fixedStep = o.autoplay;
     auto session = std::make_unique<Session>(config);
     engine::Runner& runner = session->runner;
+    // The engine's own: installed once it exists.
+    InstallSocialServices(o.headless);
     if (const engine::AudioSystem* audio = engine::AudioSystem::Current();
         audio && !audio->deviceProblem().empty())
         std::cerr << "tessvane: sound is off: " << audio->deviceProblem() << "\n";

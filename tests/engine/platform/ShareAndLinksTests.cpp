@@ -59,10 +59,20 @@ TEST(WebUrls, TheSystemOpenerStartsNothingForWhatIsNotOne) {
 class ShareTest : public ::testing::Test {
   protected:
     void SetUp() override { Clipboard::Set(clipboard); }
-    void TearDown() override { Clipboard::Set(nullptr); }
     std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
     testing_support::TestEngine t;
 };
+
+// What a test installs ends with its engine: the next one starts with the local service.
+TEST_F(ShareTest, TheInstalledServiceIsTheEnginesOwn) {
+    EXPECT_EQ(&Clipboard::Get(), clipboard.get());
+    {
+        Engine next;
+        EXPECT_NE(&Clipboard::Get(), clipboard.get());
+        EXPECT_NE(dynamic_cast<SystemClipboard*>(&Clipboard::Get()), nullptr);
+    }
+    EXPECT_EQ(&Clipboard::Get(), clipboard.get());
+}
 
 TEST_F(ShareTest, TheTextAndTheLinkGoToTheClipboardWithAToast) {
     ClipboardShareSheet::Options o;

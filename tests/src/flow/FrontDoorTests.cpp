@@ -95,10 +95,6 @@ class FrontDoor : public ::testing::Test {
     }
     void TearDown() override {
         flow::Loader::IsFirstRun = true;
-        engine::GameServices::Set(nullptr);
-        engine::ShareSheet::Set(nullptr);
-        engine::RatePrompt::Set(nullptr);
-        engine::UrlOpener::Set(nullptr);
         engine::FileSystem::Set(nullptr);
         engine::AudioSystem::SetCurrent(nullptr);
     }

@@ -226,7 +226,6 @@ TEST_F(RunScreen, GameOverSharesTheBestScoreTheRunJustSet) {
     EXPECT_EQ(sheet->shares[0].text,
               tessvane::localization::TranslatorProvider::TranslateByPosition(
                   "share_app_high_score", {777}));
-    engine::ShareSheet::Set(nullptr);
 }
 
 // Scores go to the leaderboard from production builds only, every run's, best or not.
@@ -249,7 +248,6 @@ TEST_F(RunScreen, ProductionRunsReportTheirPointsToTheLeaderboard) {
     const std::vector<std::pair<std::string, std::int64_t>> expected{{"points_leaderboard", 500},
                                                                      {"points_leaderboard", 20}};
     EXPECT_EQ(services->reports, expected);
-    engine::GameServices::Set(nullptr);
 }
 
 TEST_F(RunScreen, GameOverFromAnotherScreenCreditsNothing) {

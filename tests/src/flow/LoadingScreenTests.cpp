@@ -39,10 +39,6 @@ class LoadingScreen : public testing_support::GameScenesTest {
         GameScenesTest::SetUp();
         engine::GameServices::Set(services);
     }
-    void TearDown() override {
-        engine::GameServices::Set(nullptr);
-        GameScenesTest::TearDown();
-    }
     LoadGameScreen* Screen() {
         engine::Scene* loading = engine::SceneManager::GetSceneByName(scenes::LoadingScene);
         if (!loading)

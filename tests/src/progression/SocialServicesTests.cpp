@@ -28,7 +28,6 @@ namespace {
 class Leaderboards : public ::testing::Test {
   protected:
     void SetUp() override { engine::GameServices::Set(services); }
-    void TearDown() override { engine::GameServices::Set(nullptr); }
     std::shared_ptr<engine::FakeGameServices> services =
         std::make_shared<engine::FakeGameServices>();
     testing_support::TestEngine t;
@@ -145,11 +144,6 @@ class Social : public ::testing::Test {
         engine::ShareSheet::Set(sheet);
         engine::UrlOpener::Set(urls);
         engine::RatePrompt::Set(prompt);
-    }
-    void TearDown() override {
-        engine::ShareSheet::Set(nullptr);
-        engine::UrlOpener::Set(nullptr);
-        engine::RatePrompt::Set(nullptr);
     }
 
     // Notes what the game asks of the prompt.
