@@ -17,7 +17,8 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
-std::atomic<bool> g_tracing{false};
+// Only read where the platform can write a backtrace.
+[[maybe_unused]] std::atomic<bool> g_tracing{false};
 
 void Counted() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
