@@ -29,9 +29,7 @@ class LocalizedTexts : public ::testing::Test {
             std::vector<std::uint8_t>(table.begin(), table.end());
         TranslatorProvider::ChangeConfiguredLanguage("en");
     }
-    void TearDown() override {
-        engine::Resources::SetFileSystem(nullptr);
-    }
+    void TearDown() override { engine::Resources::SetFileSystem(nullptr); }
     testing_support::TestEngine t;
     engine::MemoryFileSystem files;
 };
