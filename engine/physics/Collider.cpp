@@ -43,6 +43,11 @@ void Collider::MarkShapeChanged() {
         world_->OnColliderChanged(*this);
 }
 
+void Collider::Awake() {
+    if (PhysicsWorld* w = world_ ? world_ : PhysicsWorld::Current())
+        w->OnColliderAwake(*this);
+}
+
 void Collider::OnEnable() {
     PhysicsWorld* w = world_ ? world_ : PhysicsWorld::Current();
     if (!w) {

@@ -52,6 +52,7 @@ class Collider : public Component {
     Event<Collider&> triggerEntered;
     Event<Collider&> triggerExited;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -3,6 +3,7 @@
 // Bullet-side state of colliders and bodies. Only the physics sources include this; the
 // rest of the engine and the game never see Bullet.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -32,6 +33,13 @@ namespace engine::physics_detail {
 enum SlotKind : int { kColliderSlot = 1, kBodySlot = 2 };
 
 struct BodySlot;
+
+// A compound whose list of children can be given room ahead of need.
+class Compound : public btCompoundShape {
+  public:
+    Compound() : btCompoundShape(false) {}
+    void Reserve(int children) { m_children.reserve(children); }
+};
 
 struct ColliderSlot {
     std::uint32_t index = 0;
@@ -84,9 +92,15 @@ struct BodySlot {
     GameObject* go = nullptr;
     Transform* transform = nullptr;
     bool kinematic = false;  // as its Bullet body was last set up
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<Compound> compound;
     std::unique_ptr<btRigidBody> body;
+    // Made when the component woke, already in the Bullet world (switched off), and taken
+    // as `compound` and `body` when it is first enabled: the first use in play allocates
+    // nothing.
+    std::unique_ptr<Compound> spareCompound;
+    std::unique_ptr<btRigidBody> spareBody;
     std::vector<ColliderSlot*> members;  // active solid colliders it is made of
+    int solidColliders = 0;              // solid colliders woken below it (room kept)
     bool active = false;
     bool queued = false;
     bool compoundDirty = true;
@@ -111,11 +125,85 @@ struct OverlapFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's arrays grow as a world fills, some of them one element at a time. The world
+// gives them room ahead of need as its objects are made (a pool's preload), so steady play
+// never reallocates them. Room given changes no order: results stay the same.
+
+// Room for a count of entries, kept a power of two like Bullet's own growth.
+inline int RoomFor(int count) {
+    int room = 64;
+    while (room < count)
+        room *= 2;
+    return room;
+}
+
+// The broad phase's pair cache, which otherwise doubles its pair list and hash tables as
+// pairs first reach each power of two.
+class PairCache : public btHashedOverlappingPairCache {
+  public:
+    void Reserve(int pairs) {
+        btBroadphasePairArray& list = getOverlappingPairArray();
+        if (list.capacity() >= pairs)
+            return;
+        // As the cache grows itself: a power-of-two list, tables as long, pairs rehashed.
+        list.reserve(pairs);
+        m_hashTable.resize(pairs);
+        m_next.resize(pairs);
+        for (int i = 0; i < pairs; ++i)
+            m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+        const unsigned mask = static_cast<unsigned>(pairs - 1);
+        for (int i = 0; i < list.size(); ++i) {
+            const unsigned hash = Hash(static_cast<unsigned>(list[i].m_pProxy0->getUid()),
+                                       static_cast<unsigned>(list[i].m_pProxy1->getUid())) &
+                                  mask;
+            m_next[i] = m_hashTable[hash];
+            m_hashTable[hash] = i;
+        }
+    }
+
+  private:
+    // The cache's own hash of a pair of proxy ids.
+    static unsigned Hash(unsigned id1, unsigned id2) {
+        unsigned key = id1 | (id2 << 16);
+        key += ~(key << 15);
+        key ^= (key >> 10);
+        key += (key << 3);
+        key ^= (key >> 6);
+        key += ~(key << 11);
+        key ^= (key >> 16);
+        return key;
+    }
+};
+
+// The solver sizes its body list and its contact orderings to exactly what a step needs.
+class Solver : public btSequentialImpulseConstraintSolver {
+  public:
+    void Reserve(int bodies, int contacts) {
+        Grow(m_tmpSolverBodyPool, bodies + 1);
+        Grow(m_kinematicBodyUniqueIdToSolverBodyTable, bodies + 1);
+        Grow(m_tmpSolverContactConstraintPool, contacts);
+        Grow(m_tmpSolverContactFrictionConstraintPool, 2 * contacts);
+        Grow(m_orderTmpConstraintPool, 2 * contacts);
+        Grow(m_orderFrictionConstraintPool, 2 * contacts);
+    }
+
+  private:
+    template <class Array>
+    static void Grow(Array& a, int room) {
+        if (a.capacity() < room)
+            a.reserve(room);
+    }
+};
+
 // Also checks the filters at the narrow phase, so a pair left over from before a filter
 // change never produces contacts.
 class FilteredDispatcher : public btCollisionDispatcher {
   public:
     using btCollisionDispatcher::btCollisionDispatcher;
+    void Reserve(int manifolds) {
+        if (m_manifoldsPtr.capacity() < manifolds)
+            m_manifoldsPtr.reserve(manifolds);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         const btBroadphaseProxy* pa = a->getBroadphaseHandle();
         const btBroadphaseProxy* pb = b->getBroadphaseHandle();
@@ -135,11 +223,21 @@ struct Slots {
 struct BulletWorld {
     btDefaultCollisionConfiguration config;
     FilteredDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    PairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
+    Solver solver;
     OverlapFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
+
+// Where Bullet parts made ahead of use wait, switched off: far below anything that moves,
+// so the broad phase never walks past them, and each in a place of its own (boxes all in
+// one place make the broad phase's tree a chain).
+inline btTransform ParkedPose(SlotKind kind, std::uint32_t index) {
+    const float x = static_cast<float>(index % 1024u) * 4.0f;
+    const float z = static_cast<float>(index / 1024u) * 4.0f + (kind == kBodySlot ? 1.0e5f : 0.0f);
+    return btTransform(btQuaternion::getIdentity(), btVector3(x, -1.0e6f, z));
+}
 
 inline int ClampLayer(int layer) {
     return layer < 0 || layer > 31 ? 0 : layer;

@@ -40,6 +40,8 @@ PhysicsWorld::~PhysicsWorld() {
             continue;
         if (b->body)
             bt_->world.removeRigidBody(b->body.get());
+        if (b->spareBody)
+            bt_->world.removeRigidBody(b->spareBody.get());
         b->rb->slot_ = {};
         b->rb->world_ = nullptr;
     }

@@ -41,8 +41,11 @@ struct Slots;
 // bodies resting on them fall asleep too; a change wakes the dynamic bodies it touches
 // (found through the broad phase). Moved objects' pairs are searched once per step, all
 // together, not one object at a time.
-// A collider switched off (disabled, deactivated, pooled) stays in the Bullet world with an
-// empty collision filter; it is only removed when destroyed.
+// A collider or body gets its slot and its Bullet parts when its component wakes (a pool's
+// instances wake as the pool fills), switched off until first enabled, so putting one to
+// use in play allocates nothing. Switched off again (disabled, deactivated, pooled), it
+// stays in the Bullet world with an empty collision filter; it is only removed when
+// destroyed.
 // Colliders and bodies hold their slot by index and generation (SlotRef), so a reference
 // kept past a destruction reads as gone even once the slot serves another collider.
 //
@@ -117,10 +120,12 @@ class PhysicsWorld : public EngineSystem {
     };
 
     // Called by the components.
+    void OnColliderAwake(Collider& c);
     void OnColliderEnabled(Collider& c);
     void OnColliderDisabled(Collider& c);
     void OnColliderDestroyed(Collider& c);
     void OnColliderChanged(Collider& c);
+    void OnBodyAwake(Rigidbody& rb);
     void OnBodyEnabled(Rigidbody& rb);
     void OnBodyDisabled(Rigidbody& rb);
     void OnBodyDestroyed(Rigidbody& rb);
@@ -130,6 +135,8 @@ class PhysicsWorld : public EngineSystem {
     BodySlot* Find(const Rigidbody& rb) const;
     ColliderSlot& SlotFor(Collider& c);
     BodySlot& SlotFor(Rigidbody& rb);
+    // The per-step lists never grow past the slots there are.
+    void ReserveLists();
     void FreeSlot(ColliderSlot* s);
     void FreeSlot(BodySlot* b);
     // Freed slots leave a hole in their list (so teardown is linear); closed up here.
@@ -144,7 +151,10 @@ class PhysicsWorld : public EngineSystem {
     // Placing: which Bullet object a collider lives in.
     void Flush();
     void Place(ColliderSlot& s);
-    void CreateObject(ColliderSlot& s, int owner);
+    // `parked`: made ahead of use, out of the way until placed.
+    void CreateObject(ColliderSlot& s, int owner, bool parked);
+    void PrepareObject(ColliderSlot& s, const Rigidbody* rb);
+    void MakeSpareBody(BodySlot& b);
     void CreateBody(BodySlot& b);
     void RebuildCompound(BodySlot& b);
     void ApplyBodySettings(BodySlot& b);
@@ -203,6 +213,8 @@ class PhysicsWorld : public EngineSystem {
     std::vector<btCollisionObject*> scratchObjects_;
     std::vector<Collider*> scratchColliders_;
 
+    int islandRoom_ = 0;
+    int solverRoom_ = 0;
     int stepCount_ = 0;
     int syncedFrame_ = -1;
     int syncedStep_ = -1;

@@ -56,6 +56,15 @@ void Repair(BulletWorld& bt, btCollisionObject& o) {
     bt.broadphase.setAabbForceUpdate(h, mn, mx, &bt.dispatcher);
 }
 
+// The first Rigidbody on the collider's object or above, enabled or not.
+Rigidbody* AnyBody(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>())
+            return rb;
+    }
+    return nullptr;
+}
+
 Rigidbody* NearestBody(const Collider& c) {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>())
@@ -105,6 +114,7 @@ ColliderSlot& PhysicsWorld::SlotFor(Collider& c) {
     c.world_ = this;
     s.listed = colliders_.size();
     colliders_.push_back(&s);
+    ReserveLists();
     return s;
 }
 
@@ -120,7 +130,38 @@ BodySlot& PhysicsWorld::SlotFor(Rigidbody& rb) {
     rb.world_ = this;
     b.listed = bodies_.size();
     bodies_.push_back(&b);
+    ReserveLists();
     return b;
+}
+
+void PhysicsWorld::ReserveLists() {
+    // Each slot is listed at most once in each (its flags say so); freed slots still
+    // listed are rare, and the room doubles like the slot lists.
+    const std::size_t colliders = colliders_.capacity();
+    for (auto* list : {&dirty_, &movedColliders_, &awakeColliders_}) {
+        if (list->capacity() < colliders)
+            list->reserve(colliders);
+    }
+    const std::size_t bodies = bodies_.capacity();
+    for (auto* list : {&dirtyBodies_, &movedBodies_, &awakeBodies_}) {
+        if (list->capacity() < bodies)
+            list->reserve(bodies);
+    }
+    // Bullet's room, in powers of two: the island search sizes its array to the objects
+    // there are, exactly, at each step (between steps nothing reads it); pairs and
+    // manifolds come with objects; solver contacts only with bodies.
+    const int objects = static_cast<int>(colliders_.size() + bodies_.size());
+    if (objects > islandRoom_) {
+        islandRoom_ = RoomFor(2 * objects);
+        bt_->world.getSimulationIslandManager()->getUnionFind().allocate(islandRoom_);
+        bt_->pairs.Reserve(islandRoom_);
+        bt_->dispatcher.Reserve(islandRoom_);
+    }
+    const int bodyCount = static_cast<int>(bodies_.size());
+    if (bodyCount > solverRoom_) {
+        solverRoom_ = RoomFor(2 * bodyCount);
+        bt_->solver.Reserve(islandRoom_, solverRoom_);
+    }
 }
 
 void PhysicsWorld::FreeSlot(ColliderSlot* s) {
@@ -141,6 +182,8 @@ void PhysicsWorld::FreeSlot(BodySlot* b) {
         std::erase(dirtyBodies_, b);
     if (b->body)
         bt_->world.removeRigidBody(b->body.get());
+    if (b->spareBody)
+        bt_->world.removeRigidBody(b->spareBody.get());
     b->rb->slot_ = {};
     slots_->bodies.Free(*b);
 }
@@ -201,6 +244,40 @@ void PhysicsWorld::MarkSubtreeDirty(Rigidbody& rb) {
 
 // ---- component notifications ----
 
+void PhysicsWorld::OnColliderAwake(Collider& c) {
+    // Anything but a box is refused when enabled, and said so then.
+    if (!dynamic_cast<BoxCollider*>(&c))
+        return;
+    ColliderSlot& s = SlotFor(c);
+    Rigidbody* rb = AnyBody(c);
+    if (rb) {
+        BodySlot& b = SlotFor(*rb);
+        if (!b.body)
+            MakeSpareBody(b);
+        if (!s.trigger) {
+            ++b.solidColliders;
+            b.members.reserve(static_cast<std::size_t>(b.solidColliders));
+            if (Compound* cs = b.body ? b.compound.get() : b.spareCompound.get())
+                cs->Reserve(b.solidColliders);
+        }
+    }
+    PrepareObject(s, rb);
+}
+
+void PhysicsWorld::PrepareObject(ColliderSlot& s, const Rigidbody* rb) {
+    // A solid collider under a body lives in the body's compound; others need their own.
+    if (s.object || (rb && !s.collider->isTrigger()))
+        return;
+    s.trigger = s.collider->isTrigger();
+    CreateObject(s, rb ? static_cast<int>(rb->GetInstanceID()) : 0, true);
+}
+
+void PhysicsWorld::OnBodyAwake(Rigidbody& rb) {
+    BodySlot& b = SlotFor(rb);
+    if (!b.body)
+        MakeSpareBody(b);
+}
+
 void PhysicsWorld::OnColliderEnabled(Collider& c) {
     ColliderSlot& s = SlotFor(c);
     s.active = true;
@@ -250,6 +327,9 @@ void PhysicsWorld::OnColliderChanged(Collider& c) {
     if (!s)
         return;
     s->shapeDirty = true;
+    // Made a trigger after it woke: it needs an object of its own.
+    if (s->box && !s->object && c.isTrigger())
+        PrepareObject(*s, AnyBody(c));
     if (s->active)
         MarkDirty(*s);
 }
@@ -376,7 +456,7 @@ void PhysicsWorld::Place(ColliderSlot& s) {
         SyncCollider(s, true);
         const int owner = rb ? static_cast<int>(rb->GetInstanceID()) : 0;
         if (!s.object) {
-            CreateObject(s, owner);
+            CreateObject(s, owner, false);
         } else {
             int flags = s.object->getCollisionFlags();
             flags = s.trigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
@@ -394,7 +474,7 @@ void PhysicsWorld::Place(ColliderSlot& s) {
     }
 }
 
-void PhysicsWorld::CreateObject(ColliderSlot& s, int owner) {
+void PhysicsWorld::CreateObject(ColliderSlot& s, int owner, bool parked) {
     s.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.shape.get());
@@ -405,24 +485,44 @@ void PhysicsWorld::CreateObject(ColliderSlot& s, int owner) {
     // Moved by its Transform: kinematic, so Bullet wakes what it pushes.
     o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                         (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    o.setWorldTransform(btTransform(ToBt(s.rotation), ToBt(s.center)));
+    o.setWorldTransform(parked ? ParkedPose(kColliderSlot, s.index)
+                               : btTransform(ToBt(s.rotation), ToBt(s.center)));
     o.forceActivationState(DISABLE_SIMULATION);
     bt_->world.addCollisionObject(&o, 0, 0);
     ApplyFilter(s);
 }
 
+void PhysicsWorld::MakeSpareBody(BodySlot& b) {
+    if (b.spareBody)
+        return;
+    b.spareCompound = std::make_unique<Compound>();
+    if (b.solidColliders > 0)
+        b.spareCompound->Reserve(b.solidColliders);
+    btRigidBody::btRigidBodyConstructionInfo ci(std::max(b.rb->mass_, 1e-4f), nullptr,
+                                                b.spareCompound.get(), btVector3(1, 1, 1));
+    ci.m_friction = 0.6f;
+    b.spareBody = std::make_unique<btRigidBody>(ci);
+    btRigidBody& body = *b.spareBody;
+    // Nothing finds it through Bullet until it is taken (no slot kind, no filter).
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setWorldTransform(ParkedPose(kBodySlot, b.index));
+    body.forceActivationState(DISABLE_SIMULATION);
+    // Added with a mass, so the world lists it among the bodies it may move; then static
+    // (not kinematic, whose pose Bullet samples every step), so the world's loops skip it
+    // until it is taken and set up.
+    bt_->world.addRigidBody(&body, 0, 0);
+    body.setMassProps(0, btVector3(0, 0, 0));
+}
+
 void PhysicsWorld::CreateBody(BodySlot& b) {
     Rigidbody& rb = *b.rb;
-    b.compound = std::make_unique<btCompoundShape>(false);
-    btRigidBody::btRigidBodyConstructionInfo ci(std::max(rb.mass_, 1e-4f), nullptr,
-                                                b.compound.get(), btVector3(1, 1, 1));
-    ci.m_friction = 0.6f;
-    b.body = std::make_unique<btRigidBody>(ci);
+    MakeSpareBody(b);
+    b.compound = std::move(b.spareCompound);
+    b.body = std::move(b.spareBody);
     btRigidBody& body = *b.body;
     body.setUserPointer(&b);
     body.setUserIndex(kBodySlot);
     body.setUserIndex2(static_cast<int>(rb.GetInstanceID()));
-    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     const Transform& t = rb.transform();
     const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
     body.setWorldTransform(pose);
@@ -430,8 +530,6 @@ void PhysicsWorld::CreateBody(BodySlot& b) {
     b.synced = true;
     b.syncedChange = t.changeCount();
     b.layer = ClampLayer(rb.gameObject().layer());
-    body.forceActivationState(DISABLE_SIMULATION);
-    bt_->world.addRigidBody(&body, 0, 0);
     ApplyBodySettings(b);
     if (!rb.isKinematic_) {
         body.setLinearVelocity(ToBt(rb.storedVelocity_));

@@ -164,6 +164,11 @@ void Rigidbody::WakeUp() {
         b->activate(true);
 }
 
+void Rigidbody::Awake() {
+    if (PhysicsWorld* w = world_ ? world_ : PhysicsWorld::Current())
+        w->OnBodyAwake(*this);
+}
+
 void Rigidbody::OnEnable() {
     PhysicsWorld* w = world_ ? world_ : PhysicsWorld::Current();
     if (w)

@@ -75,6 +75,7 @@ class Rigidbody : public Component {
     bool IsSleeping() const;
     void WakeUp();
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -6,9 +6,12 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/physics/BulletMemory.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
+#include "tests/heapcount/HeapCount.h"
 
 namespace physics_tests {
 namespace {
@@ -62,6 +65,79 @@ TEST(BulletMemory, ARefiredTriggerCrossingBoxesAllocatesNothingOnceWarm) {
         fly();
     EXPECT_EQ(bullet_memory::GetStats().upstreamAllocations, warm.upstreamAllocations);
     EXPECT_GT(f.log.size(), 100u) << "the trigger did meet the boxes";
+}
+
+// Cubes as the game pools them: made at once (a kinematic body, a solid box switched off
+// until the cube is stacked, a trigger), then put away. Taking ones never used before into
+// play, stacking them and switching their solid boxes on asks nothing of the heap, C++'s
+// or Bullet's: their parts were made as they were made.
+// Bullet's blocks taken from the system counted with operator new's while it lives.
+struct CountBulletBlocks {
+    CountBulletBlocks() {
+        bullet_memory::SetUpstream(
+            [](std::size_t n) {
+                heapcount::Count();
+                return std::malloc(n);
+            },
+            std::free);
+    }
+    ~CountBulletBlocks() { bullet_memory::SetUpstream(std::malloc, std::free); }
+};
+
+// Counts the trigger entries it hears, without a heap.
+struct EnterCount : Behaviour {
+    int entered = 0;
+    void OnTriggerEnter(Collider&) override { ++entered; }
+};
+
+TEST(BulletMemory, PooledCubesPutToUseForTheFirstTimeAllocateNothing) {
+    PhysicsFixture f;
+    struct Cube {
+        GameObject* go;
+        BoxCollider* solid;
+    };
+    std::vector<Cube> pool;
+    for (int i = 0; i < 24; ++i) {
+        GameObject& go = GameObject::Create("Cube" + std::to_string(i));
+        auto& body = go.AddComponent<Rigidbody>();
+        body.setIsKinematic(true);
+        body.setUseGravity(false);
+        auto& solid = go.AddComponent<BoxCollider>();
+        solid.setEnabled(false);
+        GameObject& target = GameObject::Create("Target", go.transform());
+        target.AddComponent<BoxCollider>().setIsTrigger(true);
+        pool.push_back({&go, &solid});
+        go.SetActive(false);
+    }
+    GameObject& shot = f.Box("Shot", {0, 0, -2}, {0.3f, 0.3f, 0.3f}, true);
+    auto& met = shot.AddComponent<EnterCount>();
+    auto& mover = shot.AddComponent<StepMover>();
+    mover.start = {0, 0, -2};
+    mover.perStep = {0, 0.5f, 0};
+    // A stack of `count` cubes from `first` (the shot rising through it), then put away.
+    auto stack = [&](std::size_t first, std::size_t count) {
+        mover.steps = 0;
+        for (std::size_t i = first; i < first + count; ++i) {
+            pool[i].go->transform().setPosition({0, static_cast<float>(i - first), -2});
+            pool[i].go->SetActive(true);
+            pool[i].solid->setEnabled(true);
+            f.t.Step(1);
+        }
+        f.t.Step(3);
+        for (std::size_t i = first; i < first + count; ++i) {
+            pool[i].solid->setEnabled(false);
+            pool[i].go->SetActive(false);
+        }
+        f.t.Step(1);
+    };
+    const CountBulletBlocks counted;
+    stack(0, 12);  // the first stack grows what any stack needs
+    const long long before = heapcount::Allocations();
+    const int metInFirst = met.entered;
+    stack(12, 12);
+    EXPECT_EQ(heapcount::Allocations() - before, 0);
+    EXPECT_GT(metInFirst, 10) << "the shot did pass through the cubes' triggers";
+    EXPECT_EQ(met.entered, 2 * metInFirst) << "and through the second stack's alike";
 }
 
 }  // namespace
