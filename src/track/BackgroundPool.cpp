@@ -6,13 +6,28 @@
 
 namespace tessvane::track {
 
+namespace {
+
+// Where the engine keeps its pool; the pool's object ends with the engine's scenes.
+struct CurrentPool {
+    engine::Ref<BackgroundPool> pool;
+};
+
+}  // namespace
+
+BackgroundPool* BackgroundPool::Current() {
+    const CurrentPool* held = engine::Engine::CurrentServices().Find<CurrentPool>();
+    return held ? held->pool.get() : nullptr;
+}
+
 BackgroundPool& BackgroundPool::GetOrCreate(const BackgroundGenerator& maker) {
-    if (current)
+    CurrentPool& held = engine::Engine::CurrentServices().Get<CurrentPool>();
+    if (BackgroundPool* current = held.pool.get())
         return *current;
     engine::GameObject& holder = engine::GameObject::Create("BackgroundPool");
     engine::DontDestroyOnLoad(holder);
     auto& self = holder.AddComponent<BackgroundPool>();
-    current = &self;
+    held.pool = &self;
     // A copy of the asking generator, kept with the pool.
     auto& prototype = holder.AddComponent<BackgroundGenerator>();
     prototype.boundsColliders = maker.boundsColliders;
@@ -36,8 +51,6 @@ BackgroundPool& BackgroundPool::GetOrCreate(const BackgroundGenerator& maker) {
 }
 
 void BackgroundPool::OnDestroy() {
-    if (current == this)
-        current = nullptr;
     pool.reset();
 }
 

@@ -10,14 +10,15 @@ namespace tessvane::track {
 
 class BackgroundGenerator;
 
-// The session's chunks of scenery, on an object that survives scene loads. It keeps a
-// copy of the generator that asked first, which makes every chunk needed later, whichever
-// segment asks and whether or not that first segment still exists.
+// The session's chunks of scenery, on an object that survives scene loads: one per engine.
+// It keeps a copy of the generator that asked first, which makes every chunk needed later,
+// whichever segment asks and whether or not that first segment still exists.
 class BackgroundPool final : public engine::Behaviour {
   public:
     // The pool, made on first use from `maker`'s blocks and sizes.
     static BackgroundPool& GetOrCreate(const BackgroundGenerator& maker);
-    static BackgroundPool* Current() { return current; }
+    // The engine's pool; null before the first chunk was asked for.
+    static BackgroundPool* Current();
 
     Background* Rent() { return pool ? pool->Rent() : nullptr; }
     void Return(Background& chunk) {
@@ -30,7 +31,6 @@ class BackgroundPool final : public engine::Behaviour {
     void OnDestroy() override;
 
   private:
-    static inline BackgroundPool* current = nullptr;
     std::unique_ptr<pools::PooleableGameObjectPool<Background>> pool;
     int made = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/rx/Disposable.h"
@@ -14,9 +15,10 @@
 
 namespace tessvane::track::pools {
 
-// The application-wide pools of element type T, one per template. Every provider of
-// the same T is a handle on the same registry, which outlives scene loads until
-// Clear(). Templates are told apart by name (src/scenes keeps template names unique).
+// The engine's pools of element type T, one per template. Every provider of the same T
+// is a handle on the same registry, the current engine's: it outlives scene loads and
+// ends with the engine (or at Clear()), so another engine starts with none. Templates
+// are told apart by name (src/scenes keeps template names unique).
 template <class T>
 class PoolProvider {
   public:
@@ -73,12 +75,17 @@ class PoolProvider {
         engine::rx::Subscription preload;
     };
     struct Registry {
+        Registry() = default;
+        Registry(const Registry&) = delete;
+        Registry& operator=(const Registry&) = delete;
+        // A pre-load still running stops with its engine.
+        ~Registry() {
+            for (auto& [name, entry] : entries)
+                entry.preload.Dispose();
+        }
         std::unordered_map<std::string, Entry> entries;
     };
-    static Registry& pools() {
-        static Registry registry;
-        return registry;
-    }
+    static Registry& pools() { return engine::Engine::CurrentServices().Get<Registry>(); }
 };
 
 }  // namespace tessvane::track::pools

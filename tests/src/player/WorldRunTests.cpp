@@ -63,8 +63,6 @@ class WorldRun : public PlayerWorld {
         remote->values[services::RemoteSettingsKeys::BackgroundEnabled] = "false";
         engine::RemoteSettings::Set(remote);
         services::RemoteConfiguration::Initialize();
-        track::TrackSegmentPoolProvider().Clear();
-        player::PowerUpPoolProvider().Clear();
         track::TrackManager::ResetInitialTrackPoint();
         ASSERT_TRUE(content.Loaded()) << content.LastErrors();
         // The run's damage is checked shot by shot: no power-up may join in, whichever
@@ -95,8 +93,6 @@ class WorldRun : public PlayerWorld {
     }
     void TearDown() override {
         content.Provider().CleanUp();
-        track::TrackSegmentPoolProvider().Clear();
-        player::PowerUpPoolProvider().Clear();
         content.PowerUpTemplateLookup = savedPowerUpLookup;
         content.ResolvePowerUps();
         assets.PlayerParameters.SetDamageMultiplierByLevel(0);

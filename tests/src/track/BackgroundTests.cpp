@@ -86,6 +86,17 @@ TEST_F(Scenery, SwitchedOffNothingIsRented) {
     EXPECT_EQ(track::BackgroundPool::Current(), nullptr);
 }
 
+TEST_F(Scenery, EachEngineHasItsOwnPool) {
+    Generator().AttachTo(Floor(9, 45));
+    track::BackgroundPool* mine = track::BackgroundPool::Current();
+    ASSERT_NE(mine, nullptr);
+    {
+        engine::Engine other;
+        EXPECT_EQ(track::BackgroundPool::Current(), nullptr);
+    }
+    EXPECT_EQ(track::BackgroundPool::Current(), mine);
+}
+
 TEST_F(Scenery, RowsFillTheFloorsLength) {
     track::BackgroundGenerator& g = Generator();
     g.AttachTo(Floor(9, 45));

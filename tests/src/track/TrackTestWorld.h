@@ -43,13 +43,6 @@ class TrackTestWorld {
         // A new player's levels, as the loader sets them before the first run.
         playerParameters.SetDamageMultiplierByLevel(0);
         playerParameters.SetSpeedMultiplierByLevel(0);
-        ClearRegistries();
-    }
-    ~TrackTestWorld() { ClearRegistries(); }
-
-    static void ClearRegistries() {
-        track::TrackSegmentPoolProvider().Clear();
-        player::PowerUpPoolProvider().Clear();
     }
 
     // A craft at `z` that the player variable holds.

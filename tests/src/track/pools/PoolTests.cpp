@@ -77,10 +77,6 @@ struct CountingTemplate {
 class Pools : public ::testing::Test {
   protected:
     Pools() { rx::Install(t.engine()); }
-    ~Pools() override {
-        PoolProvider<Piece>().Clear();
-        PoolProvider<Gem>().Clear();
-    }
     testing_support::TestEngine t;
     CountingTemplate counting;
 };
@@ -315,6 +311,35 @@ TEST_F(Pools, RegistriesHoldOnePoolPerTemplateAndOneRegistryPerElementType) {
     t.Step();
     EXPECT_TRUE(IsAlive(Ref<Piece>(rented)));
     EXPECT_TRUE(rented->gameObject().activeSelf());
+}
+
+// The registries are the engine's: a second engine sees none of the first's pools and
+// files its own (its pre-load running there), and ending it leaves the first's as they
+// were.
+TEST_F(Pools, EachEngineHasItsOwnRegistries) {
+    const Template red = counting.Make("Red");
+    PoolProvider<Piece> provider;
+    provider.AddPool(red, 1);
+    const auto first = *provider.Get(red);
+    CountingTemplate inner;
+    {
+        Engine other;
+        rx::Install(other);
+        EXPECT_FALSE(provider.Get(red).has_value());
+        EXPECT_EQ(provider.Count(), 0u);
+        const Template innerRed = inner.Make("Red");
+        provider.AddPool(innerRed, 3);
+        EXPECT_EQ(inner.built(), 1);
+        ASSERT_TRUE(provider.Get(red).has_value());
+        EXPECT_NE(*provider.Get(red), first);
+    }
+    ASSERT_TRUE(provider.Get(red).has_value());
+    EXPECT_EQ(*provider.Get(red), first);
+    EXPECT_EQ(provider.Count(), 1u);
+    t.Step(5);
+    EXPECT_EQ(inner.built(), 1);
+    EXPECT_EQ(counting.built(), 1);
+    EXPECT_TRUE(t.errors.empty());
 }
 
 TEST_F(Pools, InstancesOutlivingTheirPoolReturnToNobody) {
