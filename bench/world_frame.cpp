@@ -65,7 +65,6 @@ struct World : bench_support::TrackWorld {
         engine::InstallTweening(eng);
         engine::InstallRender(eng);
         auto& game = scenes::GameAssets::Get();
-        game.Load();
         track::TrackManager::ResetInitialTrackPoint();
         // The last stage, an upgraded craft asking for more than its shooters may fire.
         game.PlayerParameters.SetDamageMultiplierByLevel(10);
@@ -95,11 +94,6 @@ struct World : bench_support::TrackWorld {
         // Pools, tweens and lists reach their size; stacks settle.
         for (int i = 0; i < (travelling ? 1500 : 400); ++i)
             eng.Frame(kFrame);
-    }
-    ~World() {
-        auto& game = scenes::GameAssets::Get();
-        game.PlayerParameters.SetDamageMultiplierByLevel(0);
-        game.PlayerParameters.SetSpeedMultiplierByLevel(0);
     }
 };
 

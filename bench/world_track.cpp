@@ -65,7 +65,6 @@ struct World : bench_support::TrackWorld {
         for (int i = 0; i < settleFrames; ++i)
             eng.Frame(kFrame);
     }
-    ~World() { scenes::GameAssets::Get().Player.Value = nullptr; }
 };
 
 void Report(benchmark::State& state, long long before, long long frames, const World& w) {

@@ -1,14 +1,18 @@
 #include "src/scenes/GameAssets.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "src/common/Content.h"
 #include "src/scenes/PlayerTemplates.h"
 
 namespace tessvane::scenes {
 
+struct GameAssets::Held {
+    GameAssets assets;
+};
+
 GameAssets& GameAssets::Get() {
-    static GameAssets assets;
-    return assets;
+    return engine::Engine::CurrentServices().Get<Held>().assets;
 }
 
 GameAssets::GameAssets() {

@@ -50,11 +50,13 @@ struct PowerUpsTuning {
     float speedMultiplier = 1.1f;
 };
 
-// The shared data assets: tuning and scene variables, made once per process from
-// content/ and shared by reference by every scene load. Loading resets each variable
+// The shared data assets: tuning and scene variables, made once per engine from content/
+// (on first use) and shared by reference by every scene load in it; they end with the
+// engine, so another engine starts from the shipped tuning. Loading resets each variable
 // to its initial value.
 class GameAssets {
   public:
+    // The current engine's.
     static GameAssets& Get();
     // Loads (or reloads) from content/tuning.json. False, with the errors logged, when the
     // file is broken; the built-in values then stay.
@@ -83,7 +85,11 @@ class GameAssets {
     player::GameParameters GameParameters;
 
   private:
+    // How the engine's services hold them (the constructor is the holder's alone).
+    struct Held;
     GameAssets();
+    GameAssets(const GameAssets&) = delete;
+    GameAssets& operator=(const GameAssets&) = delete;
     void Wire();
     void ResetVariables();
     bool Read(common::ContentReader& r);

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "src/common/Content.h"
 #include "src/scenes/GameAssets.h"
@@ -528,11 +529,14 @@ void ReadCube(ContentReader& r, CubeLooks& looks) {
 
 }  // namespace
 
+// The engine's GameAssets are made first (if they were not), so they end after these.
+struct TrackAssets::Held {
+    Held() { assets.Load(); }
+    TrackAssets assets{&GameAssets::Get().GameParameters};
+};
+
 TrackAssets& TrackAssets::Get() {
-    static TrackAssets assets(&GameAssets::Get().GameParameters);
-    static const bool loaded = assets.Load();
-    (void)loaded;
-    return assets;
+    return engine::Engine::CurrentServices().Get<Held>().assets;
 }
 
 TrackAssets::TrackAssets(player::GameParameters* theGameParameters)

@@ -14,9 +14,10 @@
 
 namespace tessvane::scenes {
 
-// The track's data assets, made once per process from content/track and shared by every
-// load of "Main": the formation assets, the segment templates, one stage configuration
-// per stage, the segments provider with its unions, and the cube template.
+// The track's data assets, made once per engine from content/track (on first use) and
+// shared by every load of "Main" in it: the formation assets, the segment templates, one
+// stage configuration per stage, the segments provider with its unions, and the cube
+// template. They end with the engine, before the engine's GameAssets they lean on.
 //
 // Files (all validated as a whole; on any error nothing of them is used, and every
 // problem is reported with its file and path):
@@ -28,7 +29,7 @@ class TrackAssets {
   public:
     static constexpr int StageCount = 7;
 
-    // Loaded from content/ on first use.
+    // The current engine's, loaded from content/ on first use.
     static TrackAssets& Get();
 
     // Empty until loaded; `gameParameters` is what the stages and the provider use.
@@ -77,6 +78,9 @@ class TrackAssets {
     };
 
   private:
+    // How the engine's services hold them.
+    struct Held;
+
     player::GameParameters* gameParameters;
     std::unique_ptr<Content> content;
     std::string lastErrors;

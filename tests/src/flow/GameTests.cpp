@@ -123,8 +123,6 @@ TEST_F(RunScreen, NewBestIsCelebratedOncePerRun) {
 
 TEST_F(RunScreen, TheCraftCelebratesTheNewBestToo) {
     tessvane::scenes::GameAssets& assets = tessvane::scenes::GameAssets::Get();
-    ASSERT_TRUE(assets.Load()) << assets.LastErrors();
-    assets.Player.Reset();
     tessvane::player::PlayerCharacter* craft = assets.Player.SpawnPlayer();
     ASSERT_NE(craft, nullptr);
     tessvane::player::AnimatorVfx* vfx = craft->newHighScoreVfx.get();
@@ -140,7 +138,6 @@ TEST_F(RunScreen, TheCraftCelebratesTheNewBestToo) {
     game.AccumulatePoints(1);
     t->Step(7);
     EXPECT_TRUE(vfx->Instance()->isEmitting());
-    assets.Player.Reset();
 }
 
 TEST_F(RunScreen, ABestOfZeroIsNeverCelebrated) {

@@ -42,15 +42,11 @@ class PlayerWorld : public ::testing::Test {
         engine::rx::Install(t.engine());
         engine::InstallPhysics(t.engine());
         engine::InstallTweening(t.engine());
-        ASSERT_TRUE(assets.Load()) << assets.LastErrors();
+        ASSERT_TRUE(assets.LastErrors().empty()) << assets.LastErrors();
         NewPlayersLevels();
         scenes::ConfigurePlayerLayers();
     }
-    void TearDown() override {
-        engine::Screen::setSize(savedWidth, savedHeight);
-        assets.Load();
-        NewPlayersLevels();
-    }
+    void TearDown() override { engine::Screen::setSize(savedWidth, savedHeight); }
 
     // What the loader gives a player who bought nothing: x1 damage at the base fire rate.
     void NewPlayersLevels() {

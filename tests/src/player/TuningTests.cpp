@@ -89,6 +89,27 @@ TEST(GameAssets, BrokenTuningKeepsBuiltInValuesAndSaysWhere) {
     EXPECT_TRUE(assets.Load()) << "the shipped tuning is valid:\n" << assets.LastErrors();
 }
 
+// The tuning is the engine's: another engine's starts from the shipped file, wired to its
+// own variables, and ending it leaves the first engine's as it was.
+TEST(GameAssets, EachEngineHasItsOwn) {
+    TestEngine t;
+    scenes::GameAssets& mine = scenes::GameAssets::Get();
+    const float shipped = mine.BaseFireRate.Value;
+    auto tuning = common::ContentReader::Load("tuning.json").Root();
+    tuning["player"]["baseFireRate"] = shipped + 1;
+    ASSERT_TRUE(mine.LoadFromText(tuning.dump())) << mine.LastErrors();
+    {
+        engine::Engine other;
+        scenes::GameAssets& theirs = scenes::GameAssets::Get();
+        EXPECT_NE(&theirs, &mine);
+        EXPECT_FLOAT_EQ(theirs.BaseFireRate.Value, shipped);
+        EXPECT_EQ(theirs.GameParameters.playerParameters, &theirs.PlayerParameters);
+        EXPECT_EQ(theirs.PlayerParameters.baseFireRate, &theirs.BaseFireRate);
+    }
+    EXPECT_EQ(&scenes::GameAssets::Get(), &mine);
+    EXPECT_FLOAT_EQ(mine.BaseFireRate.Value, shipped + 1);
+}
+
 // One value of the shipped tuning changed at a JSON pointer, and what the loader must say.
 struct Refusal {
     const char* pointer;
@@ -119,9 +140,7 @@ std::string ErrorsWithout(const char* object, const char* key) {
     auto tuning = common::ContentReader::Load("tuning.json").Root();
     tuning[nlohmann::json::json_pointer(object)].erase(key);
     EXPECT_FALSE(assets.LoadFromText(tuning.dump()));
-    std::string errors = assets.LastErrors();
-    EXPECT_TRUE(assets.Load());
-    return errors;
+    return assets.LastErrors();
 }
 
 TEST(GameAssets, ThePlayerAndCameraTuningIsCheckedWithItsPath) {

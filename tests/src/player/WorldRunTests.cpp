@@ -65,9 +65,7 @@ class WorldRun : public PlayerWorld {
         services::RemoteConfiguration::Initialize();
         track::TrackManager::ResetInitialTrackPoint();
         ASSERT_TRUE(content.Loaded()) << content.LastErrors();
-        // The run's damage is checked shot by shot: no power-up may join in, whichever
-        // test loaded Main before.
-        savedPowerUpLookup = content.PowerUpTemplateLookup;
+        // The run's damage is checked shot by shot: no power-up may join in.
         content.PowerUpTemplateLookup = [](const std::string&) -> const engine::Template* {
             return nullptr;
         };
@@ -93,10 +91,6 @@ class WorldRun : public PlayerWorld {
     }
     void TearDown() override {
         content.Provider().CleanUp();
-        content.PowerUpTemplateLookup = savedPowerUpLookup;
-        content.ResolvePowerUps();
-        assets.PlayerParameters.SetDamageMultiplierByLevel(0);
-        assets.PlayerParameters.SetSpeedMultiplierByLevel(0);
         engine::RemoteSettings::Set(nullptr);
         PlayerWorld::TearDown();
     }
@@ -288,7 +282,6 @@ class WorldRun : public PlayerWorld {
     }
 
     scenes::TrackAssets& content = scenes::TrackAssets::Get();
-    std::function<const engine::Template*(const std::string&)> savedPowerUpLookup;
     std::unique_ptr<track::pools::PooleableGameObjectPool<track::TargetCube>> cubePool;
     std::unique_ptr<track::StagesController> stages;
     scenes::PlayerObjects objects;

@@ -38,12 +38,12 @@ std::string ShippedWith(const Overflow& c) {
 // What the file's own loader says of `text`; empty when it took it.
 std::string Refusal(const std::string& file, const std::string& text) {
     if (file == "tuning.json") {
+        // An engine's own assets, which end with it.
+        testing_support::TestEngine t;
         scenes::GameAssets& assets = scenes::GameAssets::Get();
         const bool loaded = assets.LoadFromText(text);
-        const std::string errors = assets.LastErrors();
         EXPECT_EQ(assets.ScrollVelocity.Value, assets.ScrollVelocity.initialValue());
-        assets.Load();
-        return loaded ? "" : errors;
+        return loaded ? "" : assets.LastErrors();
     }
     if (file == "audio/clips.json") {
         const engine::RecipeSet set = engine::ParseRecipes(text, file);

@@ -1,9 +1,10 @@
 // Golden images of every screen, played in the shipped scenes and drawn offscreen: the
 // loading screen, the menu, the upgrades pop-up, a run early and late, the dead menu and
 // the game-over screen. Pinned: 540 x 960, the high graphics tier, English, no safe-area
-// inset, seed and frame steps of the test engine; the autoplayer plays the run. The game's assets
-// and pools are process-wide, and other tests change them: the screens are played in a process of
-// their own, which the test starts (the same test, told so by TV_SCREEN_GOLDENS_CHILD).
+// inset, seed and frame steps of the test engine; the autoplayer plays the run. Some of the
+// game's state is still process-wide (the first-run flag, the launch options, the sound
+// manager), and other tests change it: the screens are played in a process of their own, which
+// the test starts (the same test, told so by TV_SCREEN_GOLDENS_CHILD).
 //
 // To regenerate the images after an intended change of look:
 //   TV_UPDATE_GOLDEN=1 ./test_game --gtest_filter='ScreenGoldens.*'

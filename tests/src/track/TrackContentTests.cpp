@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Engine.h"
+#include "src/scenes/GameAssets.h"
 #include "src/scenes/TrackAssets.h"
 #include "tests/src/track/TrackTestWorld.h"
 
@@ -303,6 +305,28 @@ TEST_F(TrackContent, ARejectedLoadKeepsThePreviousContent) {
     EXPECT_FALSE(assets.LoadFromTexts(broken));
     EXPECT_EQ(assets.FindSegment("Easy4Short"), before);
     EXPECT_TRUE(assets.Loaded());
+}
+
+// The track content is the engine's, on that engine's tuning: another engine's is another,
+// and what one engine sets on its content the other does not see.
+TEST_F(TrackContent, EachEngineHasItsOwn) {
+    scenes::TrackAssets& mine = scenes::TrackAssets::Get();
+    ASSERT_TRUE(mine.Loaded()) << mine.LastErrors();
+    EXPECT_EQ(mine.Provider().gameParameters, &scenes::GameAssets::Get().GameParameters);
+    mine.PowerUpTemplateLookup = [](const std::string&) -> const engine::Template* {
+        return nullptr;
+    };
+    {
+        engine::Engine other;
+        scenes::TrackAssets& theirs = scenes::TrackAssets::Get();
+        EXPECT_NE(&theirs, &mine);
+        EXPECT_TRUE(theirs.Loaded()) << theirs.LastErrors();
+        EXPECT_FALSE(theirs.PowerUpTemplateLookup);
+        EXPECT_EQ(theirs.Provider().gameParameters, &scenes::GameAssets::Get().GameParameters);
+        EXPECT_NE(theirs.Provider().gameParameters, mine.Provider().gameParameters);
+    }
+    EXPECT_EQ(&scenes::TrackAssets::Get(), &mine);
+    EXPECT_TRUE(mine.PowerUpTemplateLookup);
 }
 
 TEST_F(TrackContent, SegmentsCarryThePowerUpsThatExist) {
