@@ -65,7 +65,6 @@ struct World : bench_support::TrackWorld {
         engine::InstallTweening(eng);
         engine::InstallRender(eng);
         auto& game = scenes::GameAssets::Get();
-        track::TrackManager::ResetInitialTrackPoint();
         // The last stage, an upgraded craft asking for more than its shooters may fire.
         game.PlayerParameters.SetDamageMultiplierByLevel(10);
         game.PlayerParameters.SetSpeedMultiplierByLevel(50);

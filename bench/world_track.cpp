@@ -49,7 +49,6 @@ struct World : bench_support::TrackWorld {
         engine::InstallPhysics(eng);
         engine::InstallTweening(eng);
         auto& game = scenes::GameAssets::Get();
-        track::TrackManager::ResetInitialTrackPoint();
         // An upgraded craft at the last stage: the toughest formations, big numbers.
         game.CurrentStage.Value = 6;
         game.BaseDamagePerSecond.Value = 60;

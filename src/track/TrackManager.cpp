@@ -1,5 +1,6 @@
 #include "src/track/TrackManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "src/flow/events/ExecuteActionOnGameEvent.h"
@@ -122,7 +123,16 @@ void TrackManager::SpawnNewSegment() {
         segment->SpawnStuff(onHitTarget, onPlayerCollision);
 }
 
+namespace {
+
+struct InitialTrackPoint {
+    float z = TrackManager::NotInitializedTrackPoint;
+};
+
+}  // namespace
+
 float TrackManager::CalculateInitialTrackPoint(float segmentLength) {
+    float& initialTrackPoint = engine::Engine::CurrentServices().Get<InitialTrackPoint>().z;
     if (initialTrackPoint == NotInitializedTrackPoint) {
         initialTrackPoint = player::CameraUtils::ScreenMiddleTopToWorldGroundPosition().z +
                             segmentLength * kInitialLengths;

@@ -49,10 +49,9 @@ class TrackManager : public engine::Behaviour {
     void Clear();
     void SpawnSegments();
 
-    // z of the start of the very first segment, computed once per process.
+    // z of the start of the very first segment, computed once per engine (from its main
+    // camera, when it first lays a segment) and kept across its scene loads.
     static float CalculateInitialTrackPoint(float segmentLength);
-    // Forgets it (tests).
-    static void ResetInitialTrackPoint() { initialTrackPoint = NotInitializedTrackPoint; }
 
     bool IsSpawning() const { return isSpawning; }
     float CurrentSegmentDistance() const { return currentSegmentDistance; }
@@ -73,7 +72,6 @@ class TrackManager : public engine::Behaviour {
     std::vector<engine::Ref<TrackSegment>> pastSegments;
     engine::Vector3 lastPosition{0, 0, 0};
     flow::events::ExecuteActionOnGameEvent* onRestartExecuteComponent = nullptr;
-    static inline float initialTrackPoint = NotInitializedTrackPoint;
     HitTargetAction onHitTarget = [](int) {};
     PlayerCollisionAction onPlayerCollision = [](const std::string&) {};
 };

@@ -63,7 +63,6 @@ class WorldRun : public PlayerWorld {
         remote->values[services::RemoteSettingsKeys::BackgroundEnabled] = "false";
         engine::RemoteSettings::Set(remote);
         services::RemoteConfiguration::Initialize();
-        track::TrackManager::ResetInitialTrackPoint();
         ASSERT_TRUE(content.Loaded()) << content.LastErrors();
         // The run's damage is checked shot by shot: no power-up may join in.
         content.PowerUpTemplateLookup = [](const std::string&) -> const engine::Template* {

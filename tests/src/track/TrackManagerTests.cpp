@@ -24,7 +24,6 @@ class Track : public ::testing::Test {
     static constexpr float kLength = 30;
 
     void SetUp() override {
-        track::TrackManager::ResetInitialTrackPoint();
         row = std::make_unique<track::FullRowsSpawner>("Row");
         row->lanesCount = 4;
         opener = std::make_unique<track::FullRowsSpawner>("Opener");
@@ -105,6 +104,17 @@ TEST_F(Track, FiveSegmentsLieEndToEndFromTheInitialPoint) {
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(At(i).cubeCount(), 0u) << "nothing is populated before the run";
     EXPECT_EQ(manager->SegmentsRootParent()->gameObject().name(), "SegmentsRoot");
+}
+
+// Where the track starts is the engine's: worked out when it lays its first segment and
+// kept while it lasts; another engine works out its own.
+TEST_F(Track, WhereTheTrackStartsIsEachEnginesOwn) {
+    EXPECT_FLOAT_EQ(track::TrackManager::CalculateInitialTrackPoint(10), -1.8f * kLength);
+    {
+        engine::Engine other;
+        EXPECT_FLOAT_EQ(track::TrackManager::CalculateInitialTrackPoint(10), -1.8f * 10);
+    }
+    EXPECT_FLOAT_EQ(track::TrackManager::CalculateInitialTrackPoint(10), -1.8f * kLength);
 }
 
 TEST_F(Track, ASegmentIsPassedOnlyBeyondItsLengthAndTheRestCarriesOver) {

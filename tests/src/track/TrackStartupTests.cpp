@@ -39,7 +39,6 @@ class MainTrack : public ::testing::Test {
         engine::InstallTweening(t.engine());
         engine::InstallUi(t.engine());
         scenes::RegisterScenes();
-        track::TrackManager::ResetInitialTrackPoint();
         engine::SceneManager::LoadScene(scenes::MainScene);
         t.Step(2);
         scene = engine::SceneManager::GetSceneByName(scenes::MainScene);
