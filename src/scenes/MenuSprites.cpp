@@ -29,8 +29,8 @@ std::string SizeName(const char* kind, int w, int h, float r) {
 float RoundedBox(float x, float y, float cx, float cy, float hx, float hy, float r) {
     const float qx = std::abs(x - cx) - (hx - r);
     const float qy = std::abs(y - cy) - (hy - r);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
-           r;
+    return painting::Corner(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+           std::min(std::max(qx, qy), 0.0f) - r;
 }
 
 float Coverage(float distance) {

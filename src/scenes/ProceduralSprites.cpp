@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/render/SpriteTextures.h"
 #include "engine/render/Texture.h"
 
@@ -23,46 +24,64 @@ struct Made {
     engine::TexturePtr texture;
 };
 
+// The engine's painted sprites by name. Their textures leave the renderer's table with the
+// engine (unless a later engine registered its own under the name). Without an engine they
+// last the process, and the table may be gone first at exit: left alone then.
+struct PaintedSprites {
+    PaintedSprites() : ofEngine(engine::Engine::HasCurrent()) {}
+    PaintedSprites(const PaintedSprites&) = delete;
+    PaintedSprites& operator=(const PaintedSprites&) = delete;
+    ~PaintedSprites() {
+        if (!ofEngine)
+            return;
+        for (const auto& [name, m] : made) {
+            if (engine::SpriteTextures::Find(name) == m.texture.get())
+                engine::SpriteTextures::Register(name, nullptr);
+        }
+    }
+
+    bool ofEngine;
+    std::map<std::string, Made, std::less<>> made;
+};
+
+PaintedSprites& Painted() {
+    return engine::Engine::CurrentServices().Get<PaintedSprites>();
+}
+
 }  // namespace
 
-engine::ui::SpritePtr PaintedSprite(const std::string& name, int width, int height,
-                                    const std::function<SpriteTexel(float, float)>& paint) {
-    static std::map<std::string, Made, std::less<>> made;
-    auto it = made.find(name);
-    if (it == made.end()) {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 255);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const SpriteTexel texel =
-                    paint(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                const auto byte = [](float v) {
-                    return static_cast<std::uint8_t>(
-                        std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-                };
-                std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-                p[0] = p[1] = p[2] = byte(texel.shade);
-                p[3] = byte(texel.alpha);
-            }
-        auto sprite = std::make_shared<engine::ui::Sprite>();
-        sprite->name = name;
-        sprite->width = static_cast<float>(width);
-        sprite->height = static_cast<float>(height);
-        Made m{std::move(sprite),
-               std::make_shared<engine::Texture>(width, height, std::move(pixels))};
-        it = made.emplace(name, std::move(m)).first;
-    }
-    // Again on every request: the table may have been cleared since (a scene reload in
-    // tests does so).
+namespace painting {
+
+engine::ui::SpritePtr Find(const std::string& name) {
+    const PaintedSprites& painted = Painted();
+    const auto it = painted.made.find(name);
+    if (it == painted.made.end())
+        return nullptr;
     engine::SpriteTextures::Register(name, it->second.texture);
     return it->second.sprite;
 }
+
+engine::ui::SpritePtr Keep(const std::string& name, int width, int height,
+                           std::vector<std::uint8_t> rgba) {
+    auto sprite = std::make_shared<engine::ui::Sprite>();
+    sprite->name = name;
+    sprite->width = static_cast<float>(width);
+    sprite->height = static_cast<float>(height);
+    Made m{sprite, std::make_shared<engine::Texture>(width, height, std::move(rgba))};
+    engine::SpriteTextures::Register(name, m.texture);
+    Painted().made.insert_or_assign(name, std::move(m));
+    return sprite;
+}
+
+}  // namespace painting
 
 namespace {
 
 // `distance(x, y)` is the signed distance in texels from the texel centre to the shape's
 // edge, negative inside; a texel's coverage is how much of it lies inside.
+template <class Distance>
 engine::ui::SpritePtr Make(const std::string& name, int width, int height,
-                           const std::function<float(float, float)>& distance) {
+                           const Distance& distance) {
     return PaintedSprite(name, width, height, [&](float x, float y) {
         return SpriteTexel{1.0f, std::clamp(0.5f - distance(x, y), 0.0f, 1.0f)};
     });
@@ -73,7 +92,8 @@ constexpr int kIconTexels = 128;
 float Box(float x, float y, float cx, float cy, float hx, float hy) {
     const float qx = std::abs(x - cx) - hx;
     const float qy = std::abs(y - cy) - hy;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+    return painting::Corner(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+           std::min(std::max(qx, qy), 0.0f);
 }
 
 // Distance to the segment from a to b, less half the stroke's width.
@@ -168,7 +188,7 @@ engine::ui::SpritePtr RoundedRectSprite(float width, float height, float radius)
         // The usual rounded-box distance, from the centre.
         const float qx = std::abs(x - hx) - (hx - r);
         const float qy = std::abs(y - hy) - (hy - r);
-        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        const float outside = painting::Corner(std::max(qx, 0.0f), std::max(qy, 0.0f));
         return outside + std::min(std::max(qx, qy), 0.0f) - r;
     });
 }

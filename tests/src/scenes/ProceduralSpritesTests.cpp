@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/render/SpriteTextures.h"
 #include "engine/render/Texture.h"
+#include "tests/support/TestEngine.h"
 
 namespace tessvane::scenes {
 namespace {
@@ -84,6 +87,25 @@ TEST(ProceduralSprites, AreMadeOnceAndRegisteredAgainAfterTheTableIsCleared) {
     EXPECT_EQ(engine::SpriteTextures::Find(first->name), nullptr);
     EXPECT_EQ(RoundedRectSprite(120, 40, 10), first);
     EXPECT_NE(engine::SpriteTextures::Find(first->name), nullptr);
+}
+
+TEST(ProceduralSprites, AreTheEnginesAndTheirTexturesEndWithIt) {
+    std::weak_ptr<const engine::ui::Sprite> made;
+    std::string name;
+    {
+        testing_support::TestEngine first;
+        const engine::ui::SpritePtr sprite = RoundedRectSprite(64, 30, 6);
+        EXPECT_EQ(RoundedRectSprite(64, 30, 6), sprite);
+        made = sprite;
+        name = sprite->name;
+        EXPECT_NE(engine::SpriteTextures::Find(name), nullptr);
+    }
+    EXPECT_TRUE(made.expired());
+    EXPECT_EQ(engine::SpriteTextures::Find(name), nullptr);
+    testing_support::TestEngine second;
+    const engine::ui::SpritePtr again = RoundedRectSprite(64, 30, 6);
+    EXPECT_EQ(again->name, name);
+    EXPECT_EQ(Alpha(TextureOf(again), 64, 30), 255);
 }
 
 int Shade(const engine::Texture& t, int x, int y) {
