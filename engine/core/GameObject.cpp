@@ -33,6 +33,14 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks) {
     ref.Refresh();
 }
 
+void GameObject::setLayer(int l) {
+    if (l == layer_)
+        return;
+    layer_ = l;
+    // What watches the Transform (the physics' filters) reads the layer too.
+    transform_->NoticeChange();
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;

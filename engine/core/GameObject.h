@@ -34,7 +34,7 @@ class GameObject final : public Object {
     void setTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l);
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {

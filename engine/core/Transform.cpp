@@ -3,16 +3,27 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TransformWatcher.h"
 
 namespace engine {
 
 Transform::Transform() {}
 
+Transform::~Transform() {
+    if (watcher_)
+        watcher_->Forget(watchTag_);
+}
+
 void Transform::MarkDirty() {
     dirty_ = true;
     ++changes_;
+    NoticeChange();
     for (Transform* c : children_)
         c->MarkDirty();
+}
+
+void Transform::NotifyWatcher() {
+    watcher_->List(watchTag_);
 }
 
 std::uint32_t Transform::changeCount() const {

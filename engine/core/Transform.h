@@ -10,9 +10,12 @@ namespace engine {
 
 // Position, rotation and scale in a parent's space. World values are cached and
 // recomputed lazily after a change of this transform or of any parent.
+class TransformWatcher;
+
 class Transform final : public Component {
   public:
     Transform();
+    ~Transform() override;
 
     Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(const Vector3& p);
@@ -77,8 +80,15 @@ class Transform final : public Component {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class TransformWatcher;
     void MarkDirty();
     void Recompute() const;
+    // Its watcher hears of a change (once until it looks).
+    void NoticeChange() {
+        if (watcher_ && !watchListed_)
+            NotifyWatcher();
+    }
+    void NotifyWatcher();
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
@@ -90,6 +100,9 @@ class Transform final : public Component {
     mutable bool dirty_ = true;
     std::uint32_t changes_ = 0;
     std::uint64_t structure_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    std::uint32_t watchTag_ = 0;
+    bool watchListed_ = false;
 };
 
 }  // namespace engine

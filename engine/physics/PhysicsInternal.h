@@ -53,6 +53,10 @@ struct ColliderSlot {
     // Its object and Transform, for the walks over every slot (one pointer less to follow).
     GameObject* go = nullptr;
     const Transform* transform = nullptr;
+    // Its Transform's tag in the world's watcher, and the next collider on that Transform.
+    std::uint32_t watch = 0;
+    ColliderSlot* nextWatched = nullptr;
+    bool visiting = false;  // listed for the sync under way
     std::unique_ptr<btBoxShape> shape;
     // Its own Bullet object, for triggers and for solid colliders without a body. Once
     // made it stays in the world until the collider is destroyed.
@@ -91,7 +95,11 @@ struct BodySlot {
     Ref<Rigidbody> ref;
     GameObject* go = nullptr;
     Transform* transform = nullptr;
-    bool kinematic = false;  // as its Bullet body was last set up
+    std::uint32_t watch = 0;     // its Transform's tag in the world's watcher
+    bool visiting = false;       // listed for the sync under way
+    bool stepPending = false;    // a move or force waits for the next step
+    bool dynamicListed = false;  // in the world's list of simulated dynamic bodies
+    bool kinematic = false;      // as its Bullet body was last set up
     std::unique_ptr<Compound> compound;
     std::unique_ptr<btRigidBody> body;
     // Made when the component woke, already in the Bullet world (switched off), and taken

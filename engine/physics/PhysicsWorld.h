@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ray.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TransformWatcher.h"
 #include "engine/physics/AABB.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/SlotRef.h"
@@ -89,6 +90,8 @@ class PhysicsWorld : public EngineSystem {
     std::size_t triggerPairCount() const { return current_.size(); }
     std::size_t colliderCount() const { return colliders_.size() - colliderHoles_; }
     int stepCount() const { return stepCount_; }
+    // Slots the last sync visited (those whose Transform or layer changed, or that asked).
+    std::size_t syncVisits() const { return visitBodies_.size() + visitColliders_.size(); }
     // The slot a collider is simulated in (none before it was first enabled), and the
     // collider a slot reference names now: null once that collider is gone, even when
     // its slot has been given to another.
@@ -130,6 +133,8 @@ class PhysicsWorld : public EngineSystem {
     void OnBodyDisabled(Rigidbody& rb);
     void OnBodyDestroyed(Rigidbody& rb);
     void OnBodyChanged(Rigidbody& rb);
+    // A move or a force for the next step.
+    void OnBodyPending(Rigidbody& rb);
 
     ColliderSlot* Find(const Collider& c) const;
     BodySlot* Find(const Rigidbody& rb) const;
@@ -137,6 +142,16 @@ class PhysicsWorld : public EngineSystem {
     BodySlot& SlotFor(Rigidbody& rb);
     // The per-step lists never grow past the slots there are.
     void ReserveLists();
+    // Slots are visited by a sync only when their Transform (or its object's layer)
+    // changed or they asked for it.
+    void Watch(ColliderSlot& s);
+    void Watch(BodySlot& b);
+    void Unwatch(ColliderSlot& s);
+    void Unwatch(BodySlot& b);
+    void Notice(const ColliderSlot& s);
+    void Notice(const BodySlot& b);
+    // Keeps the list of simulated dynamic bodies true after a change of `b`.
+    void UpdateDynamic(BodySlot& b);
     void FreeSlot(ColliderSlot* s);
     void FreeSlot(BodySlot* b);
     // Freed slots leave a hole in their list (so teardown is linear); closed up here.
@@ -161,6 +176,7 @@ class PhysicsWorld : public EngineSystem {
 
     // Syncing with Transforms.
     void SyncAll(bool stepping);
+    void GatherVisits(bool stepping);
     void SyncBody(BodySlot& b, bool stepping);
     void SyncCollider(ColliderSlot& s, bool force);
     void PrepareQuery();
@@ -203,6 +219,21 @@ class PhysicsWorld : public EngineSystem {
     std::vector<ColliderSlot*> awakeColliders_;
     std::vector<BodySlot*> movedBodies_;
     std::vector<BodySlot*> awakeBodies_;
+
+    // What each watched Transform carries: its body and the head of its colliders.
+    struct Watched {
+        BodySlot* body = nullptr;
+        ColliderSlot* colliders = nullptr;
+    };
+    TransformWatcher watcher_;
+    std::vector<Watched> watched_;  // by tag
+    std::vector<std::uint32_t> changedTags_;
+    std::vector<BodySlot*> visitBodies_;
+    std::vector<ColliderSlot*> visitColliders_;
+    std::vector<BodySlot*> stepBodies_;
+    // Active dynamic bodies with a Bullet body, in slot order (kept sorted when dirty).
+    std::vector<BodySlot*> dynamicBodies_;
+    bool dynamicOrderDirty_ = false;
 
     std::vector<PairRec> current_;  // sorted by key
     std::vector<PairRec> next_;

@@ -108,6 +108,7 @@ ColliderSlot& PhysicsWorld::SlotFor(Collider& c) {
     s.id = c.GetInstanceID();
     s.go = &c.gameObject();
     s.transform = &c.transform();
+    Watch(s);
     s.shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     s.shape->setUserPointer(&s);
     c.slot_ = SlotPool<ColliderSlot>::RefOf(s);
@@ -126,6 +127,7 @@ BodySlot& PhysicsWorld::SlotFor(Rigidbody& rb) {
     b.ref = &rb;
     b.go = &rb.gameObject();
     b.transform = &rb.transform();
+    Watch(b);
     rb.slot_ = SlotPool<BodySlot>::RefOf(b);
     rb.world_ = this;
     b.listed = bodies_.size();
@@ -142,8 +144,11 @@ void PhysicsWorld::ReserveLists() {
         if (list->capacity() < colliders)
             list->reserve(colliders);
     }
+    if (visitColliders_.capacity() < colliders)
+        visitColliders_.reserve(colliders);
     const std::size_t bodies = bodies_.capacity();
-    for (auto* list : {&dirtyBodies_, &movedBodies_, &awakeBodies_}) {
+    for (auto* list : {&dirtyBodies_, &movedBodies_, &awakeBodies_, &visitBodies_, &stepBodies_,
+                       &dynamicBodies_}) {
         if (list->capacity() < bodies)
             list->reserve(bodies);
     }
@@ -164,7 +169,69 @@ void PhysicsWorld::ReserveLists() {
     }
 }
 
+void PhysicsWorld::Watch(ColliderSlot& s) {
+    s.watch = watcher_.Watch(s.collider->transform());
+    if (s.watch == 0)
+        return;
+    if (watched_.size() <= s.watch)
+        watched_.resize(s.watch + 1);
+    s.nextWatched = watched_[s.watch].colliders;
+    watched_[s.watch].colliders = &s;
+}
+
+void PhysicsWorld::Watch(BodySlot& b) {
+    b.watch = watcher_.Watch(*b.transform);
+    if (b.watch == 0)
+        return;
+    if (watched_.size() <= b.watch)
+        watched_.resize(b.watch + 1);
+    watched_[b.watch].body = &b;
+}
+
+void PhysicsWorld::Unwatch(ColliderSlot& s) {
+    if (s.watch == 0)
+        return;
+    for (ColliderSlot** link = &watched_[s.watch].colliders; *link; link = &(*link)->nextWatched) {
+        if (*link == &s) {
+            *link = s.nextWatched;
+            break;
+        }
+    }
+    watcher_.Unwatch(s.watch);
+    s.watch = 0;
+}
+
+void PhysicsWorld::Unwatch(BodySlot& b) {
+    if (b.watch == 0)
+        return;
+    watched_[b.watch].body = nullptr;
+    watcher_.Unwatch(b.watch);
+    b.watch = 0;
+}
+
+void PhysicsWorld::Notice(const ColliderSlot& s) {
+    watcher_.Notice(s.watch);
+}
+
+void PhysicsWorld::Notice(const BodySlot& b) {
+    watcher_.Notice(b.watch);
+}
+
+void PhysicsWorld::UpdateDynamic(BodySlot& b) {
+    const bool simulated = b.active && b.body && !b.kinematic;
+    if (simulated == b.dynamicListed)
+        return;
+    b.dynamicListed = simulated;
+    if (simulated) {
+        dynamicBodies_.push_back(&b);
+        dynamicOrderDirty_ = true;
+    } else {
+        std::erase(dynamicBodies_, &b);
+    }
+}
+
 void PhysicsWorld::FreeSlot(ColliderSlot* s) {
+    Unwatch(*s);
     colliders_[s->listed] = nullptr;
     ++colliderHoles_;
     if (s->queued)
@@ -176,6 +243,11 @@ void PhysicsWorld::FreeSlot(ColliderSlot* s) {
 }
 
 void PhysicsWorld::FreeSlot(BodySlot* b) {
+    Unwatch(*b);
+    if (b->dynamicListed)
+        std::erase(dynamicBodies_, b);
+    if (b->stepPending)
+        std::erase(stepBodies_, b);
     bodies_[b->listed] = nullptr;
     ++bodyHoles_;
     if (b->queued)
@@ -283,6 +355,7 @@ void PhysicsWorld::OnColliderEnabled(Collider& c) {
     s.active = true;
     s.placed = false;
     s.synced = false;
+    Notice(s);
     MarkDirty(s);
 }
 
@@ -327,6 +400,7 @@ void PhysicsWorld::OnColliderChanged(Collider& c) {
     if (!s)
         return;
     s->shapeDirty = true;
+    Notice(*s);
     // Made a trigger after it woke: it needs an object of its own.
     if (s->box && !s->object && c.isTrigger())
         PrepareObject(*s, AnyBody(c));
@@ -338,6 +412,10 @@ void PhysicsWorld::OnBodyEnabled(Rigidbody& rb) {
     BodySlot& b = SlotFor(rb);
     b.active = true;
     b.synced = false;
+    Notice(b);
+    // Forces added while it was off apply at its first step.
+    OnBodyPending(rb);
+    UpdateDynamic(b);
     MarkDirty(b);
     MarkSubtreeDirty(rb);
 }
@@ -359,6 +437,7 @@ void PhysicsWorld::OnBodyDisabled(Rigidbody& rb) {
     }
     rb.storedVelocity_ = Vector3(0);
     rb.storedAngularVelocity_ = Vector3(0);
+    UpdateDynamic(*b);
     MarkSubtreeDirty(rb);
 }
 
@@ -385,6 +464,14 @@ void PhysicsWorld::OnBodyDestroyed(Rigidbody& rb) {
             release(*static_cast<ColliderSlot*>(cs.getChildShape(i)->getUserPointer()));
     }
     FreeSlot(b);
+}
+
+void PhysicsWorld::OnBodyPending(Rigidbody& rb) {
+    BodySlot* b = Find(rb);
+    if (!b || b->stepPending)
+        return;
+    b->stepPending = true;
+    stepBodies_.push_back(b);
 }
 
 void PhysicsWorld::OnBodyChanged(Rigidbody& rb) {
@@ -452,6 +539,7 @@ void PhysicsWorld::Place(ColliderSlot& s) {
     }
     s.placed = true;
     s.synced = false;
+    Notice(s);
     if (!target) {
         SyncCollider(s, true);
         const int owner = rb ? static_cast<int>(rb->GetInstanceID()) : 0;
@@ -583,6 +671,7 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b) {
         body.activate(true);
     }
     b.kinematic = kinematic;
+    UpdateDynamic(b);
     MarkMoved(b);
     if (kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -42,22 +42,63 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
 
 void PhysicsWorld::SyncAll(bool stepping) {
     CloseListHoles();
-    hasDynamic_ = false;
-    for (const BodySlot* b : bodies_)
-        hasDynamic_ = hasDynamic_ || (b->active && b->body && !b->kinematic);
+    hasDynamic_ = !dynamicBodies_.empty();
     // Before a step, what is awake gets its bounds (and its pairs) from the step.
     boundsFromStep_ = stepping;
-    for (BodySlot* b : bodies_) {
+    GatherVisits(stepping);
+    for (BodySlot* b : visitBodies_) {
         if (b->active && b->body)
             SyncBody(*b, stepping);
     }
-    for (ColliderSlot* s : colliders_) {
+    for (ColliderSlot* s : visitColliders_) {
         if (s->active && s->placed)
             SyncCollider(*s, false);
     }
     boundsFromStep_ = false;
     syncedFrame_ = Engine::HasCurrent() ? Time::frameCount() : 0;
     syncedStep_ = stepCount_;
+}
+
+void PhysicsWorld::GatherVisits(bool stepping) {
+    visitBodies_.clear();
+    visitColliders_.clear();
+    auto visitBody = [this](BodySlot* b) {
+        if (!b->visiting) {
+            b->visiting = true;
+            visitBodies_.push_back(b);
+        }
+    };
+    watcher_.Take(changedTags_);
+    for (const std::uint32_t tag : changedTags_) {
+        if (tag >= watched_.size())
+            continue;
+        const Watched& w = watched_[tag];
+        if (w.body)
+            visitBody(w.body);
+        for (ColliderSlot* s = w.colliders; s; s = s->nextWatched) {
+            if (!s->visiting) {
+                s->visiting = true;
+                visitColliders_.push_back(s);
+            }
+        }
+    }
+    if (stepping) {
+        for (BodySlot* b : stepBodies_) {
+            b->stepPending = false;
+            visitBody(b);
+        }
+        stepBodies_.clear();
+    }
+    // In slot order, as a walk over every slot would meet them: Bullet's pair lists, and
+    // so its results, depend on the order objects are updated in.
+    std::sort(visitBodies_.begin(), visitBodies_.end(),
+              [](const BodySlot* a, const BodySlot* b) { return a->listed < b->listed; });
+    std::sort(visitColliders_.begin(), visitColliders_.end(),
+              [](const ColliderSlot* a, const ColliderSlot* b) { return a->listed < b->listed; });
+    for (BodySlot* b : visitBodies_)
+        b->visiting = false;
+    for (ColliderSlot* s : visitColliders_)
+        s->visiting = false;
 }
 
 void PhysicsWorld::SyncBody(BodySlot& b, bool stepping) {
@@ -186,9 +227,13 @@ void PhysicsWorld::PrepareQuery() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (BodySlot* b : bodies_) {
-        if (!b || !b->active || !b->body || b->kinematic)
-            continue;
+    // In slot order, as the pose updates feed the broad phase.
+    if (dynamicOrderDirty_) {
+        std::sort(dynamicBodies_.begin(), dynamicBodies_.end(),
+                  [](const BodySlot* a, const BodySlot* b) { return a->listed < b->listed; });
+        dynamicOrderDirty_ = false;
+    }
+    for (BodySlot* b : dynamicBodies_) {
         btRigidBody& body = *b->body;
         if (!body.isActive())
             continue;

@@ -116,6 +116,8 @@ void Rigidbody::setAngularVelocity(const Vector3& w) {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic_)
         return;
+    if (world_)
+        world_->OnBodyPending(*this);
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
@@ -147,11 +149,15 @@ Quaternion Rigidbody::rotation() const {
 void Rigidbody::MovePosition(const Vector3& position) {
     hasMovePosition_ = true;
     movePosition_ = position;
+    if (world_)
+        world_->OnBodyPending(*this);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
     hasMoveRotation_ = true;
     moveRotation_ = rotation;
+    if (world_)
+        world_->OnBodyPending(*this);
 }
 
 bool Rigidbody::IsSleeping() const {
