@@ -58,7 +58,7 @@ Engine::Engine() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     g_current = this;
     persistent_->loaded_ = true;
     persistent_->persistent_ = true;
-    // A fresh engine starts with one empty scene, as a fresh editor would.
+    // A fresh engine starts with one empty scene, so objects made before any load have one.
     auto untitled = std::make_unique<Scene>("Untitled");
     untitled->loaded_ = true;
     active_ = untitled.get();

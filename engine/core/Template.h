@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 class Transform;
 
-// What an editor would call a prefab: a named function that fills a fresh root object
+// A prefab: a named function that fills a fresh root object
 // with components and children. Instantiate runs it and only then wakes the tree up.
 struct Template {
     std::string name;

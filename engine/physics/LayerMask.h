@@ -7,7 +7,7 @@
 namespace engine {
 
 // The 32 named layers of the project, and masks made of them. Names are process-wide
-// settings, like the editor's tag manager; which layers interact is a per-world setting
+// settings the game names before it uses them; which layers interact is a per-world setting
 // (Physics::IgnoreLayerCollision).
 class LayerMask {
   public:

@@ -10,7 +10,7 @@ namespace tessvane::player {
 // (a cube's burst in the cube's colour, a pick-up's in its kind's).
 class ParticlesFxWithColorGradient : public ParticlesFx {
   public:
-    // Editor field.
+    // Set by the template; a caller may change it before each PlayEffect.
     engine::Gradient Color;
 
     void PlayEffect(engine::Vector3 worldPosition) override;

@@ -13,7 +13,7 @@ namespace tessvane::player {
 class TripleShotController : public AutoShooter,
                              public engine::EventListener<flow::events::MMGameEvent> {
   public:
-    // Editor field, optional.
+    // Set by the template, optional.
     engine::Ref<SimpleVfx> muzzleVfx;
 
     void Awake() override;

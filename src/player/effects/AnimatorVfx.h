@@ -20,7 +20,7 @@ class AnimatorVfx final : public engine::Behaviour {
   public:
     static inline const std::string ExitEvent = "exit";
 
-    // Editor field.
+    // Set by the template.
     engine::Template vfxPrefab;
 
     engine::rx::Observable<std::string> Show(const std::string& triggerName);

@@ -11,7 +11,7 @@ namespace tessvane::player {
 // where the template places it, and played while shown. Disabling the object hides it.
 class SimpleVfx final : public engine::Behaviour {
   public:
-    // Editor field.
+    // Set by the template.
     engine::Template vfxPrefab;
 
     void Show();

@@ -31,14 +31,14 @@ class PlayerPowerUpFXController;
 // does not depend on which instance a segment rents. Every running boost ends when the
 // craft dies, by a cube (DestroyPlayer) or by leaving the ground (PlayerDestoyed).
 //
-// Set the editor fields before the object wakes (in the template): the aura and the
+// Set these fields in the template, before the object wakes: the aura and the
 // burst are made in Awake, and a player variable must be given by then.
 class PowerUp : public player::PlaceablePowerUp,
                 public engine::EventListener<flow::events::MMGameEvent> {
   public:
     static inline const std::string PLAYER_TAG = "Player";
 
-    // Editor fields.
+    // Set by the template.
     engine::Ref<engine::GameObject> displayText;
     float duration = 10.0f;
     engine::Ref<engine::GameObject> objectToDeactivateAfterPickup;
