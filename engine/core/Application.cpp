@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -19,7 +20,20 @@ struct AppState {
     int height = 960;
     float dpi = 96;
     SafeAreaInsets insets;
+    // The screen the insets are in pixels of; 0: the screen itself, whatever its size.
+    int insetsWidth = 0;
+    int insetsHeight = 0;
 };
+
+// `inset` pixels of a `reference`-pixel side, on a side of `size` pixels.
+int Scaled(int inset, int reference, int size) {
+    if (reference <= 0)
+        return inset;
+    // No more than the whole side, however large the inset given.
+    const double side = std::max(0, size);
+    return static_cast<int>(
+        std::lround(std::min(side, static_cast<double>(inset) * side / reference)));
+}
 AppState& S() {
     static AppState s;
     return s;
@@ -109,21 +123,34 @@ void Screen::setDpi(float dpi) {
     S().dpi = dpi;
 }
 SafeAreaInsets Screen::safeAreaInsets() {
-    return S().insets;
+    const AppState& s = S();
+    return {Scaled(s.insets.top, s.insetsHeight, s.height),
+            Scaled(s.insets.bottom, s.insetsHeight, s.height),
+            Scaled(s.insets.left, s.insetsWidth, s.width),
+            Scaled(s.insets.right, s.insetsWidth, s.width)};
 }
 void Screen::setSafeAreaInsets(SafeAreaInsets insets) {
-    S().insets = {std::max(0, insets.top), std::max(0, insets.bottom), std::max(0, insets.left),
-                  std::max(0, insets.right)};
+    setSafeAreaInsets(insets, 0, 0);
+}
+void Screen::setSafeAreaInsets(SafeAreaInsets insets, int referenceWidth, int referenceHeight) {
+    AppState& s = S();
+    s.insets = {std::max(0, insets.top), std::max(0, insets.bottom), std::max(0, insets.left),
+                std::max(0, insets.right)};
+    // A reference of no size is the screen's own pixels.
+    const bool sized = referenceWidth > 0 && referenceHeight > 0;
+    s.insetsWidth = sized ? referenceWidth : 0;
+    s.insetsHeight = sized ? referenceHeight : 0;
 }
 Rect Screen::safeArea() {
     const AppState& s = S();
+    const SafeAreaInsets insets = safeAreaInsets();
     const int w = std::max(0, s.width);
     const int h = std::max(0, s.height);
     // Insets wider than a small window leave an empty area rather than an inverted one.
-    const int left = std::min(s.insets.left, w);
-    const int bottom = std::min(s.insets.bottom, h);
-    const int width = std::max(0, w - left - s.insets.right);
-    const int height = std::max(0, h - bottom - s.insets.top);
+    const int left = std::min(insets.left, w);
+    const int bottom = std::min(insets.bottom, h);
+    const int width = std::max(0, w - left - insets.right);
+    const int height = std::max(0, h - bottom - insets.top);
     return {static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(width),
             static_cast<float>(height)};
 }

@@ -69,9 +69,15 @@ class Screen {
     // The part of the screen nothing covers, in pixels from the bottom-left corner: the
     // screen less the insets, never less than nothing. A desktop window is all safe.
     static Rect safeArea();
+    // In the screen's pixels at its present size.
     static SafeAreaInsets safeAreaInsets();
-    // Negative insets count as 0. The runner sets what the device (or --safe-area) says.
+    // Negative insets count as 0. The runner sets what the device (or --safe-area) says:
+    // a device's insets are its screen's pixels and stay as they are.
     static void setSafeAreaInsets(SafeAreaInsets insets);
+    // Insets given in pixels of a `referenceWidth` x `referenceHeight` screen (a simulated
+    // notch): they grow and shrink with the screen, so a window made larger, or one of more
+    // pixels per point, keeps the same share of it covered.
+    static void setSafeAreaInsets(SafeAreaInsets insets, int referenceWidth, int referenceHeight);
 };
 
 }  // namespace engine

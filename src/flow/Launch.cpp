@@ -356,7 +356,6 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     engine::CrashReporting::Set(crashReporting);
     LaunchOptions::seed = o.seed.value_or(0);
     LaunchOptions::quality = o.quality;
-    engine::Screen::setSafeAreaInsets(o.safeArea.value_or(engine::SafeAreaInsets{}));
     engine::Random::InitState(LaunchOptions::seed);
 
     // Headless runs and the bot have nobody to watch the videos: they end as scripted.
@@ -369,6 +368,9 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
 
     engine::RunConfig config;
+    // Given in pixels of the game's screen at its first size, whatever size it takes later.
+    engine::Screen::setSafeAreaInsets(o.safeArea.value_or(engine::SafeAreaInsets{}), config.width,
+                                      config.height);
     config.headless = o.headless;
     config.frames = o.frames;
     // A bot asked for a number of runs plays until they are done, within an hour of play.

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/flow/LoadGameScreen.h"
+#include "src/quality/SafeAreaFixer.h"
 #include "src/scenes/Logo.h"
 #include "src/scenes/ProceduralSprites.h"
 #include "src/scenes/ScreenAnimations.h"
@@ -50,12 +51,17 @@ void Build(GameObject& root) {
     FullScreen(backdrop);
     backdrop.AddComponent<ui::Image>().color = kNight;
 
-    GameObject& title = Child("Title", canvasObject);
+    // The night covers the whole screen; what it shows stays clear of a notch.
+    GameObject& safeArea = Child(kLoadingSafeAreaPath, canvasObject);
+    FullScreen(safeArea);
+    safeArea.AddComponent<quality::SafeAreaFixer>();
+
+    GameObject& title = Child("Title", safeArea);
     Rect(title, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 100}, {0, 90});
     Logo(title, 72);
 
     const engine::Vector2 barSize{400, 16};
-    GameObject& track = Child("BarTrack", canvasObject);
+    GameObject& track = Child("BarTrack", safeArea);
     Rect(track, {0.5f, 0}, {0.5f, 0}, barSize, {0, 330});
     auto& trackImage = track.AddComponent<ui::Image>();
     trackImage.sprite = RoundedRectSprite(barSize.x, barSize.y, barSize.y / 2);
@@ -74,7 +80,7 @@ void Build(GameObject& root) {
     screen.loadingBar = &bar;
 
     // Under the bar: the hint, as long as two lines.
-    GameObject& hint = Child(kLoadingHintPath, canvasObject);
+    GameObject& hint = Child(kLoadingHintName, safeArea);
     Rect(hint, {0.5f, 0}, {0.5f, 0}, {440, 80}, {0, 260});
     auto& hintText = TextOn(hint, "", 24, false);
     hintText.color = Color{0.78f, 0.83f, 0.96f, 1};

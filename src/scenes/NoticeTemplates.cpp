@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "src/progression/SaveProblemNotice.h"
+#include "src/quality/SafeAreaFixer.h"
 #include "src/scenes/SceneNames.h"
 #include "src/scenes/UiLayout.h"
 
@@ -30,7 +31,11 @@ progression::SaveProblemNotice& SaveProblemNoticeObject() {
         return active && active->name() == MainScene;
     };
 
-    engine::GameObject& banner = ui_layout::Child("Banner", root);
+    // The banner hangs from the top of what a notch leaves.
+    engine::GameObject& safeArea = ui_layout::Child("SafeArea", root);
+    ui_layout::FullScreen(safeArea);
+    safeArea.AddComponent<quality::SafeAreaFixer>();
+    engine::GameObject& banner = ui_layout::Child("Banner", safeArea);
     ui_layout::Rect(banner, {0, 1}, {1, 1}, {-24, 104}, {0, -70});
     auto& plate = banner.AddComponent<engine::ui::Image>();
     plate.color = engine::Color(0.45f, 0.08f, 0.1f, 0.92f);

@@ -49,7 +49,10 @@ inline constexpr float kPopupCloseSeconds = 0.16f;
 inline constexpr const char* kSlideLabelPath = "Label";
 inline constexpr const char* kSlideFingerPath = "Hint/Finger";
 inline constexpr float kSlideHintReach = 80;
-// Where the loading screen's hint sits below it, for LoadingScreenController.
-inline constexpr const char* kLoadingHintPath = "Hint";
+// Where the loading screen's hint sits below it (in the panel kept clear of a notch), for
+// LoadingScreenController.
+inline constexpr const char* kLoadingSafeAreaPath = "SafeArea";
+inline constexpr const char* kLoadingHintName = "Hint";
+inline constexpr const char* kLoadingHintPath = "SafeArea/Hint";
 
 }  // namespace tessvane::scenes

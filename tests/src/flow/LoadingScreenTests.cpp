@@ -17,6 +17,8 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/platform/GameServices.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/flow/IntroCard.h"
 #include "src/flow/LoadGameScreen.h"
@@ -38,6 +40,10 @@ class LoadingScreen : public testing_support::GameScenesTest {
     void SetUp() override {
         GameScenesTest::SetUp();
         engine::GameServices::Set(services);
+    }
+    void TearDown() override {
+        engine::Screen::setSafeAreaInsets({});
+        GameScenesTest::TearDown();
     }
     LoadGameScreen* Screen() {
         engine::Scene* loading = engine::SceneManager::GetSceneByName(scenes::LoadingScene);
@@ -116,6 +122,38 @@ TEST_F(LoadingScreen, TheHintIsTranslated) {
     for (const std::string& key : flow::LoadingMessage::Keys())
         hints.insert(localization::TranslatorProvider::Translate(key));
     EXPECT_TRUE(hints.count(hint)) << hint;
+}
+
+// The night covers the whole screen; the title, the bar and the hint stand clear of a notch
+// and the bar below, and the hint still breathes.
+TEST_F(LoadingScreen, WhatItShowsStandsInsideTheSafeArea) {
+    engine::Screen::setSafeAreaInsets({96, 48, 0, 0}, 540, 960);
+    engine::SceneManager::LoadScene(scenes::LoadingScene);
+    t.Step(2);
+    LoadGameScreen* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    engine::Transform* panel = screen->loadingText->transform().parent();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(screen->loadingBar->transform().IsChildOf(*panel));
+    const auto* rect = panel->gameObject().GetComponent<engine::ui::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_NEAR(rect->anchorMin().y, 0.05f, 1e-5f);
+    EXPECT_NEAR(rect->anchorMax().y, 0.9f, 1e-5f);
+    engine::GameObject& canvas = screen->loadingAnimator->gameObject();
+    for (engine::Transform* child : canvas.transform().children()) {
+        if (child->gameObject().name() != "Backdrop")
+            continue;
+        const auto* backdrop = child->gameObject().GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_EQ(backdrop->anchorMin(), engine::Vector2(0, 0));
+        EXPECT_EQ(backdrop->anchorMax(), engine::Vector2(1, 1));
+    }
+    float faintest = 1;
+    for (int frame = 0; frame < 90; ++frame) {
+        t.Step();
+        faintest = std::min(faintest, screen->loadingText->color.a);
+    }
+    EXPECT_LT(faintest, 0.8f) << "the idle clip reaches the hint where it now stands";
 }
 
 TEST(LoadingMessages, ComeInTheirShuffledOrderWithoutRepeatsThenAgain) {

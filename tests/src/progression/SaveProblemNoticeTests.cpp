@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/StandardSystems.h"
+#include "engine/core/Application.h"
 #include "engine/render/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -31,6 +32,10 @@ class SaveNotice : public testing::PersistenceTest {
         engine::InstallStandardSystems(t->engine());
         TranslatorProvider::ChangeConfiguredLanguage("en");
     }
+    void TearDown() override {
+        engine::Screen::setSafeAreaInsets({});
+        PersistenceTest::TearDown();
+    }
     SaveProblemNotice& Notice() {
         SaveProblemNotice& n = scenes::SaveProblemNoticeObject();
         n.canShow = [this] { return screensUp; };
@@ -38,6 +43,20 @@ class SaveNotice : public testing::PersistenceTest {
     }
     bool screensUp = false;
 };
+
+// The banner hangs from the top of the safe area: below a notch, not behind it.
+TEST_F(SaveNotice, TheBannerStandsClearOfANotch) {
+    engine::Screen::setSafeAreaInsets({96, 48, 0, 0}, 540, 960);
+    SaveProblemNotice& notice = Notice();
+    t->Step();
+    ASSERT_NE(notice.banner.get(), nullptr);
+    engine::Transform* panel = notice.banner->transform().parent();
+    ASSERT_NE(panel, nullptr);
+    const auto* rect = panel->gameObject().GetComponent<engine::ui::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_NEAR(rect->anchorMin().y, 0.05f, 1e-5f);
+    EXPECT_NEAR(rect->anchorMax().y, 0.9f, 1e-5f);
+}
 
 TEST_F(SaveNotice, SaysOnceWhyTheProgressIsNotSaved) {
     const struct {

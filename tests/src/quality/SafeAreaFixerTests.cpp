@@ -85,4 +85,22 @@ TEST_F(SafeAreaPanels, TheSafeAreaIsReadOnceWhenThePanelIsMade) {
     EXPECT_NEAR(rect.anchorMax().y, 0.9f, 1e-5f);
 }
 
+// --safe-area gives its notch in pixels of the 540 x 960 screen: a window grown larger, or
+// one of more pixels per point, lays its panels out as the reference screen does, before
+// and after the change.
+TEST_F(SafeAreaPanels, ANotchOfTheReferenceScreenFitsEveryScreenSizeAlike) {
+    engine::Screen::setSafeAreaInsets({96, 48, 0, 0}, 540, 960);
+    engine::ui::RectTransform& before = Panel({0, 0}, {1, 1}, false, false);
+    const struct { int width, height; } sizes[] = {{1080, 1920}, {810, 1440}, {270, 480}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        engine::Screen::setSize(size.width, size.height);
+        engine::ui::RectTransform& after = Panel({0, 0}, {1, 1}, false, false);
+        for (engine::ui::RectTransform* rect : {&before, &after}) {
+            EXPECT_NEAR(rect->anchorMin().y, 0.05f, 1e-5f);
+            EXPECT_NEAR(rect->anchorMax().y, 0.9f, 1e-5f);
+        }
+    }
+}
+
 }  // namespace
