@@ -121,7 +121,9 @@ void Report(benchmark::State& state, const Scene& scene) {
     state.counters["triangles"] = scene.renderer->Stats().triangles;
 }
 
-void BM_RenderFrameSubmit(benchmark::State& state) {
+// The wait for the picture is timed when `waitTimed` (llvmpipe rasterises on the CPU), or
+// left out, which leaves the CPU time of building and submitting the frame.
+void Frames(benchmark::State& state, bool waitTimed) {
     Scene& scene = TheScene();
     if (!scene.renderer) {
         state.SkipWithError(("no GL context: " + scene.error).c_str());
@@ -131,27 +133,22 @@ void BM_RenderFrameSubmit(benchmark::State& state) {
     for (auto _ : state) {
         scene.Build(bloom);
         scene.Submit();
-        state.PauseTiming();
+        if (!waitTimed)
+            state.PauseTiming();
         glFinish();
-        state.ResumeTiming();
+        if (!waitTimed)
+            state.ResumeTiming();
     }
     Report(state, scene);
+}
+
+void BM_RenderFrameSubmit(benchmark::State& state) {
+    Frames(state, false);
 }
 BENCHMARK(BM_RenderFrameSubmit)->Arg(0)->Arg(1)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFrameFinished(benchmark::State& state) {
-    Scene& scene = TheScene();
-    if (!scene.renderer) {
-        state.SkipWithError(("no GL context: " + scene.error).c_str());
-        return;
-    }
-    const bool bloom = state.range(0) != 0;
-    for (auto _ : state) {
-        scene.Build(bloom);
-        scene.Submit();
-        glFinish();
-    }
-    Report(state, scene);
+    Frames(state, true);
 }
 BENCHMARK(BM_RenderFrameFinished)->Arg(0)->Arg(1)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
 

@@ -108,7 +108,9 @@ void BM_FrameNull(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameNull)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameSubmit(benchmark::State& state) {
+// The wait for the picture is timed when `waitTimed`, or left out, which leaves the CPU
+// time of building and submitting the frame.
+void GlFrames(benchmark::State& state, bool waitTimed) {
     World& w = TheWorld();
     if (!w.context) {
         state.SkipWithError(("no GL context: " + w.error).c_str());
@@ -120,29 +122,22 @@ void BM_FrameSubmit(benchmark::State& state) {
         state.range(0) != 0;
     for (auto _ : state) {
         w.Step();
-        state.PauseTiming();
+        if (!waitTimed)
+            state.PauseTiming();
         glFinish();
-        state.ResumeTiming();
+        if (!waitTimed)
+            state.ResumeTiming();
     }
     Report(state, w);
+}
+
+void BM_FrameSubmit(benchmark::State& state) {
+    GlFrames(state, false);
 }
 BENCHMARK(BM_FrameSubmit)->Arg(0)->Arg(1)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
 
 void BM_FrameFinished(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.context) {
-        state.SkipWithError(("no GL context: " + w.error).c_str());
-        return;
-    }
-    w.UseGl(true);
-    w.camera->allowHDR = state.range(0) != 0;
-    engine::GetImageEffect<engine::FastBloom>(w.camera->gameObject())->enabled =
-        state.range(0) != 0;
-    for (auto _ : state) {
-        w.Step();
-        glFinish();
-    }
-    Report(state, w);
+    GlFrames(state, true);
 }
 BENCHMARK(BM_FrameFinished)->Arg(0)->Arg(1)->ArgName("bloom")->Unit(benchmark::kMicrosecond);
 

@@ -129,22 +129,17 @@ void BM_WorldFrameTravelling(benchmark::State& state) {
     Run(state, true);
 }
 
-BENCHMARK(BM_WorldFrameStill)
-    ->ArgNames({"segments", "triple", "boosts"})
-    ->Args({5, 0, 0})
-    ->Args({5, 1, 0})
-    ->Args({5, 1, 1})
-    ->Args({50, 0, 0})
-    ->Args({50, 1, 0})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldFrameTravelling)
-    ->ArgNames({"segments", "triple", "boosts"})
-    ->Args({5, 0, 0})
-    ->Args({5, 1, 0})
-    ->Args({5, 1, 1})
-    ->Args({50, 0, 0})
-    ->Args({50, 1, 0})
-    ->Unit(benchmark::kMicrosecond);
+void Worlds(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"segments", "triple", "boosts"})
+        ->Args({5, 0, 0})
+        ->Args({5, 1, 0})
+        ->Args({5, 1, 1})
+        ->Args({50, 0, 0})
+        ->Args({50, 1, 0})
+        ->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_WorldFrameStill)->Apply(Worlds);
+BENCHMARK(BM_WorldFrameTravelling)->Apply(Worlds);
 
 }  // namespace
 
