@@ -18,7 +18,7 @@
 // Counters: draw calls (mean and most), triangles and instances per drawn frame, heap
 // allocations per frame once warmed up (operator new and Bullet's allocator, the
 // autoplayer's steps included; any at all fail the benchmark), the stage and the cubes on
-// the segments.
+// the segments, the chunks of scenery made.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -63,6 +63,7 @@
 #include "src/quality/QualityConfigurer.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/SceneNames.h"
+#include "src/track/BackgroundGenerator.h"
 #include "src/track/StagesController.h"
 #include "src/track/TrackManager.h"
 #include "src/track/TrackSegment.h"
@@ -373,6 +374,7 @@ void Report(benchmark::State& state, World* w, long long allocs, long long frame
     state.counters["stage"] = scenes::GameAssets::Get().CurrentStage.Value;
     state.counters["segments"] = w->PopulatedSegments();
     state.counters["cubes"] = w->Cubes();
+    state.counters["scenery_chunks"] = track::BackgroundGenerator::PooledChunks();
     state.counters["in_game"] = Top() == flow::GameState::Game ? 1 : 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +61,12 @@ class Transform final : public Component {
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[index]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for `count` children, so a parent that takes back what it made (a pool's) never
+    // grows its list later.
+    void ReserveChildren(std::size_t count) {
+        if (count > children_.capacity())
+            children_.reserve(std::max(count, children_.capacity() * 2));
+    }
     // First direct child with that name.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform& other) const;

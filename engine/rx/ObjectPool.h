@@ -136,7 +136,7 @@ class ObjectPool {
                     o->OnError(MakeError("PreloadAsync: CreateInstance made no instance"));
                     co_return;
                 }
-                ++pool->made_;
+                pool->Made(*instance);
                 pool->Return(*instance);
             }
             if (have() >= count)
@@ -150,7 +150,7 @@ class ObjectPool {
     T* TryCreate() {
         try {
             if (T* t = CreateInstance()) {
-                ++made_;
+                Made(*t);
                 return t;
             }
             Log::Error("ObjectPool: CreateInstance made no instance");
@@ -160,6 +160,11 @@ class ObjectPool {
             Log::Error("ObjectPool: CreateInstance failed");
         }
         return nullptr;
+    }
+    // Counted, and room kept for it among the idle: returns never allocate.
+    void Made(T&) {
+        ++made_;
+        idle_.reserve(static_cast<std::size_t>(made_));
     }
     T* PopIdle() {
         while (!idle_.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -18,9 +19,15 @@ class RingQueue {
     template <class... Args>
     void emplace_back(Args&&... args) {
         if (count_ == items_.size())
-            Grow();
+            Grow(items_.empty() ? 16 : items_.size() * 2);
         items_[(head_ + count_) % items_.size()] = T(std::forward<Args>(args)...);
         ++count_;
+    }
+    // Room for `n` items: a pool that keeps room for every instance it made never grows
+    // when they all come back.
+    void reserve(std::size_t n) {
+        if (n > items_.size())
+            Grow(std::max(n, items_.empty() ? std::size_t{16} : items_.size() * 2));
     }
     T& front() { return items_[head_]; }
     void pop_front() {
@@ -43,8 +50,8 @@ class RingQueue {
     }
 
   private:
-    void Grow() {
-        std::vector<T> bigger(items_.empty() ? 16 : items_.size() * 2);
+    void Grow(std::size_t size) {
+        std::vector<T> bigger(size);
         for (std::size_t i = 0; i < count_; ++i)
             bigger[i] = std::move(items_[(head_ + i) % items_.size()]);
         items_ = std::move(bigger);

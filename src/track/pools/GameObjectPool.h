@@ -71,6 +71,8 @@ class GameObjectPool : public engine::rx::ObjectPool<T> {
         T* instance = instantiate ? instantiate() : nullptr;
         if (!instance)
             return nullptr;
+        if (engine::Transform* parent = hierarchyParent.get())
+            parent->ReserveChildren(objectsRented.size() + 1);
         instance->transform().SetParent(hierarchyParent.get(), true);
         objectsRented.insert_or_assign(instance->GetInstanceID(), false);
         if (afterInstantiateAction)
