@@ -15,6 +15,11 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
+// A frame that takes longer than this to draw is not waited for any further.
+constexpr GLuint64 kFrameFenceTimeoutNs = 1'000'000'000;
+#endif
+
 const char* const copyFragment = R"(
 uniform sampler2D _MainTex;
 uniform int _Tonemap;
@@ -65,6 +70,11 @@ GlRenderer::~GlRenderer() {
     if (!gl::HasCurrentContext()) {
         return;
     }
+#ifndef __EMSCRIPTEN__
+    if (frameFence && frameFenceGeneration == gl::ContextGeneration()) {
+        glDeleteSync(static_cast<GLsync>(frameFence));
+    }
+#endif
     for (gl::Name* b : {&instanceBuffer, &particleQuad, &particleBuffer, &spriteBuffer}) {
         if (b->Valid()) {
             glDeleteBuffers(1, &b->id);
@@ -155,6 +165,23 @@ void GlRenderer::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFrontFace(GL_CCW);
     pool.EndFrame();
+    LimitFramesInFlight();
+}
+
+void GlRenderer::LimitFramesInFlight() {
+#ifndef __EMSCRIPTEN__
+    // One frame in flight: each frame waits for the one before it to be drawn. A software
+    // rasteriser otherwise queues frame after frame of binned passes, each holding its own
+    // memory (about 30 MB of llvmpipe's here); a GPU is a frame ahead at most anyway. The
+    // browser paces its own frames, and WebGL cannot wait on a fence.
+    auto* previous = static_cast<GLsync>(frameFence);
+    if (previous && frameFenceGeneration == gl::ContextGeneration()) {
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceTimeoutNs);
+        glDeleteSync(previous);
+    }
+    frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    frameFenceGeneration = gl::ContextGeneration();
+#endif
 }
 
 // --- State -------------------------------------------------------------------------------

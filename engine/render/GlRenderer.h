@@ -31,6 +31,7 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     std::size_t PooledTargets() const { return pool.Size(); }
 
   private:
+    void LimitFramesInFlight();
     struct InstanceData {
         glm::mat4 model;
         glm::vec4 color;
@@ -103,6 +104,9 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     gl::Name particleQuad;
     gl::Name particleBuffer;
     std::size_t particleCapacity = 0;
+    // The previous frame's fence (a GLsync), and the context generation it was made in.
+    void* frameFence = nullptr;
+    std::uint32_t frameFenceGeneration = 0;
     gl::Name spriteVao;
     gl::Name spriteBuffer;
     std::size_t spriteCapacity = 0;
