@@ -328,12 +328,8 @@ bool Font::Bake() {
         if (aw == 0) {
             continue;
         }
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(aw * ah) * 4);
-        for (std::size_t i = 0; i < coverage.size(); ++i) {
-            rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-            rgba[i * 4 + 3] = coverage[i];
-        }
-        atlas = std::make_shared<Texture>(aw, ah, std::move(rgba));
+        coverage.resize(static_cast<std::size_t>(aw * ah));
+        atlas = Texture::Coverage(aw, ah, std::move(coverage));
         glyphs.clear();
         dense.assign(DenseLimit, -1);
         sparse.clear();

@@ -12,6 +12,20 @@ Texture::Texture(int w, int h, std::vector<std::uint8_t> rgba, TextureFilter f)
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
 }
 
+Texture::Texture(CoverageTag, int w, int h, std::vector<std::uint8_t> alpha, TextureFilter f)
+    : width(std::max(1, w)),
+      height(std::max(1, h)),
+      pixels(std::move(alpha)),
+      filter(f),
+      coverage(true) {
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 255);
+}
+
+std::shared_ptr<Texture> Texture::Coverage(int w, int h, std::vector<std::uint8_t> alpha,
+                                           TextureFilter f) {
+    return std::shared_ptr<Texture>(new Texture(CoverageTag{}, w, h, std::move(alpha), f));
+}
+
 Texture::~Texture() {
     if (name.Valid() && gl::HasCurrentContext()) {
         glDeleteTextures(1, &name.id);
@@ -19,7 +33,9 @@ Texture::~Texture() {
 }
 
 void Texture::SetPixels(std::vector<std::uint8_t> rgba) {
-    rgba.resize(pixels.size(), 255);
+    // pixels always holds width * height * BytesPerTexel().
+    rgba.resize(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BytesPerTexel(), 255);
     pixels = std::move(rgba);
     dirty = true;
 }
@@ -36,8 +52,27 @@ unsigned Texture::Handle() const {
     if (dirty) {
         glBindTexture(GL_TEXTURE_2D, name.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
+        if (!coverage) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels.data());
+        } else {
+#ifdef __EMSCRIPTEN__
+            // WebGL has no swizzle: white RGBA made for the upload only.
+            std::vector<std::uint8_t> rgba(pixels.size() * 4, 255);
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                rgba[i * 4 + 3] = pixels[i];
+            }
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rgba.data());
+#else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         pixels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
+        }
         const GLint f = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);

@@ -15,14 +15,21 @@ class Texture {
   public:
     Texture(int width, int height, std::vector<std::uint8_t> rgba,
             TextureFilter filter = TextureFilter::Linear);
+    // White with the given coverage as its alpha, one byte a texel on the CPU (and on the
+    // GPU where the driver can swizzle): a glyph atlas holds a quarter of the memory and
+    // samples as the RGBA one would.
+    static std::shared_ptr<Texture> Coverage(int width, int height, std::vector<std::uint8_t> alpha,
+                                             TextureFilter filter = TextureFilter::Linear);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     int Width() const { return width; }
     int Height() const { return height; }
+    // RGBA, or one byte a texel for a coverage texture.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
-    // Replace the pixels (same size); re-uploaded at the next bind.
+    bool IsCoverage() const { return coverage; }
+    // Replace the pixels (same size and kind); re-uploaded at the next bind.
     void SetPixels(std::vector<std::uint8_t> rgba);
 
     // GL name, uploading when needed; 0 without a context.
@@ -34,10 +41,16 @@ class Texture {
     static std::shared_ptr<Texture> SoftDot();
 
   private:
+    struct CoverageTag {};
+    Texture(CoverageTag, int width, int height, std::vector<std::uint8_t> alpha,
+            TextureFilter filter);
+    std::size_t BytesPerTexel() const { return coverage ? 1 : 4; }
+
     int width;
     int height;
     std::vector<std::uint8_t> pixels;
     TextureFilter filter;
+    bool coverage = false;
     mutable gl::Name name;
     mutable bool dirty = true;
 };
