@@ -104,9 +104,11 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     gl::Name particleQuad;
     gl::Name particleBuffer;
     std::size_t particleCapacity = 0;
+#ifndef __EMSCRIPTEN__
     // The previous frame's fence (a GLsync), and the context generation it was made in.
     void* frameFence = nullptr;
     std::uint32_t frameFenceGeneration = 0;
+#endif
     gl::Name spriteVao;
     gl::Name spriteBuffer;
     std::size_t spriteCapacity = 0;
