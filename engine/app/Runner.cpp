@@ -48,7 +48,10 @@ class AudioFrames final : public EngineSystem {
 };
 }  // namespace
 
-Runner::Runner(RunConfig config) : config_(std::move(config)), engine_(std::make_unique<Engine>()) {
+Runner::Runner(RunConfig config) : Runner(std::move(config), std::make_unique<Engine>()) {}
+
+Runner::Runner(RunConfig config, std::unique_ptr<Engine> engine)
+    : config_(std::move(config)), engine_(std::move(engine)) {
     Screen::setSize(config_.width, config_.height);
     audio_ = std::make_unique<AudioSystem>(config_.headless);
     AudioSystem::SetCurrent(audio_.get());

@@ -37,7 +37,9 @@ struct RunConfig {
     bool fixedStep = false;
 };
 
-// Owns the loop: builds the engine with its systems, then runs frames until told to stop.
+// Owns the loop: gives the engine its systems, then runs frames until told to stop. The
+// engine may be made first and handed in, so what a launch installs before the loop lands
+// in it; an engine alone opens no window and touches no GL.
 //
 // Windowed: a resizable, high-DPI aware window (drawing at the drawable size), F11 toggles
 // fullscreen, vsync with frames paced to the target rate (60 unless the game sets one),
@@ -56,6 +58,8 @@ struct RunConfig {
 class Runner {
   public:
     explicit Runner(RunConfig config);
+    // Runs `engine` (current, with no systems yet).
+    Runner(RunConfig config, std::unique_ptr<Engine> engine);
     ~Runner();
 
     Engine& engine() { return *engine_; }

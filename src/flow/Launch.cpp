@@ -13,6 +13,7 @@
 #include "engine/app/Runner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -62,7 +63,8 @@ constexpr bool kBrowser = false;
 
 // What one launch runs. In the browser it outlives Launch: the page's frames drive it.
 struct Session {
-    explicit Session(engine::RunConfig config) : runner(std::move(config)) {}
+    Session(engine::RunConfig config, std::unique_ptr<engine::Engine> world)
+        : runner(std::move(config), std::move(world)) {}
     engine::Runner runner;
     std::unique_ptr<Bot> bot;
 };
@@ -316,6 +318,9 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     engine::Application::setDevelopmentBuild(TV_DEVELOPMENT && !o.production);
     // Production builds write nothing at all, from the first line on.
     engine::Log::SetEnabled(engine::Application::isDevelopmentBuild());
+    // The engine comes first, so every service installed from here on is its own; it opens
+    // no window until the run starts, so a launch refused below shows nothing.
+    auto world = std::make_unique<engine::Engine>();
     std::shared_ptr<engine::JsonFileRemoteSettings> remote;
     if (!o.remoteSettings.empty()) {
         remote = std::make_shared<engine::JsonFileRemoteSettings>(o.remoteSettings);
@@ -379,9 +384,8 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     config.screenshot = o.screenshot;
     // A bot's game replays the headless one for its seed, in a window or a page too.
     config.fixedStep = o.autoplay;
-    auto session = std::make_unique<Session>(config);
+    auto session = std::make_unique<Session>(config, std::move(world));
     engine::Runner& runner = session->runner;
-    // The engine's own: installed once it exists.
     InstallSocialServices(o.headless);
     if (const engine::AudioSystem* audio = engine::AudioSystem::Current();
         audio && !audio->deviceProblem().empty())

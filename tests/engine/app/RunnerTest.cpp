@@ -57,6 +57,29 @@ TEST_F(RunnerTest, HeadlessWithoutAScreenshotDrawsNothing) {
     EXPECT_EQ(Screen::width(), 90) << "the game's own size";
 }
 
+// A launch makes its engine first and installs into it: the run is that engine's, with what
+// was installed and the systems added, and the objects made before it still there.
+TEST_F(RunnerTest, AnEngineMadeFirstIsTheOneRunWithWhatWasInstalledInIt) {
+    struct Installed {
+        int value = 0;
+    };
+    auto made = std::make_unique<Engine>();
+    Engine* const first = made.get();
+    made->services().Get<Installed>().value = 7;
+    auto& counter = GameObject::Create("Counter").AddComponent<DrawCounter>();
+    EXPECT_EQ(first->GetSystem<RenderSystem>(), nullptr) << "no systems before the run";
+    Runner runner(Headless(3), std::move(made));
+    EXPECT_EQ(&runner.engine(), first);
+    EXPECT_EQ(&Engine::Current(), first);
+    EXPECT_EQ(first->GetSystem<RenderSystem>(), &runner.render());
+    EXPECT_EQ(Engine::CurrentServices().Get<Installed>().value, 7);
+    apptest::MakeCamera({0, 0, -10}, {1, 0, 0, 1});
+    EXPECT_EQ(runner.Run(), 0);
+    EXPECT_EQ(runner.framesRun(), 3);
+    EXPECT_EQ(counter.gameObject().scene(), first->activeScene());
+    EXPECT_EQ(Time::frameCount(), 3);
+}
+
 // Asks to quit in its third Update.
 class Quitter final : public Behaviour {
   public:

@@ -134,6 +134,22 @@ TEST_F(LaunchProblems, FilesTheCommandLineNamesThatCannotBeUsedStopTheLaunchWith
     }
     fs::permissions(root / "locked", fs::perms::owner_all);
 
+    // Windowed too the refusal comes before any window: with no display to open one on,
+    // the launch still ends with just its line.
+    {
+        const ScopedEnv noDisplay("DISPLAY", "");
+        const ScopedEnv noVideo("SDL_VIDEODRIVER", "none");
+        const std::string array = Write("array.json", "[true]");
+        const Ended windowed = Run({"--frames", "5", "--remote-settings", array});
+        EXPECT_EQ(windowed.code, 2) << windowed.err;
+        EXPECT_EQ(Count(windowed.err, "tessvane: --remote-settings: " + array +
+                                          ": must be a JSON object of settings, is an array"),
+                  1)
+            << windowed.err;
+        EXPECT_EQ(Count(windowed.err, "tessvane: "), 1) << windowed.err;
+        EXPECT_EQ(windowed.out, "");
+    }
+
     const Ended fine = Run({"--headless", "--frames", "5", "--remote-settings",
                             Write("good.json", R"({"background_enabled": false})")});
     EXPECT_EQ(fine.code, 0) << fine.err;
