@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "src/common/Content.h"
+#include "src/scenes/BuiltInTrack.h"
 #include "src/scenes/GameAssets.h"
 #include "src/track/CubesHpCalculator.h"
 #include "src/track/TrackSegment.h"
@@ -565,15 +566,30 @@ bool TrackAssets::ReadFiles(Texts& out, std::string& errors) {
 bool TrackAssets::Load() {
     Texts texts;
     std::string errors;
-    if (!ReadFiles(texts, errors)) {
-        lastErrors = errors;
-        engine::Log::Error("Track content not loaded:\n" + lastErrors);
-        return false;
+    if (ReadFiles(texts, errors)) {
+        if (Take(texts))
+            return true;
+        errors = lastErrors;
     }
-    return LoadFromTexts(texts);
+    // A run on no track would never end: the player gets the track the program shipped.
+    if (Take(BuiltInTrack())) {
+        engine::Log::Error("Track content not loaded, the built-in track is used:\n" + errors);
+    } else {
+        engine::Log::Error("Track content not loaded:\n" + errors +
+                           "and the built-in track was refused too:\n" + lastErrors);
+    }
+    lastErrors = errors;
+    return false;
 }
 
 bool TrackAssets::LoadFromTexts(const Texts& texts) {
+    if (Take(texts))
+        return true;
+    engine::Log::Error("Track content not loaded:\n" + lastErrors);
+    return false;
+}
+
+bool TrackAssets::Take(const Texts& texts) {
     auto fresh = std::make_unique<Content>();
     ContentReader spawnersFile = ContentReader::FromText("track/spawners.json", texts.spawners);
     ContentReader segmentsFile = ContentReader::FromText("track/segments.json", texts.segments);
@@ -594,10 +610,8 @@ bool TrackAssets::LoadFromTexts(const Texts& texts) {
         ReadCube(cubeFile, looks);
     lastErrors = spawnersFile.ErrorText() + segmentsFile.ErrorText() + stagesFile.ErrorText() +
                  cubeFile.ErrorText();
-    if (!lastErrors.empty()) {
-        engine::Log::Error("Track content not loaded:\n" + lastErrors);
+    if (!lastErrors.empty())
         return false;
-    }
     fresh->cubeTemplate = MakeTargetCubeTemplate(looks);
     fresh->provider.gameParameters = gameParameters;
     for (auto& stage : fresh->stages)

@@ -19,8 +19,8 @@ namespace tessvane::scenes {
 // stage configuration per stage, the segments provider with its unions, and the cube
 // template. They end with the engine, before the engine's GameAssets they lean on.
 //
-// Files (all validated as a whole; on any error nothing of them is used, and every
-// problem is reported with its file and path):
+// Files (all validated as a whole; on any error nothing of them is used, every problem is
+// reported with its file and path, and the game plays the built-in track, BuiltInTrack.h):
 //   track/spawners.json  formation assets, by name
 //   track/segments.json  segment templates and which formations and power-ups they use
 //   track/stages.json    each stage's weighted segment list, and the union segments
@@ -45,8 +45,10 @@ class TrackAssets {
     };
     // Replaces the content; only before the provider is initialised. False, with the
     // errors kept and logged, when anything is invalid; the previous content then stays.
-    bool Load();
     bool LoadFromTexts(const Texts& texts);
+    // LoadFromTexts of the files, or, when they are unreadable or refused (false, their
+    // errors kept and logged), of the built-in track: a loaded engine always has a track.
+    bool Load();
     static bool ReadFiles(Texts& out, std::string& errors);
     const std::string& LastErrors() const { return lastErrors; }
     bool Loaded() const { return loaded; }
@@ -80,6 +82,9 @@ class TrackAssets {
   private:
     // How the engine's services hold them.
     struct Held;
+
+    // LoadFromTexts without the log line.
+    bool Take(const Texts& texts);
 
     player::GameParameters* gameParameters;
     std::unique_ptr<Content> content;

@@ -23,6 +23,10 @@ void SegmentsProvider::Initialize(TargetCubesPoolType* cubesPool) {
     }
 }
 
+TrackSegment* SegmentsProvider::PendingSegment() const {
+    return pendingSegment.get();
+}
+
 std::optional<StageConfiguration*> SegmentsProvider::ConfigurationFor(int stage) const {
     auto it = stagesConfigurationsMap.find(stage);
     if (it == stagesConfigurationsMap.end())

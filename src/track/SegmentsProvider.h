@@ -38,7 +38,7 @@ class SegmentsProvider {
     void CleanUp();
 
     const std::optional<std::string>& LastSegmentCode() const { return lastSegmentCode; }
-    TrackSegment* PendingSegment() const { return pendingSegment.get(); }
+    TrackSegment* PendingSegment() const;
     std::optional<StageConfiguration*> ConfigurationFor(int stage) const;
     // The current stage's mood; null when that stage has no configuration.
     const StageMood* CurrentMood() const;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -192,6 +193,55 @@ TEST_F(LaunchProblems, ContentNumbersBeyondADoubleNeverAbortTheGame) {
     if (TV_DEVELOPMENT) {
         for (const Edit& e : edits)
             EXPECT_EQ(Count(run.err, e.said), 1) << run.err;
+    }
+}
+
+// Track content the reader refuses (a value out of range, a file gone): the player gets
+// the track the program shipped, and each run ends as a run does, not on a bare floor
+// that never brings a cube.
+TEST_F(LaunchProblems, RefusedTrackContentPlaysTheBuiltInTrack) {
+    struct Broken {
+        const char* name;
+        const char* file;
+        const char* before;  // nullptr: the file is removed
+        const char* after;
+        const char* said;
+    };
+    const std::vector<Broken> cases = {
+        {"lanes", "track/segments.json", "\"lanes\": 4", "\"lanes\": 99",
+         "track/segments.json: /segments/0/lanes: 99 is out of range [1, 8]"},
+        {"gone", "track/stages.json", nullptr, nullptr, "track/stages.json: cannot be read ("},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path content = root / c.name;
+        fs::copy(fs::path(TV_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+        if (c.before) {
+            std::stringstream text;
+            text << std::ifstream(content / c.file).rdbuf();
+            std::string s = text.str();
+            const std::size_t at = s.find(c.before);
+            ASSERT_NE(at, std::string::npos) << c.file << " has no " << c.before;
+            s.replace(at, std::string(c.before).size(), c.after);
+            std::ofstream(content / c.file, std::ios::trunc) << s;
+        } else {
+            fs::remove(content / c.file);
+        }
+        const ScopedEnv dir("TV_CONTENT_DIR", content.string());
+        // A bot's run lasts about 4500 frames; the cap only stops a run that never ends.
+        const Ended run =
+            Run({"--headless", "--autoplay", "--runs", "2", "--seed", "7", "--frames", "20000"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string last = run.out.substr(run.out.find_last_of('\n', run.out.size() - 2) + 1);
+        const nlohmann::json summary = nlohmann::json::parse(last, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << run.out;
+        ASSERT_EQ(summary["runs"].size(), 2u) << last;
+        for (const auto& r : summary["runs"])
+            EXPECT_GT(r["points"].get<int>(), 0) << "cubes stood on the track: " << last;
+        if (TV_DEVELOPMENT) {
+            EXPECT_EQ(Count(run.err, c.said), 1) << run.err;
+            EXPECT_EQ(Count(run.err, "the built-in track is used"), 1) << run.err;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "src/scenes/BuiltInTrack.h"
 #include "src/scenes/GameAssets.h"
 #include "src/scenes/TrackAssets.h"
 #include "tests/src/track/TrackTestWorld.h"
@@ -288,6 +289,18 @@ TEST_F(TrackContent, BrokenCopiesNameTheFileAndThePath) {
         SCOPED_TRACE(c.where);
         ExpectRejected(Edited(c.file, c.edit), c.where, c.what);
     }
+}
+
+// What the game falls back on is the shipped track as it stands, and it loads: a build
+// that kept a stale copy, or one that no longer validates, would leave a refused track
+// with nothing to play.
+TEST_F(TrackContent, TheBuiltInTrackIsTheShippedOneAndLoads) {
+    const scenes::TrackAssets::Texts builtIn = scenes::BuiltInTrack();
+    using T = scenes::TrackAssets::Texts;
+    for (auto file : {&T::spawners, &T::segments, &T::stages, &T::cube})
+        EXPECT_EQ(json::parse(builtIn.*file), json::parse(files.*file));
+    scenes::TrackAssets assets(&w.gameParameters);
+    EXPECT_TRUE(assets.LoadFromTexts(builtIn)) << assets.LastErrors();
 }
 
 TEST_F(TrackContent, TextThatIsNoJsonIsReportedForItsFile) {
