@@ -31,6 +31,20 @@ int Count(const std::string& text, const std::string& needle) {
     return n;
 }
 
+// The first `before` in the file at `path` becomes `after`.
+::testing::AssertionResult Replace(const fs::path& path, const std::string& before,
+                                   const std::string& after) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string s = text.str();
+    const std::size_t at = s.find(before);
+    if (at == std::string::npos)
+        return ::testing::AssertionFailure() << path << " has no " << before;
+    s.replace(at, before.size(), after);
+    std::ofstream(path, std::ios::trunc) << s;
+    return ::testing::AssertionSuccess();
+}
+
 class LaunchProblems : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -176,15 +190,8 @@ TEST_F(LaunchProblems, ContentNumbersBeyondADoubleNeverAbortTheGame) {
         {"audio/clips.json", "\"peak\": 0.5", "\"peak\": -1e400",
          "/clips/Shot/peak: not valid JSON: number overflow parsing '-1e400'"},
     };
-    for (const Edit& e : edits) {
-        std::stringstream text;
-        text << std::ifstream(content / e.file).rdbuf();
-        std::string s = text.str();
-        const std::size_t at = s.find(e.before);
-        ASSERT_NE(at, std::string::npos) << e.file << " has no " << e.before;
-        s.replace(at, std::string(e.before).size(), e.after);
-        std::ofstream(content / e.file, std::ios::trunc) << s;
-    }
+    for (const Edit& e : edits)
+        ASSERT_TRUE(Replace(content / e.file, e.before, e.after));
     const ScopedEnv dir("TV_CONTENT_DIR", content.string());
     const Ended run = Run({"--headless", "--frames", "1200"});  // into the main scene
     EXPECT_EQ(run.code, 0) << run.err;
@@ -216,17 +223,10 @@ TEST_F(LaunchProblems, RefusedTrackContentPlaysTheBuiltInTrack) {
         SCOPED_TRACE(c.name);
         const fs::path content = root / c.name;
         fs::copy(fs::path(TV_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
-        if (c.before) {
-            std::stringstream text;
-            text << std::ifstream(content / c.file).rdbuf();
-            std::string s = text.str();
-            const std::size_t at = s.find(c.before);
-            ASSERT_NE(at, std::string::npos) << c.file << " has no " << c.before;
-            s.replace(at, std::string(c.before).size(), c.after);
-            std::ofstream(content / c.file, std::ios::trunc) << s;
-        } else {
+        if (c.before)
+            ASSERT_TRUE(Replace(content / c.file, c.before, c.after));
+        else
             fs::remove(content / c.file);
-        }
         const ScopedEnv dir("TV_CONTENT_DIR", content.string());
         // A bot's run lasts about 4500 frames; the cap only stops a run that never ends.
         const Ended run =
