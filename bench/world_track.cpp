@@ -2,7 +2,9 @@
 // fixed step per frame) with five populated segments ahead of a craft, and the same with
 // ten times the cubes (fifty segments). Cubes slide, sweep, rise and stand in stacks as
 // the shipped content makes them. Reports nanoseconds per frame and heap allocations per
-// frame once warmed up (operator new and Bullet's allocator are both counted).
+// frame once warmed up (operator new and Bullet's allocator are both counted), the cubes
+// made, the objects in Bullet's world, and the depth and rebuilds of its tree of still
+// objects.
 //
 // The steady frames keep the craft still; the "Travelling" ones move it at the scroll
 // velocity, so segments are passed, retired and new ones laid and populated.
@@ -66,22 +68,34 @@ struct World : bench_support::TrackWorld {
     }
 };
 
-void Report(benchmark::State& state, long long before, long long frames, const World& w) {
+// What the timed frames are measured against.
+struct Start {
+    long long allocations = heapcount::Allocations();
+    int rebuilds = engine::PhysicsWorld::Current()->stillTreeRebuilds();
+};
+
+void Report(benchmark::State& state, const Start& start, long long frames, const World& w) {
+    const auto perFrame = [frames](double n) { return n / static_cast<double>(frames); };
     state.counters["allocs/frame"] =
-        static_cast<double>(heapcount::Allocations() - before) / static_cast<double>(frames);
+        perFrame(static_cast<double>(heapcount::Allocations() - start.allocations));
     state.counters["cubes"] = w.cubeCount;
     state.counters["awakeStacked"] = w.Awake();
+    state.counters["cubes_made"] = w.cubes->Made();
+    const engine::PhysicsWorld& physics = *engine::PhysicsWorld::Current();
+    state.counters["bullet_objects"] = physics.bulletObjectCount();
+    state.counters["still_depth"] = physics.stillTreeDepth();
+    state.counters["rebuilds/frame"] = perFrame(physics.stillTreeRebuilds() - start.rebuilds);
 }
 
 void BM_TrackFrame(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
-    const long long before = heapcount::Allocations();
+    const Start start;
     long long frames = 0;
     for (auto _ : state) {
         w.eng.Frame(kFrame);
         ++frames;
     }
-    Report(state, before, frames, w);
+    Report(state, start, frames, w);
 }
 
 // `warmUp` frames first: over a few laid segments, so the pools hold what a run needs.
@@ -94,7 +108,7 @@ void Travel(benchmark::State& state, int warmUp, int settleFrames) {
         w.craft->transform().setPosition({0, 0, z});
         w.eng.Frame(kFrame);
     }
-    const long long before = heapcount::Allocations();
+    const Start start;
     long long frames = 0;
     for (auto _ : state) {
         z += speed * kFrame;
@@ -102,7 +116,7 @@ void Travel(benchmark::State& state, int warmUp, int settleFrames) {
         w.eng.Frame(kFrame);
         ++frames;
     }
-    Report(state, before, frames, w);
+    Report(state, start, frames, w);
 }
 
 void BM_TrackFrameTravelling(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "engine/core/Ray.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/AABB.h"
+#include "engine/physics/Broadphase.h"
 #include "engine/physics/SlotPool.h"
 
 namespace engine {
@@ -232,7 +233,7 @@ struct BulletWorld {
     btDefaultCollisionConfiguration config;
     FilteredDispatcher dispatcher{&config};
     PairCache pairs;
-    btDbvtBroadphase broadphase{&pairs};
+    Broadphase broadphase{&pairs};
     Solver solver;
     OverlapFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -99,6 +99,12 @@ class PhysicsWorld : public EngineSystem {
     Collider* ColliderAt(physics_detail::SlotRef ref) const;
     // Collider slots made so far, live and recycled.
     std::size_t colliderSlotCount() const;
+    // Objects in Bullet's world (what its per-step walks go over).
+    int bulletObjectCount() const;
+    // The broad phase's tree of still objects: its depth (a walk over it) and how often it
+    // was rebuilt balanced.
+    int stillTreeDepth() const;
+    int stillTreeRebuilds() const;
 
   private:
     friend class Collider;

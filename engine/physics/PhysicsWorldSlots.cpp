@@ -96,6 +96,18 @@ std::size_t PhysicsWorld::colliderSlotCount() const {
     return slots_->colliders.size();
 }
 
+int PhysicsWorld::bulletObjectCount() const {
+    return bt_->world.getNumCollisionObjects();
+}
+
+int PhysicsWorld::stillTreeDepth() const {
+    return bt_->broadphase.stillDepth();
+}
+
+int PhysicsWorld::stillTreeRebuilds() const {
+    return bt_->broadphase.rebuilds();
+}
+
 ColliderSlot& PhysicsWorld::SlotFor(Collider& c) {
     if (ColliderSlot* found = Find(c))
         return *found;
@@ -161,6 +173,7 @@ void PhysicsWorld::ReserveLists() {
         bt_->world.getSimulationIslandManager()->getUnionFind().allocate(islandRoom_);
         bt_->pairs.Reserve(islandRoom_);
         bt_->dispatcher.Reserve(islandRoom_);
+        bt_->broadphase.Reserve(islandRoom_);
     }
     const int bodyCount = static_cast<int>(bodies_.size());
     if (bodyCount > solverRoom_) {
