@@ -16,26 +16,11 @@
 #include "engine/core/Object.h"
 #include "engine/tweening/Ease.h"
 #include "engine/tweening/TweenTypes.h"
+#include "engine/tweening/TweenValue.h"
 
 namespace engine::tweening_detail {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
-// Every value kind is carried in four floats: x y z w, r g b a, or a quaternion's x y z w.
-struct Value4 {
-    float v[4] = {0, 0, 0, 0};
-};
-
-enum class ValueKind : std::uint8_t { Float, Vector2, Vector3, Vector4, Color, Quaternion };
-
-// How a tweener turns progress into a value.
-enum class Plugin : std::uint8_t {
-    Lerp,       // start + change * eased, per component
-    Slerp,      // quaternion from start to end
-    Euler,      // euler angles lerped, written as a quaternion
-    AlphaOnly,  // the alpha of a colour; red, green and blue read live
-    Path,       // offsets through waypoints (shakes and punches), added to the start
-};
 
 // The setter first: every step calls it, next to the values it writes.
 template <class T>
@@ -69,16 +54,14 @@ struct Callbacks {
 };
 
 // One element of a sequence: a nested tween or a callback at a time.
+struct TweenCore;
+
 struct SequenceItem {
     float start = 0;
     float end = 0;
     std::uint32_t child = kNone;  // kNone: a callback
+    TweenCore* core = nullptr;    // the child's slot (slots never move)
     TweenCallback callback;
-};
-
-struct Waypoint {
-    Value4 offset;
-    float end = 0;  // end of the segment leading here, as a fraction of the duration
 };
 
 enum class LinkKind : std::uint8_t { None, GameObject, Component };
@@ -96,6 +79,9 @@ struct TweenCore {
     bool isSequence = false;
     // Its running copy (RunningTweener) holds; cleared by anything that changes the tween.
     bool hot = false;
+    // Inside a sequence: `copy` holds what Apply would find (cleared like `hot`, and by
+    // anything that changes its start or change).
+    bool copied = false;
 
     // Timing.
     bool isPlaying = false;
@@ -117,6 +103,9 @@ struct TweenCore {
     Ease ease = Ease::Unset;
     float overshoot = easing::kDefaultOvershoot;
     float period = 0;
+
+    // Inside a sequence, while `copied`: what Apply would find, read where the timing is.
+    RunningValue copy;
 
     // Tweener values.
     ValueKind kind = ValueKind::Float;

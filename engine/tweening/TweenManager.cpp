@@ -397,6 +397,7 @@ void TweenManager::KillNow(Core& t) {
         static void Dead(TweenManager& m, Core& c) {
             c.alive = false;
             c.hot = false;
+            c.copied = false;
             ++c.generation;
             ++c.epoch;
             c.isPlaying = false;
@@ -469,6 +470,7 @@ void TweenManager::Place(Core& seq, float at, Core& child) {
     item.start = start;
     item.end = start + child.fullDuration();
     item.child = child.index;
+    item.core = &child;
     seq.items.push_back(std::move(item));
     seq.duration = std::max(seq.duration, seq.items.back().end);
     seq.lastInsert = at;

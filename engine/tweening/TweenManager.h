@@ -120,6 +120,7 @@ class TweenManager {
     void Cool(Core& t) {
         for (Core* c = &t;; c = &slots_[c->parent]) {
             c->hot = false;
+            c->copied = false;
             if (c->parent == tweening_detail::kNone)
                 break;
         }
@@ -154,11 +155,16 @@ class TweenManager {
     // The frame step of a running copy; false when this step must go the long way.
     bool StepRunning(tweening_detail::RunningTweener& r, float dt, float unscaledDt);
     void StepRunningChild(tweening_detail::RunningTweener& r, float from, float to);
-    static void WriteRunning(const tweening_detail::RunningTweener& r, float k);
+    void StepRunningSequence(Core& seq, float was, float pos);
     bool PromoteChild(tweening_detail::RunningTweener& r, Core& seq);
-    // Copies a top-level tweener in the middle of a loop, or a sequence of one such tweener,
-    // into `r` (hot), or leaves it to the long way.
+    // Copies a top-level tween in the middle of a loop into `r` (hot), or leaves it to the
+    // long way.
     void Promote(tweening_detail::RunningTweener& r);
+    // Gives a tweener in a sequence its `copy` (`copied`) when it has nothing to call back
+    // and nothing left to work out; for a sequence, every tweener in it.
+    void CopyChild(Core& child);
+    void CopyChildren(Core& seq);
+    void MoveCopied(const Run& run, Core& child, float local);
 
     bool CheckOwner(Core& t);
     void Startup(Core& t);

@@ -14,6 +14,20 @@ namespace engine {
 
 using namespace tweening_detail;
 
+namespace {
+
+bool HasCallbacks(const TweenCore& t) {
+    if (!t.callbacks)
+        return false;
+    for (const TweenCallback& f : t.callbacks->fn) {
+        if (f)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TweenManager::Split(const Core& t, float time, int& loops, float& position) const {
     if (t.duration <= 0) {
         loops = t.infinite() ? 1 : t.loops;
@@ -230,7 +244,61 @@ bool TweenManager::FireItem(Run& run, SequenceItem& it) {
 }
 
 bool TweenManager::MoveItem(Run& run, const SequenceItem& it, float to) {
-    return MoveChild(run, slots_[it.child], std::clamp(to - it.start, 0.0f, it.end - it.start));
+    Core& child = *it.core;
+    const float local = std::clamp(to - it.start, 0.0f, it.end - it.start);
+    // A running sequence moves its plain tweeners from their copies; the rest, and every
+    // element of a sequence stepping the long way, go through MoveChild.
+    const bool running = run.root->hot;
+    if (running && child.copied && !child.rebase) {
+        MoveCopied(run, child, local);
+        return true;
+    }
+    if (!MoveChild(run, child, local))
+        return false;
+    if (running && run.root->hot)
+        CopyChild(child);
+    return true;
+}
+
+// MoveChild for a tweener with a copy: started, nothing to rebase, no callbacks to call.
+void TweenManager::MoveCopied(const Run& run, Core& child, float local) {
+    int loops = 0;
+    float pos = 0;
+    if (child.loops == 1 && child.duration > 0) {
+        // Split, for a tweener that runs once (most do), without its division.
+        if (local + kTimeEpsilon >= child.duration)
+            loops = 1;
+        else if (local > kTimeEpsilon)
+            pos = local;
+    } else {
+        Split(child, local, loops, pos);
+    }
+    if (child.cycleEntered && loops == child.completedLoops && pos == child.position)
+        return;
+    if (run.childMode == Mode::Update)
+        child.startFired = true;
+    child.completedLoops = loops;
+    child.position = pos;
+    child.isComplete = !child.infinite() && loops >= child.loops;
+    child.cycleEntered = true;
+    ApplyValue(child, child.copy);
+}
+
+void TweenManager::CopyChild(Core& child) {
+    child.copied = !child.isSequence && child.startupDone && !child.rebase &&
+                   !HasCallbacks(child) && CopyValue(child, child.copy);
+}
+
+void TweenManager::CopyChildren(Core& seq) {
+    for (const SequenceItem& it : seq.items) {
+        if (it.child == kNone)
+            continue;
+        Core& c = slots_[it.child];
+        if (c.isSequence)
+            CopyChildren(c);
+        else
+            CopyChild(c);
+    }
 }
 
 bool TweenManager::MoveChild(Run& run, Core& child, float local) {
@@ -270,6 +338,7 @@ void TweenManager::ResetTree(Core& t, bool apply, bool restoreBase) {
             t.start = t.baseStart;
             t.change = t.baseChange;
             t.rebase = false;
+            t.copied = false;
         }
         if (apply && t.startupDone)
             Apply(t);
@@ -334,26 +403,49 @@ bool TweenManager::StepRunning(RunningTweener& r, float dt, float unscaledDt) {
     const float pos = was + d;
     if (pos + kTimeEpsilon >= r.duration)
         return false;  // a loop ends: step callbacks, completion, the next loop's direction
-    t.position = pos;
 
-    if (r.child) {
-        // LocalTime of the sequence, in this loop.
-        const auto local = [&r](float p) {
-            float q = r.sequenceBack ? r.duration - p : p;
-            if (r.sequenceEase != Ease::Linear)
-                q = easing::Evaluate(r.sequenceEase, q / r.duration, r.sequenceOvershoot,
-                                     r.sequencePeriod) *
-                    r.duration;
-            return q;
-        };
-        StepRunningChild(r, local(was), local(pos));
-        return true;
+    switch (r.shape) {
+        case Shape::Tweener: {
+            t.position = pos;
+            float f = pos / r.duration;
+            if (r.yoyoBack)
+                f = 1.0f - f;
+            WriteValue(r.value, f, r.loopOffset);
+            return true;
+        }
+        case Shape::OneElement: {
+            t.position = pos;
+            // LocalTime of the sequence, in this loop.
+            const auto local = [&r](float p) {
+                float q = r.sequenceBack ? r.duration - p : p;
+                if (r.sequenceEase != Ease::Linear)
+                    q = easing::Evaluate(r.sequenceEase, q / r.duration, r.sequenceOvershoot,
+                                         r.sequencePeriod) *
+                        r.duration;
+                return q;
+            };
+            StepRunningChild(r, local(was), local(pos));
+            return true;
+        }
+        case Shape::Sequence:
+            // Its callbacks may make tweens, which moves `r`: only `t` is used from here.
+            StepRunningSequence(t, was, pos);
+            return true;
     }
-    float f = pos / r.duration;
-    if (r.yoyoBack)
-        f = 1.0f - f;
-    WriteRunning(r, easing::Evaluate(r.ease, f, r.overshoot, r.period) + r.loopOffset);
-    return true;
+    return false;
+}
+
+// What MoveSequence does inside one loop: the elements between the two playheads, then the
+// playhead. Nothing calls back every step (or the sequence would not be running), but an
+// element's callback may change the sequence; then the rest of the step is the long way's.
+void TweenManager::StepRunningSequence(Core& seq, float was, float pos) {
+    Run run{&seq, seq.epoch, Mode::Update};
+    const int loop = seq.completedLoops;
+    if (!ApplyLocal(run, seq, LocalTime(seq, loop, was), LocalTime(seq, loop, pos)))
+        return;
+    seq.position = pos;
+    if (!seq.hot)
+        FireMoved(run, seq, 0, false);
 }
 
 // What ApplyLocal and MoveChild do for the one element, which has no callbacks to call.
@@ -382,62 +474,15 @@ void TweenManager::StepRunningChild(RunningTweener& r, float from, float to) {
     c.cycleEntered = true;
     // At its end the value is the end of its one loop.
     const float f = pos <= 0 && loops > 0 ? 1.0f : pos / r.childDuration;
-    WriteRunning(r, easing::Evaluate(r.ease, f, r.overshoot, r.period) + r.loopOffset);
+    WriteValue(r.value, f, 0.0f);
 }
-
-void TweenManager::WriteRunning(const RunningTweener& r, float k) {
-    const auto c = [&r, k](int i) {
-        return LerpComponent(r.start.v[i], r.change.v[i], k, r.snapping);
-    };
-    switch (r.lane) {
-        case Lane::Float:
-            (*static_cast<const std::function<void(float)>*>(r.set))(c(0));
-            break;
-        case Lane::Vector2:
-            (*static_cast<const std::function<void(Vector2)>*>(r.set))(Vector2(c(0), c(1)));
-            break;
-        case Lane::Vector3:
-            (*static_cast<const std::function<void(Vector3)>*>(r.set))(Vector3(c(0), c(1), c(2)));
-            break;
-        case Lane::Vector4:
-            (*static_cast<const std::function<void(Vector4)>*>(r.set))(
-                Vector4(c(0), c(1), c(2), c(3)));
-            break;
-        case Lane::Color:
-            (*static_cast<const std::function<void(Color)>*>(r.set))(Color(c(0), c(1), c(2), c(3)));
-            break;
-        case Lane::General:
-            break;
-    }
-}
-
-namespace {
-
-// The setter of a `T` tween, for the lane that calls it as one.
-template <class T>
-void Take(RunningTweener& r, Lane lane, const Accessors& access) {
-    const auto* a = std::get_if<Access<T>>(&access);
-    r.lane = lane;
-    r.set = a && a->set ? &a->set : nullptr;
-}
-
-bool HasCallbacks(const TweenCore& t) {
-    if (!t.callbacks)
-        return false;
-    for (const TweenCallback& f : t.callbacks->fn) {
-        if (f)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool TweenManager::PromoteChild(RunningTweener& r, Core& seq) {
-    if (seq.items.size() != 1 || seq.items[0].child == kNone)
+    if (seq.items.size() != 1 || seq.items[0].child == kNone || seq.ease == Ease::Custom)
         return false;
     Core& c = slots_[seq.items[0].child];
-    if (c.isSequence || c.loops != 1 || c.duration <= 0 || !c.startupDone || HasCallbacks(c))
+    if (c.isSequence || c.loops != 1 || c.duration <= 0 || !c.startupDone || c.rebase ||
+        HasCallbacks(c) || !CopyValue(c, r.value))
         return false;
     r.child = &c;
     r.childStart = seq.items[0].start;
@@ -450,8 +495,6 @@ bool TweenManager::PromoteChild(RunningTweener& r, Core& seq) {
     r.sequenceEase = seq.ease;
     r.sequenceOvershoot = seq.overshoot;
     r.sequencePeriod = seq.period;
-    r.yoyoBack = false;  // one loop: it never runs backwards by itself
-    r.loopOffset = 0;
     return true;
 }
 
@@ -462,50 +505,25 @@ void TweenManager::Promote(RunningTweener& r) {
     // call back every step. The rest, and every loop end, is the long way's.
     if (!t.alive || t.parent != kNone || !t.isPlaying || t.isComplete || !t.startupDone ||
         !t.startFired || !t.cycleEntered || t.elapsedDelay < t.delay || t.duration <= 0 ||
-        t.ease == Ease::Custom || (t.linkKind != LinkKind::None && !t.linkWasActive) ||
+        (t.linkKind != LinkKind::None && !t.linkWasActive) ||
         (t.callbacks && t.callbacks->fn[kOnUpdate]))
         return;
-    // The tweener whose value is written: this one, or a sequence's one element.
-    const Core* v = &t;
     r.child = nullptr;
     if (t.isSequence) {
-        if (!PromoteChild(r, t))
-            return;
-        v = r.child;
+        if (PromoteChild(r, t)) {
+            r.shape = Shape::OneElement;
+        } else {
+            r.shape = Shape::Sequence;
+            CopyChildren(t);
+        }
     } else {
+        if (t.rebase || !CopyValue(t, r.value))
+            return;
+        r.shape = Shape::Tweener;
         r.yoyoBack = t.loopType == LoopType::Yoyo && (t.completedLoops & 1);
         r.loopOffset =
             t.loopType == LoopType::Incremental ? static_cast<float>(t.completedLoops) : 0.0f;
     }
-    if (v->rebase || v->plugin != Plugin::Lerp || v->ease == Ease::Custom)
-        return;
-    switch (v->kind) {
-        case ValueKind::Float:
-            Take<float>(r, Lane::Float, v->access);
-            break;
-        case ValueKind::Vector2:
-            Take<Vector2>(r, Lane::Vector2, v->access);
-            break;
-        case ValueKind::Vector3:
-            Take<Vector3>(r, Lane::Vector3, v->access);
-            break;
-        case ValueKind::Vector4:
-            Take<Vector4>(r, Lane::Vector4, v->access);
-            break;
-        case ValueKind::Color:
-            Take<Color>(r, Lane::Color, v->access);
-            break;
-        case ValueKind::Quaternion:
-            return;  // rotations are slerped or turned through euler angles: the long way
-    }
-    if (!r.set)
-        return;
-    r.snapping = v->snapping;
-    r.ease = v->ease;
-    r.overshoot = v->overshoot;
-    r.period = v->period;
-    r.start = v->start;
-    r.change = v->change;
     r.linkKind = t.linkKind;
     r.duration = t.duration;
     r.target = t.target;

@@ -81,40 +81,6 @@ Value4 Read(const TweenCore& t) {
     return out;
 }
 
-void Write(TweenCore& t, const Value4& v) {
-    switch (t.kind) {
-        case ValueKind::Float:
-            if (auto* a = std::get_if<Access<float>>(&t.access); a && a->set)
-                a->set(v.v[0]);
-            break;
-        case ValueKind::Vector2:
-            if (auto* a = std::get_if<Access<Vector2>>(&t.access); a && a->set)
-                a->set(Vector2(v.v[0], v.v[1]));
-            break;
-        case ValueKind::Vector3:
-            if (auto* a = std::get_if<Access<Vector3>>(&t.access); a && a->set)
-                a->set(AsVector3(v));
-            break;
-        case ValueKind::Vector4:
-            if (auto* a = std::get_if<Access<Vector4>>(&t.access); a && a->set)
-                a->set(Vector4(v.v[0], v.v[1], v.v[2], v.v[3]));
-            break;
-        case ValueKind::Color:
-            if (auto* a = std::get_if<Access<Color>>(&t.access); a && a->set)
-                a->set(Color(v.v[0], v.v[1], v.v[2], v.v[3]));
-            break;
-        case ValueKind::Quaternion:
-            if (auto* a = std::get_if<Access<Quaternion>>(&t.access); a && a->set)
-                a->set(AsQuaternion(v));
-            break;
-    }
-}
-
-void WriteQuaternion(TweenCore& t, const Quaternion& q) {
-    if (auto* a = std::get_if<Access<Quaternion>>(&t.access); a && a->set)
-        a->set(q);
-}
-
 float WrapAngle(float a) {
     a = std::fmod(a, 360.0f);
     if (a > 180.0f)
@@ -183,6 +149,7 @@ void TweenManager::Startup(Core& t) {
 
 void TweenManager::Rebase(Core& t) {
     t.rebase = false;
+    t.copied = false;
     const Value4 current = Read(t);
     switch (t.plugin) {
         case Plugin::Lerp:
@@ -275,73 +242,153 @@ float TweenManager::EaseAt(const Core& t, float f) const {
 }
 
 void TweenManager::Apply(Core& t) {
-    // Exactly at a loop boundary the value is the end of the loop just finished.
-    int loop = t.completedLoops;
-    float pos = t.position;
-    if (pos <= 0 && loop > 0) {
-        --loop;
-        pos = t.duration;
-    }
-    float f = t.duration > 0 ? pos / t.duration : 1.0f;
-    if (t.loopType == LoopType::Yoyo && (loop & 1))
-        f = 1.0f - f;
+    RunningValue v;
+    if (CopyValue(t, v))
+        ApplyValue(t, v);
+}
 
-    if (t.plugin == Plugin::Path) {
+namespace tweening_detail {
+
+namespace {
+
+// The setter of a `T` tween, and the lane that calls it as one.
+template <class T>
+void Take(RunningValue& out, Lane lane, const Accessors& access) {
+    const auto* a = std::get_if<Access<T>>(&access);
+    out.set = a && a->set ? &a->set : nullptr;
+    out.lane = lane;
+}
+
+template <class T>
+void Call(const RunningValue& v, const T& value) {
+    (*static_cast<const std::function<void(T)>*>(v.set))(value);
+}
+
+void WriteLane(const RunningValue& v, const Value4& x) {
+    switch (v.lane) {
+        case Lane::Float:
+            Call(v, x.v[0]);
+            break;
+        case Lane::Vector2:
+            Call(v, Vector2(x.v[0], x.v[1]));
+            break;
+        case Lane::Vector3:
+            Call(v, AsVector3(x));
+            break;
+        case Lane::Vector4:
+            Call(v, Vector4(x.v[0], x.v[1], x.v[2], x.v[3]));
+            break;
+        case Lane::Color:
+            Call(v, Color(x.v[0], x.v[1], x.v[2], x.v[3]));
+            break;
+        case Lane::Quaternion:
+            Call(v, AsQuaternion(x));
+            break;
+    }
+}
+
+}  // namespace
+
+bool CopyValue(const TweenCore& t, RunningValue& out) {
+    // Rotations and fades write one type whatever their kind says; the rest write their kind.
+    ValueKind kind = t.kind;
+    if (t.plugin == Plugin::Slerp || t.plugin == Plugin::Euler)
+        kind = ValueKind::Quaternion;
+    else if (t.plugin == Plugin::AlphaOnly)
+        kind = ValueKind::Color;
+    switch (kind) {
+        case ValueKind::Float:
+            Take<float>(out, Lane::Float, t.access);
+            break;
+        case ValueKind::Vector2:
+            Take<Vector2>(out, Lane::Vector2, t.access);
+            break;
+        case ValueKind::Vector3:
+            Take<Vector3>(out, Lane::Vector3, t.access);
+            break;
+        case ValueKind::Vector4:
+            Take<Vector4>(out, Lane::Vector4, t.access);
+            break;
+        case ValueKind::Color:
+            Take<Color>(out, Lane::Color, t.access);
+            break;
+        case ValueKind::Quaternion:
+            Take<Quaternion>(out, Lane::Quaternion, t.access);
+            break;
+    }
+    out.get = nullptr;
+    if (t.plugin == Plugin::AlphaOnly) {
+        const auto* a = std::get_if<Access<Color>>(&t.access);
+        out.get = a && a->get ? &a->get : nullptr;
+        if (!out.get)
+            return false;
+    }
+    out.plugin = t.plugin;
+    out.snapping = t.snapping;
+    out.ease = t.ease;
+    out.overshoot = t.overshoot;
+    out.period = t.period;
+    out.start = t.start;
+    out.change = t.change;
+    out.customEase = t.ease == Ease::Custom ? &t.customEase : nullptr;
+    out.path = t.plugin == Plugin::Path ? &t.path : nullptr;
+    return out.set != nullptr;
+}
+
+void WriteOther(const RunningValue& v, float f, float loopOffset) {
+    if (v.plugin == Plugin::Path) {
         Value4 offset;
         bool atRest = true;
-        const auto& path = t.path;
+        const auto& path = *v.path;
         if (!path.empty() && f < 1.0f) {
             std::size_t i = 0;
             while (i + 1 < path.size() && path[i].end < f)
                 ++i;
             const float segStart = i == 0 ? 0.0f : path[i - 1].end;
             const float span = path[i].end - segStart;
-            const float e = EaseAt(t, span > 0 ? (f - segStart) / span : 1.0f);
+            const float e = EaseValue(v, span > 0 ? (f - segStart) / span : 1.0f);
             const Value4 from = i == 0 ? Value4{} : path[i - 1].offset;
             for (int c = 0; c < 3; ++c) {
                 offset.v[c] = from.v[c] + (path[i].offset.v[c] - from.v[c]) * e;
-                if (t.snapping)
+                if (v.snapping)
                     offset.v[c] = std::round(offset.v[c]);
                 atRest = atRest && offset.v[c] == 0.0f;
             }
         }
-        if (t.kind == ValueKind::Quaternion) {
-            const Quaternion q0 = AsQuaternion(t.start);
-            WriteQuaternion(t, atRest ? q0 : q0 * math::Euler(AsVector3(offset)));
+        if (v.lane == Lane::Quaternion) {
+            const Quaternion q0 = AsQuaternion(v.start);
+            Call(v, atRest ? q0 : q0 * math::Euler(AsVector3(offset)));
         } else {
-            Value4 v = t.start;
+            Value4 x = v.start;
             for (int c = 0; c < 3; ++c)
-                v.v[c] += offset.v[c];
-            Write(t, v);
+                x.v[c] += offset.v[c];
+            WriteLane(v, x);
         }
         return;
     }
 
-    const float e = EaseAt(t, f);
-    if (t.plugin == Plugin::Slerp) {
-        const Quaternion a = AsQuaternion(t.start);
-        const Quaternion b = AsQuaternion(t.change);
-        WriteQuaternion(t, e <= 0.0f ? a : (e >= 1.0f ? b : glm::slerp(a, b, e)));
+    const float e = EaseValue(v, f);
+    if (v.plugin == Plugin::Slerp) {
+        const Quaternion a = AsQuaternion(v.start);
+        const Quaternion b = AsQuaternion(v.change);
+        Call(v, e <= 0.0f ? a : (e >= 1.0f ? b : glm::slerp(a, b, e)));
         return;
     }
 
-    const float k = e + (t.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
-    if (t.plugin == Plugin::AlphaOnly) {
-        if (auto* a = std::get_if<Access<Color>>(&t.access); a && a->get && a->set) {
-            Color c = a->get();
-            c.a = t.start.v[3] + t.change.v[3] * k;
-            a->set(c);
-        }
+    const float k = e + loopOffset;
+    if (v.plugin == Plugin::AlphaOnly) {
+        Color c = (*static_cast<const std::function<Color()>*>(v.get))();
+        c.a = v.start.v[3] + v.change.v[3] * k;
+        Call(v, c);
         return;
     }
-    const int n = t.plugin == Plugin::Euler ? 3 : Components(t.kind);
-    Value4 v;
-    for (int i = 0; i < n; ++i)
-        v.v[i] = LerpComponent(t.start.v[i], t.change.v[i], k, t.snapping);
-    if (t.plugin == Plugin::Euler)
-        WriteQuaternion(t, math::Euler(AsVector3(v)));
-    else
-        Write(t, v);
+    // Euler: three angles, written as a rotation.
+    Value4 x;
+    for (int i = 0; i < 3; ++i)
+        x.v[i] = LerpComponent(v.start.v[i], v.change.v[i], k, v.snapping);
+    Call(v, math::Euler(AsVector3(x)));
 }
+
+}  // namespace tweening_detail
 
 }  // namespace engine
