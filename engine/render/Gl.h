@@ -38,4 +38,15 @@ inline bool IsDesktopGl() {
 #endif
 }
 
+// Sampling state for the bound GL_TEXTURE_2D, one level only. Set before its storage is
+// made: a texture still on the default mipmapping filter gets room for a whole mip chain
+// (a third more) from some drivers, kept even when only level 0 is ever drawn.
+inline void SingleLevelSampling(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 }  // namespace engine::gl

@@ -96,6 +96,8 @@ std::unique_ptr<GlContext> GlContext::TryCreate(SDL_Window* window, GlApi api, s
     result->api = gl::IsDesktopGl() ? GlApi::GL33Core : GlApi::GLES30;
     result->floatTargets =
         result->api == GlApi::GL33Core || HasExtension("GL_EXT_color_buffer_float");
+    result->canReleaseCompiler = result->api == GlApi::GLES30 || gl::ContextVersion() >= 41 ||
+                                 HasExtension("GL_ARB_ES2_compatibility");
     result->shaderHeader = result->api == GlApi::GLES30
                                ? "#version 300 es\nprecision highp float;\n"
                                : "#version 330 core\n";
@@ -220,6 +222,14 @@ void GlContext::MakeCurrent() {
 
 void GlContext::SwapBuffers() {
     SDL_GL_SwapWindow(window);
+}
+
+void GlContext::ReleaseShaderCompiler() {
+#ifndef __EMSCRIPTEN__
+    if (canReleaseCompiler) {
+        glReleaseShaderCompiler();
+    }
+#endif
 }
 
 }  // namespace engine

@@ -56,6 +56,9 @@ class GlContext {
 
     void MakeCurrent();
     void SwapBuffers();
+    // Lets the driver free what it keeps for compiling shaders (on GLES, GL 4.1 and
+    // ARB_ES2_compatibility; elsewhere, and in the browser, nothing happens).
+    void ReleaseShaderCompiler();
 
   private:
     GlContext() = default;
@@ -66,6 +69,7 @@ class GlContext {
     bool ownsWindow = false;
     GlApi api = GlApi::None;
     bool floatTargets = false;
+    bool canReleaseCompiler = false;
     std::string shaderHeader;
     std::string description;
 };

@@ -5,6 +5,7 @@ namespace engine::gl {
 namespace {
 std::uint32_t generation = 1;
 bool current = false;
+bool compiled = false;
 }  // namespace
 
 std::uint32_t ContextGeneration() {
@@ -18,6 +19,14 @@ bool HasCurrentContext() {
 }
 void SetHasCurrentContext(bool has) {
     current = has;
+}
+void NoteShaderCompiled() {
+    compiled = true;
+}
+bool TakeShaderCompiled() {
+    const bool was = compiled;
+    compiled = false;
+    return was;
 }
 
 }  // namespace engine::gl

@@ -13,6 +13,11 @@ void BumpContextGeneration();
 bool HasCurrentContext();
 void SetHasCurrentContext(bool has);
 
+// Set by every shader compile; the renderer takes it once its frame is done and lets the
+// driver free the compiler's own tables (it builds them again if another compile comes).
+void NoteShaderCompiled();
+bool TakeShaderCompiled();
+
 // A GL object name tagged with the context it belongs to.
 struct Name {
     unsigned id = 0;

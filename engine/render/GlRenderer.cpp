@@ -139,6 +139,7 @@ bool GlRenderer::WarmUp() {
         ok &= s->Compile(context.ShaderHeader()) != nullptr;
     }
     ok &= copyShader->Compile(context.ShaderHeader()) != nullptr;
+    ReleaseCompilerIfUsed();
     return ok;
 }
 
@@ -165,7 +166,16 @@ void GlRenderer::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFrontFace(GL_CCW);
     pool.EndFrame();
+    ReleaseCompilerIfUsed();
     LimitFramesInFlight();
+}
+
+void GlRenderer::ReleaseCompilerIfUsed() {
+    // Shaders compile at the loading screen and when a tier first draws an effect: between
+    // those the compiler's tables (several MB in a software driver) are dead weight.
+    if (gl::TakeShaderCompiled()) {
+        context.ReleaseShaderCompiler();
+    }
 }
 
 void GlRenderer::LimitFramesInFlight() {
@@ -792,75 +802,84 @@ void GlRenderer::RenderScreen(const ScreenDrawList& list, RenderTarget* target) 
 
 // --- Read-back ---------------------------------------------------------------------------
 
-bool GlRenderer::ReadRaw(const RenderTarget* target, int& width, int& height, bool asFloat) {
+bool GlRenderer::ReadSize(const RenderTarget* target, int& width, int& height) {
     context.MakeCurrent();
     width = target ? target->Width() : context.DrawableWidth();
     height = target ? target->Height() : context.DrawableHeight();
-    if (width <= 0 || height <= 0 || (target && !target->Valid())) {
-        return false;
-    }
+    return width > 0 && height > 0 && (!target || target->Valid());
+}
+
+bool GlRenderer::ReadInto(const RenderTarget* target, int width, int height, bool asFloat,
+                          void* data, std::size_t rowBytes) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target ? target->Framebuffer() : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     // GLES only reads float buffers as floats and byte buffers as bytes.
-    if (asFloat) {
-        readFloats.resize(count);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, readFloats.data());
-    } else {
-        readBytes.resize(count);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readBytes.data());
-    }
+    glReadPixels(0, 0, width, height, GL_RGBA, asFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, data);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return glGetError() == GL_NO_ERROR;
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    // GL rows run bottom-up; turned over in place, so a read needs no second copy of the
+    // picture (a whole screen is 2 MB in bytes, 8 in floats).
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* top = bytes + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* bottom = bytes + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        std::swap_ranges(top, top + rowBytes, bottom);
+    }
+    return true;
 }
 
 bool GlRenderer::ReadPixels(const RenderTarget* target, Image& out) {
     const bool isFloat = target && target->Format() == RenderTargetFormat::RGBA16F;
     int w = 0;
     int h = 0;
-    if (!ReadRaw(target, w, h, isFloat)) {
+    if (!ReadSize(target, w, h)) {
+        return false;
+    }
+    const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (!isFloat) {
+        out.Resize(w, h);
+        return ReadInto(target, w, h, false, out.pixels.data(), static_cast<std::size_t>(w) * 4);
+    }
+    std::vector<glm::vec4> floats(texels);
+    if (!ReadInto(target, w, h, true, floats.data(),
+                  static_cast<std::size_t>(w) * sizeof(glm::vec4))) {
         return false;
     }
     out.Resize(w, h);
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        // GL rows run bottom-up.
-        const std::size_t src = static_cast<std::size_t>(h - 1 - y) * row;
-        std::uint8_t* dst = &out.pixels[static_cast<std::size_t>(y) * row];
-        if (isFloat) {
-            for (std::size_t i = 0; i < row; ++i) {
-                const float v = std::clamp(readFloats[src + i], 0.0f, 1.0f);
-                dst[i] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
-            }
-        } else {
-            std::memcpy(dst, &readBytes[src], row);
+    for (std::size_t i = 0; i < texels; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            const float v = std::clamp(floats[i][c], 0.0f, 1.0f);
+            out.pixels[i * 4 + static_cast<std::size_t>(c)] =
+                static_cast<std::uint8_t>(std::lround(v * 255.0f));
         }
     }
     return true;
 }
 
 bool GlRenderer::ReadPixelsFloat(const RenderTarget* target, std::vector<glm::vec4>& out) {
+    static_assert(sizeof(glm::vec4) == 4 * sizeof(float), "read straight into the vectors");
     const bool isFloat = target && target->Format() == RenderTargetFormat::RGBA16F;
     int w = 0;
     int h = 0;
-    if (!ReadRaw(target, w, h, isFloat)) {
+    if (!ReadSize(target, w, h)) {
         return false;
     }
-    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::size_t src =
-                (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) +
-                 static_cast<std::size_t>(x)) *
-                4;
-            glm::vec4 v;
-            for (int c = 0; c < 4; ++c) {
-                v[c] = isFloat ? readFloats[src + static_cast<std::size_t>(c)]
-                               : static_cast<float>(readBytes[src + static_cast<std::size_t>(c)]) /
-                                     255.0f;
-            }
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                static_cast<std::size_t>(x)] = v;
+    const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (isFloat) {
+        out.resize(texels);
+        return ReadInto(target, w, h, true, out.data(),
+                        static_cast<std::size_t>(w) * sizeof(glm::vec4));
+    }
+    std::vector<std::uint8_t> bytes(texels * 4);
+    if (!ReadInto(target, w, h, false, bytes.data(), static_cast<std::size_t>(w) * 4)) {
+        return false;
+    }
+    out.resize(texels);
+    for (std::size_t i = 0; i < texels; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            out[i][c] = static_cast<float>(bytes[i * 4 + static_cast<std::size_t>(c)]) / 255.0f;
         }
     }
     return true;

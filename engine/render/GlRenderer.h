@@ -32,6 +32,7 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
 
   private:
     void LimitFramesInFlight();
+    void ReleaseCompilerIfUsed();
     struct InstanceData {
         glm::mat4 model;
         glm::vec4 color;
@@ -87,7 +88,9 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     void SetDepth(bool test, bool write);
     void SetCull(bool back);
     void UploadStream(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
-    bool ReadRaw(const RenderTarget* target, int& width, int& height, bool asFloat);
+    bool ReadSize(const RenderTarget* target, int& width, int& height);
+    bool ReadInto(const RenderTarget* target, int width, int height, bool asFloat, void* data,
+                  std::size_t rowBytes);
 
     GlContext& context;
     RenderStats stats;
@@ -123,8 +126,6 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     std::vector<SpriteVertex> textVertices;
     std::vector<TextBatch> textBatches;
     std::vector<const Font*> textFonts;
-    std::vector<std::uint8_t> readBytes;
-    std::vector<float> readFloats;
 
     RenderTargetPool pool;
     MaterialPtr defaultParticles;

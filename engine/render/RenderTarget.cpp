@@ -28,6 +28,7 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, Render
     glGenTextures(1, &rt->color.id);
     rt->color.generation = generation;
     glBindTexture(GL_TEXTURE_2D, rt->color.id);
+    gl::SingleLevelSampling(GL_LINEAR);
     if (format == RenderTargetFormat::RGBA16F) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT,
                      nullptr);
@@ -35,10 +36,6 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, Render
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenFramebuffers(1, &rt->fbo.id);
     rt->fbo.generation = generation;

@@ -118,8 +118,13 @@ const Shader::Program* Shader::Compile(const std::string& header) const {
             ok = false;
         }
     }
+    // Attached, a deleted shader object lives as long as the program, and with it the
+    // driver's whole compiled form of its source.
+    glDetachShader(prog, vs);
+    glDetachShader(prog, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    gl::NoteShaderCompiled();
     if (!ok) {
         glDeleteProgram(prog);
         failedGeneration = gl::ContextGeneration();

@@ -52,6 +52,7 @@ unsigned Texture::Handle() const {
     if (dirty) {
         glBindTexture(GL_TEXTURE_2D, name.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::SingleLevelSampling(filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
         if (!coverage) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          pixels.data());
@@ -73,11 +74,6 @@ unsigned Texture::Handle() const {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
 #endif
         }
-        const GLint f = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         dirty = false;
     }
     return name.id;
