@@ -41,17 +41,12 @@ Pool& P() {
     return *pool;
 }
 
-void* Allocate(std::size_t size) {
-    Pool& p = P();
-    const std::size_t cls = size == 0 ? 0 : (size - 1) / kGranule;
-    std::lock_guard<std::mutex> lock(p.mutex);
-    if (cls < kClasses) {
-        if (FreeBlock* block = p.lists[cls]) {
-            p.lists[cls] = block->next;
-            --p.stats.idleBlocks;
-            return block;
-        }
-    }
+std::size_t ClassOf(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kGranule;
+}
+
+// A new block from upstream, its header written. The pool's lock is held.
+void* Upstream(Pool& p, std::size_t cls, std::size_t size) {
     const std::size_t payload = cls < kClasses ? (cls + 1) * kGranule : size;
     void* raw = p.alloc(sizeof(Header) + payload);
     if (!raw)
@@ -61,6 +56,28 @@ void* Allocate(std::size_t size) {
     header->sizeClass = cls < kClasses ? static_cast<std::uint32_t>(cls) : kLarge;
     header->magic = kMagic;
     return header + 1;
+}
+
+// Puts a pooled block on its free list. The pool's lock is held.
+void Idle(Pool& p, void* ptr, std::size_t cls) {
+    auto* block = static_cast<FreeBlock*>(ptr);
+    block->next = p.lists[cls];
+    p.lists[cls] = block;
+    ++p.stats.idleBlocks;
+}
+
+void* Allocate(std::size_t size) {
+    Pool& p = P();
+    const std::size_t cls = ClassOf(size);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (cls < kClasses) {
+        if (FreeBlock* block = p.lists[cls]) {
+            p.lists[cls] = block->next;
+            --p.stats.idleBlocks;
+            return block;
+        }
+    }
+    return Upstream(p, cls, size);
 }
 
 void Release(void* ptr) {
@@ -76,10 +93,7 @@ void Release(void* ptr) {
         p.free(header);
         return;
     }
-    auto* block = static_cast<FreeBlock*>(ptr);
-    block->next = p.lists[header->sizeClass];
-    p.lists[header->sizeClass] = block;
-    ++p.stats.idleBlocks;
+    Idle(p, ptr, header->sizeClass);
 }
 
 // Before main, so no Bullet object exists yet whose memory came from elsewhere.
@@ -95,6 +109,22 @@ void SetUpstream(AllocFn alloc, FreeFn free) {
     std::lock_guard<std::mutex> lock(p.mutex);
     p.alloc = alloc ? alloc : std::malloc;
     p.free = free ? free : std::free;
+}
+
+void Stock(std::size_t size, int blocks) {
+    // What btAlignedAlloc asks of its allocator: the block, a pointer back, the alignment.
+    const std::size_t asked = size + sizeof(void*) + 15;
+    const std::size_t cls = ClassOf(asked);
+    if (cls >= kClasses)
+        return;
+    Pool& p = P();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (int i = 0; i < blocks; ++i) {
+        void* block = Upstream(p, cls, asked);
+        if (!block)
+            return;
+        Idle(p, block, cls);
+    }
 }
 
 Stats GetStats() {

@@ -24,6 +24,11 @@ struct Stats {
 };
 Stats GetStats();
 
+// Puts `blocks` more idle blocks in the pool now, ahead of need, for Bullet's allocations of
+// `size` bytes (`btAlignedAlloc(size, 16)`, which asks for its alignment's room on top).
+// Sizes past the pooled ones are not kept, so nothing is put by for them.
+void Stock(std::size_t size, int blocks);
+
 // True once the pool is Bullet's allocator.
 bool Installed();
 

@@ -7,9 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btHashedSimplePairCache.h>
 
 // Which Bullet object each collider and body lives in, and the filters that switch them
 // on and off.
@@ -54,6 +57,17 @@ void Repair(BulletWorld& bt, btCollisionObject& o) {
     btVector3 mn, mx;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
     bt.broadphase.setAabbForceUpdate(h, mn, mx, &bt.dispatcher);
+}
+
+// Bullet gives a pair with a compound (every body's shape is one) small lists of its own as
+// the pair first meets: child algorithms and their contacts, nested ones too, and for two
+// compounds a pair cache with its tables. Each body puts by blocks for one pair of each
+// kind as it is made, so pairs meeting in play find them waiting. (A world's busiest
+// moments have met about one such pair per quarter of its bodies.)
+void StockCompoundPairs() {
+    bullet_memory::Stock(sizeof(void*), 8);  // algorithm, contact and hash lists
+    bullet_memory::Stock(sizeof(btHashedSimplePairCache), 1);
+    bullet_memory::Stock(2 * sizeof(btSimplePair), 1);
 }
 
 // The first Rigidbody on the collider's object or above, enabled or not.
@@ -596,6 +610,7 @@ void PhysicsWorld::CreateObject(ColliderSlot& s, int owner, bool parked) {
 void PhysicsWorld::MakeSpareBody(BodySlot& b) {
     if (b.spareBody)
         return;
+    StockCompoundPairs();
     b.spareCompound = std::make_unique<Compound>();
     if (b.solidColliders > 0)
         b.spareCompound->Reserve(b.solidColliders);

@@ -140,5 +140,46 @@ TEST(BulletMemory, PooledCubesPutToUseForTheFirstTimeAllocateNothing) {
     EXPECT_EQ(met.entered, 2 * metInFirst) << "and through the second stack's alike";
 }
 
+// Bodies as the game pools its cubes, but falling: a column of them let go at once lands
+// on a floor and on one another. Each landing is a pair of compounds meeting, for which
+// Bullet makes small lists of its own. A first column grows what a column needs (islands,
+// solver); a second one beside it, of bodies never used, meets as many pairs again while
+// the first still stands, and the room its bodies put by when made takes them.
+TEST(BulletMemory, PooledBodiesLandingOnOneAnotherForTheFirstTimeAllocateNothing) {
+    PhysicsFixture f;
+    f.Box("Floor", {0, -0.5f, 0}, {40, 1, 4});
+    constexpr int kCubes = 12;
+    auto column = [](float x) {
+        std::vector<GameObject*> made;
+        for (int i = 0; i < kCubes; ++i) {
+            GameObject& go = GameObject::Create("Cube" + std::to_string(i));
+            go.transform().setPosition({x, 0.5f + 1.5f * static_cast<float>(i), 0});
+            go.AddComponent<Rigidbody>().setConstraints(kFreezeRotation);
+            go.AddComponent<BoxCollider>().setCenter({0, 0.5f, 0});
+            go.SetActive(false);
+            made.push_back(&go);
+        }
+        return made;
+    };
+    const std::vector<GameObject*> first = column(-10);
+    const std::vector<GameObject*> second = column(10);
+    auto land = [&f](const std::vector<GameObject*>& cubes) {
+        for (GameObject* go : cubes)
+            go->SetActive(true);
+        f.t.Step(150);
+        // They did land on one another: a column of touching cubes.
+        EXPECT_NEAR(cubes.back()->transform().position().y, static_cast<float>(kCubes - 1), 0.1f);
+    };
+    land(first);
+    f.t.Step(150);
+    ASSERT_TRUE(first.back()->GetComponent<Rigidbody>()->IsSleeping()) << "the first stands still";
+    const CountBulletBlocks counted;
+    const long long before = heapcount::Allocations();
+    heapcount::SetTracing(true);
+    land(second);
+    heapcount::SetTracing(false);
+    EXPECT_EQ(heapcount::Allocations() - before, 0);
+}
+
 }  // namespace
 }  // namespace physics_tests
