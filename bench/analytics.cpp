@@ -35,9 +35,12 @@ engine::EventLogFile::Options BigBatches() {
 }
 
 struct LocalServices {
-    explicit LocalServices(const std::string& folder)
+    // `files` (not owned, outliving this), when given, holds what the services write.
+    explicit LocalServices(const std::string& folder, engine::FileSystem* files = nullptr)
         : product(std::make_shared<engine::LocalProductAnalyticsClient>(folder, BigBatches())),
           service(std::make_shared<engine::LocalAnalyticsService>(folder, BigBatches())) {
+        if (files)
+            engine::FileSystem::Set(files);
         engine::ProductAnalyticsClient::Set(product);
         engine::AnalyticsService::Set(service);
         Metrics::Initialize(nullptr, "1.0.0", false);
@@ -57,9 +60,8 @@ struct LocalServices {
 template <class F>
 void PerEvent(benchmark::State& state, F send) {
     engine::MemoryFileSystem memory;
-    engine::FileSystem::Set(&memory);
     {
-        LocalServices services("/data");
+        LocalServices services("/data", &memory);
         long long allocations = 0;
         std::int64_t n = 0;
         for (auto _ : state) {
@@ -76,7 +78,6 @@ void PerEvent(benchmark::State& state, F send) {
         state.counters["allocs/event"] =
             n ? static_cast<double>(allocations) / static_cast<double>(n) : 0;
     }
-    engine::FileSystem::Set(nullptr);
 }
 
 void BM_MetricsGameOver(benchmark::State& state) {

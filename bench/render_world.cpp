@@ -238,9 +238,6 @@ struct World {
         engine::FileSystem::Get().CreateDirectories(data);
         engine::Application::setSystemLanguage(engine::SystemLanguage::English);
         engine::Random::InitState(0);
-        engine::SimulatedAdNetwork::Options ads;
-        ads.viewer = engine::AdViewer::Finished;
-        engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
 
         context = engine::GlContext::CreateOffscreen(Width, Height, &error);
         if (!context) {
@@ -252,6 +249,10 @@ struct World {
         config.width = Width;
         config.height = Height;
         runner = std::make_unique<engine::Runner>(config);
+        // The runner's engine's own, as a launch installs it.
+        engine::SimulatedAdNetwork::Options ads;
+        ads.viewer = engine::AdViewer::Finished;
+        engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
         auto inner = engine::CreateRenderer(context.get());
         counting = new CountingRenderer(std::move(inner));
         engine::RenderSystem& render = runner->render();

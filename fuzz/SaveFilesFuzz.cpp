@@ -39,10 +39,11 @@ const std::string kFolder = "/data";
 class Start {
   public:
     explicit Start(engine::FileSystem& files) {
+        // The world first: what is installed after it is its own.
+        world = std::make_unique<engine::Engine>();
         engine::FileSystem::Set(&files);
         engine::CloudKeyValueStore::Set(
             std::make_shared<engine::LocalCloudKeyValueStore>(kFolder + "/cloud/local.json"));
-        world = std::make_unique<engine::Engine>();
         // As the boot scene makes it: it wakes knowing the tuning.
         engine::GameObject& records = engine::GameObject::Create("DataPersistence");
         records.SetActive(false);
@@ -53,7 +54,6 @@ class Start {
     ~Start() {
         world.reset();
         engine::CloudKeyValueStore::Set(nullptr);
-        engine::FileSystem::Set(nullptr);
     }
 
     std::unique_ptr<engine::Engine> world;

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/Engine.h"
+
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
@@ -32,7 +34,11 @@ RealFileSystem& RealInstance() {
     static RealFileSystem fs;
     return fs;
 }
-FileSystem* g_current = nullptr;
+
+// The file system installed in an engine (not owned).
+struct InstalledFileSystem {
+    FileSystem* files = nullptr;
+};
 
 FileError FromErrno(int code) {
     switch (code) {
@@ -94,10 +100,15 @@ FileRead FileSystem::Read(const std::string& path, std::size_t maxBytes) const {
 }
 
 FileSystem& FileSystem::Get() {
-    return g_current ? *g_current : RealInstance();
+    const auto* installed = Engine::CurrentServices().Find<InstalledFileSystem>();
+    return installed ? *installed->files : RealInstance();
 }
 void FileSystem::Set(FileSystem* fs) {
-    g_current = fs;
+    // Nothing left behind: an engine (or the process) with none installed holds none.
+    if (fs)
+        Engine::CurrentServices().Get<InstalledFileSystem>().files = fs;
+    else
+        Engine::CurrentServices().Remove<InstalledFileSystem>();
 }
 
 std::optional<std::string> FileSystem::ReadText(const std::string& path) const {

@@ -93,9 +93,11 @@ class FileSystem {
     // Where WriteAtomic writes before the rename: left over only by a process killed
     // mid-write.
     static std::string TemporaryPath(const std::string& path);
-    // The process-wide file system (the real one unless a test installed another).
+    // The current engine's file system: the real one unless another was installed in it.
+    // With no engine (a tool, a fuzz target), the process's own.
     static FileSystem& Get();
-    // Installs `fs` (not owned) as the process-wide one; nullptr restores the real one.
+    // Installs `fs` (not owned; it must outlive the engine, whose end may still write) in
+    // the current engine; nullptr restores the real one.
     static void Set(FileSystem* fs);
 };
 

@@ -3,14 +3,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 
 namespace engine {
 
 namespace {
-FileSystem*& Packaged() {
-    static FileSystem* files = nullptr;
-    return files;
+// Where the current engine reads packaged files from, when not the real disk (not owned).
+struct PackagedFiles {
+    FileSystem* files = nullptr;
+};
+const FileSystem* Packaged() {
+    const auto* installed = Engine::CurrentServices().Find<PackagedFiles>();
+    return installed ? installed->files : nullptr;
 }
 std::string& Root() {
     static std::string root = Resources::ContentDir() + "/resources";
@@ -40,7 +45,10 @@ std::string Resources::ContentDir() {
 }
 
 void Resources::SetFileSystem(FileSystem* files) {
-    Packaged() = files;
+    if (files)
+        Engine::CurrentServices().Get<PackagedFiles>().files = files;
+    else
+        Engine::CurrentServices().Remove<PackagedFiles>();
 }
 
 void Resources::setRoot(std::string root) {
@@ -56,7 +64,8 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     // Packaged files are part of the program, not the player's data: the real disk unless
     // a test said otherwise.
     static RealFileSystem disk;
-    const FileSystem& packaged = Packaged() ? *Packaged() : disk;
+    const FileSystem* installed = Packaged();
+    const FileSystem& packaged = installed ? *installed : disk;
     for (const char* ext : {".txt", ".json", ".csv", ""}) {
         if (auto text = packaged.ReadText(Root() + "/" + path + ext))
             return text;

@@ -16,8 +16,8 @@ class Resources {
     static const std::string& root();
     // The content/ folder: next to the executable's install, else the source tree.
     static std::string ContentDir();
-    // Where packaged files are read from (not owned); nullptr restores the real disk.
-    // For tests: the player's data folder is FileSystem::Set's.
+    // Where the current engine reads packaged files from (not owned); nullptr restores the
+    // real disk. For tests: the player's data folder is FileSystem::Set's.
     static void SetFileSystem(FileSystem* files);
 };
 

@@ -359,9 +359,10 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     auto crashReporting = std::make_shared<engine::LocalCrashReporting>(dataDir, crashOptions);
     crashReporting->Start();
     engine::CrashReporting::Set(crashReporting);
-    LaunchOptions::seed = o.seed.value_or(0);
-    LaunchOptions::quality = o.quality;
-    engine::Random::InitState(LaunchOptions::seed);
+    LaunchOptions& launchOptions = LaunchOptions::Current();
+    launchOptions.seed = o.seed.value_or(0);
+    launchOptions.quality = o.quality;
+    engine::Random::InitState(launchOptions.seed);
 
     // Headless runs and the bot have nobody to watch the videos: they end as scripted.
     engine::SimulatedAdNetwork::Options ads;
@@ -395,7 +396,7 @@ int Launch(const CommandLine& o, const std::function<void()>& registerScenes) {
     engine::SceneManager::LoadScene("Boot");
 
     if (o.autoplay) {
-        session->bot = std::make_unique<Bot>(o.runs, LaunchOptions::seed);
+        session->bot = std::make_unique<Bot>(o.runs, launchOptions.seed);
         runner.afterFrame = [s = session.get(), runs = o.runs, told = std::size_t{0}]() mutable {
             const bool more = s->bot->Step();
             for (; told < s->bot->Runs().size(); ++told)

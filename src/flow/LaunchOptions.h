@@ -10,10 +10,14 @@ namespace tessvane::flow {
 // What the command line asked of this launch that the game itself reads.
 struct LaunchOptions {
     // Added to the loader's time-based seed, so a given seed replays the same runs.
-    static inline std::uint32_t seed = 0;
+    std::uint32_t seed = 0;
     // --quality: the one tier applied, whatever the settings, the first run's measurement
     // or the black-screen check would choose.
-    static inline std::optional<quality::QualityTiers> quality;
+    std::optional<quality::QualityTiers> quality;
+
+    // The current engine's: what the launch set once its engine existed, the defaults in
+    // any other engine.
+    static LaunchOptions& Current();
 };
 
 }  // namespace tessvane::flow

@@ -74,7 +74,7 @@ void Loader::Start() {
     // Seconds since start, offset by the launch seed so bots and tests can vary runs.
     engine::Random::InitState(
         static_cast<std::uint32_t>(static_cast<int>(engine::Time::realtimeSinceStartup())) +
-        LaunchOptions::seed);
+        LaunchOptions::Current().seed);
     StartCrashReporting();
     StartTrack();
     OnStartProgress.Raise(0.6f);
@@ -149,8 +149,8 @@ void Loader::StartQualityConfigurer() {
     if (!qualityConfigurer)
         return;
     qualityConfigurer->Initialize(mainCamera ? mainCamera.get() : engine::Camera::main());
-    if (LaunchOptions::quality)
-        qualityConfigurer->PinTier(*LaunchOptions::quality);
+    if (const auto& pinned = LaunchOptions::Current().quality)
+        qualityConfigurer->PinTier(*pinned);
 }
 
 void Loader::OnDestroy() {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/Resources.h"
 
 using namespace engine;
 
@@ -128,6 +130,60 @@ TEST(MemoryFiles, StandInForFailuresATestCannotCause) {
     EXPECT_EQ(mem.Read("/d/f", 8).error, FileError::PermissionDenied);
     EXPECT_TRUE(mem.Exists("/d/f"));
     EXPECT_EQ(mem.Read("/d/g", 8).error, FileError::Missing);
+}
+
+// The files are each engine's: an install made before an engine, or in another one, is not
+// its own, and each ends with its engine. With no engine the process's own install serves.
+TEST(InstalledFiles, EachEngineHasItsOwnAndWithoutOneTheProcessHasItsOwn) {
+    ASSERT_FALSE(Engine::HasCurrent());
+    const std::size_t heldBefore = Engine::CurrentServices().Count();
+    FileSystem& real = FileSystem::Get();
+    MemoryFileSystem outside, outerFiles, innerFiles;
+    FileSystem::Set(&outside);
+    {
+        Engine outer;
+        EXPECT_EQ(&FileSystem::Get(), &real) << "installed before the engine: not its own";
+        FileSystem::Set(&outerFiles);
+        {
+            Engine inner;
+            EXPECT_EQ(&FileSystem::Get(), &real);
+            FileSystem::Set(&innerFiles);
+            EXPECT_EQ(&FileSystem::Get(), &innerFiles);
+        }
+        EXPECT_EQ(&FileSystem::Get(), &outerFiles);
+    }
+    EXPECT_EQ(&FileSystem::Get(), &outside);
+    FileSystem::Set(nullptr);
+    EXPECT_EQ(&FileSystem::Get(), &real);
+    EXPECT_EQ(Engine::CurrentServices().Count(), heldBefore) << "nothing left behind";
+    {
+        Engine later;
+        FileSystem::Set(&outerFiles);
+    }
+    EXPECT_EQ(&FileSystem::Get(), &real) << "ended with its engine";
+}
+
+// Packaged files likewise: each engine reads them from where it was told, else the disk.
+TEST(InstalledFiles, EachEngineReadsPackagedFilesFromItsOwnSource) {
+    ASSERT_FALSE(Engine::HasCurrent());
+    const std::string name = "installed-files-test-table";
+    MemoryFileSystem packed;
+    const std::string text = "k;v";
+    packed.files[Resources::root() + "/" + name + ".txt"] =
+        std::vector<std::uint8_t>(text.begin(), text.end());
+    {
+        Engine first;
+        Resources::SetFileSystem(&packed);
+        EXPECT_EQ(Resources::LoadText(name), text);
+        {
+            Engine second;
+            EXPECT_EQ(Resources::LoadText(name), std::nullopt) << "read from the disk";
+        }
+        EXPECT_EQ(Resources::LoadText(name), text);
+    }
+    EXPECT_EQ(Resources::LoadText(name), std::nullopt);
+    Engine next;
+    EXPECT_EQ(Resources::LoadText(name), std::nullopt) << "ended with its engine";
 }
 
 }  // namespace

@@ -34,10 +34,7 @@ class LocalLeaderboard : public ::testing::Test {
         Time::SetClock(
             [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(now)); });
     }
-    void TearDown() override {
-        Time::SetClock({});
-        FileSystem::Set(nullptr);
-    }
+    void TearDown() override { Time::SetClock({}); }
     LocalGameServices SignedIn(std::size_t kept = 3) {
         LocalGameServices::Options o;
         o.kept = kept;

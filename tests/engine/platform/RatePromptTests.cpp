@@ -38,7 +38,6 @@ class RatePromptTest : public ::testing::Test {
         Application::setPersistentDataPath("/data");
         UrlOpener::Set(urls);
     }
-    void TearDown() override { FileSystem::Set(nullptr); }
     // A launch: a new prompt over the same data folder, with its delegate.
     std::unique_ptr<LocalRatePrompt> Launch() {
         auto prompt = std::make_unique<LocalRatePrompt>(kPath);

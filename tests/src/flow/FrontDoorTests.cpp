@@ -95,7 +95,6 @@ class FrontDoor : public ::testing::Test {
     }
     void TearDown() override {
         flow::Loader::IsFirstRun = true;
-        engine::FileSystem::Set(nullptr);
         engine::AudioSystem::SetCurrent(nullptr);
     }
     flow::MainMenu* LoadMain() {

@@ -29,9 +29,8 @@ class LocalizedTexts : public ::testing::Test {
             std::vector<std::uint8_t>(table.begin(), table.end());
         TranslatorProvider::ChangeConfiguredLanguage("en");
     }
-    void TearDown() override { engine::Resources::SetFileSystem(nullptr); }
-    testing_support::TestEngine t;
     engine::MemoryFileSystem files;
+    testing_support::TestEngine t;
 };
 
 TEST_F(LocalizedTexts, PlainAndMeshTextsShowTheirKeysTranslationOnceTheyStart) {

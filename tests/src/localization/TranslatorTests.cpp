@@ -73,15 +73,14 @@ class TranslatorFiles : public ::testing::Test {
   protected:
     void SetUp() override { engine::Resources::SetFileSystem(&files); }
     void TearDown() override {
-        engine::Resources::SetFileSystem(nullptr);
         engine::Application::setSystemLanguage(engine::SystemLanguage::English);
     }
     void Put(const std::string& path, const std::string& text) {
         files.files[engine::Resources::root() + "/" + path] =
             std::vector<std::uint8_t>(text.begin(), text.end());
     }
-    testing_support::TestEngine t;
     engine::MemoryFileSystem files;
+    testing_support::TestEngine t;
 };
 
 TEST_F(TranslatorFiles, TheSystemLanguageOverTheFallback) {

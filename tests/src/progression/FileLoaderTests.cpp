@@ -91,7 +91,7 @@ TEST_F(FileLoaderTest, SavesAndLoadsBothRecords) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FileLoaderTest, UsesTheProcessWideFileSystemByDefault) {
+TEST_F(FileLoaderTest, UsesTheInstalledFileSystemByDefault) {
     engine::FileSystem::Set(&fs);
     FileLoader<PlayerData> data(kDataPath);
     const bool saved = static_cast<bool>(data.SaveFile(PlayerData(1, 2, 3, 4, 5)));

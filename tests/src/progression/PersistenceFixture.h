@@ -97,24 +97,27 @@ class PersistenceTest : public ::testing::Test {
         engine::Application::setPersistentDataPath(kFolder);
         engine::Application::setDevelopmentBuild(true);
         files.cloud = cloud.get();
-        engine::FileSystem::Set(&files);
-        engine::CloudKeyValueStore::Set(cloud);
-        t.emplace();
+        Start();
     }
     void TearDown() override {
         // Every object goes while the fakes are still the installed ones.
         t.reset();
         engine::CloudKeyValueStore::Set(nullptr);
-        engine::FileSystem::Set(nullptr);
         engine::Application::setVersion(savedVersion);
         engine::Application::setPersistentDataPath(savedPath);
         engine::Application::setDevelopmentBuild(savedDevelopment);
     }
 
+    // A new engine with the fakes installed in it, as a launch installs its own.
+    void Start() {
+        t.emplace();
+        engine::FileSystem::Set(&files);
+        engine::CloudKeyValueStore::Set(cloud);
+    }
     // The process ends and starts again on the same files and cloud.
     void Restart() {
         t.reset();
-        t.emplace();
+        Start();
     }
 
     static void SetProduction(bool production) {

@@ -24,7 +24,6 @@ class GameScenesTest : public ::testing::Test {
         engine::InstallStandardSystems(t.engine());
         tessvane::scenes::RegisterScenes();
     }
-    void TearDown() override { engine::FileSystem::Set(nullptr); }
 
     // Every scene loaded from now on, by name, into `loads`.
     void RecordSceneLoads() {

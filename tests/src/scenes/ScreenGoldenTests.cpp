@@ -105,23 +105,24 @@ class ScreenGoldens : public engine::test::GlFixture {
         // The faces are read from the disk once, before the game's files go to memory.
         ASSERT_TRUE(engine::Font::Default(false));
         ASSERT_TRUE(engine::Font::Default(true));
-        engine::FileSystem::Set(&files);
         engine::Application::setPersistentDataPath("/data");
         engine::Application::setSystemLanguage(
             *localization::ApplicationLanguage::LanguageOf("en"));
-        engine::SimulatedAdNetwork::Options ads;
-        ads.viewer = engine::AdViewer::Finished;
-        engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
         // What earlier tests of the process may have changed: the first-run flag, the
-        // remote switches (none set: the defaults), the launch seed, the hints' order.
+        // hints' order.
         flow::Loader::IsFirstRun = true;
-        engine::RemoteSettings::Set(std::make_shared<engine::FakeRemoteSettings>());
-        flow::LaunchOptions::seed = 0;
         flow::LoadingMessage::Reset();
-        flow::LaunchOptions::quality = quality::QualityTiers::High;
         engine::Screen::setSafeAreaInsets(engine::SafeAreaInsets{});
 
         t = std::make_unique<testing_support::TestEngine>();
+        // Installed in the engine, as a launch does: the game's files in memory, videos
+        // watched to the end, no remote switches (the defaults), the high tier pinned.
+        engine::FileSystem::Set(&files);
+        engine::SimulatedAdNetwork::Options ads;
+        ads.viewer = engine::AdViewer::Finished;
+        engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
+        engine::RemoteSettings::Set(std::make_shared<engine::FakeRemoteSettings>());
+        flow::LaunchOptions::Current().quality = quality::QualityTiers::High;
         engine::Screen::setSize(kWidth, kHeight);
         engine::InstallStandardSystems(t->engine());
         auto ui = engine::InstallUiDrawing(t->engine());
@@ -142,9 +143,7 @@ class ScreenGoldens : public engine::test::GlFixture {
         target.reset();
         engine::RewardedVideoService::Set(nullptr);
         engine::RemoteSettings::Set(nullptr);
-        engine::FileSystem::Set(nullptr);
         flow::Loader::IsFirstRun = true;
-        flow::LaunchOptions::quality.reset();
         engine::Screen::setSize(kWidth, kHeight);
     }
 
