@@ -303,7 +303,7 @@ TEST_F(SoundSwitchTest, SoundOffSilencesAndIsRememberedAtTheNextStart) {
     // The next start: a new engine reads the saved settings.
     t.reset();
     engine::AudioListener::SetVolume(1);
-    Start();
+    StartEngine();
     Create();
     SoundManager::Create();
     EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.0f);

@@ -97,7 +97,7 @@ class PersistenceTest : public ::testing::Test {
         engine::Application::setPersistentDataPath(kFolder);
         engine::Application::setDevelopmentBuild(true);
         files.cloud = cloud.get();
-        Start();
+        StartEngine();
     }
     void TearDown() override {
         // Every object goes while the fakes are still the installed ones.
@@ -109,7 +109,7 @@ class PersistenceTest : public ::testing::Test {
     }
 
     // A new engine with the fakes installed in it, as a launch installs its own.
-    void Start() {
+    void StartEngine() {
         t.emplace();
         engine::FileSystem::Set(&files);
         engine::CloudKeyValueStore::Set(cloud);
@@ -117,7 +117,7 @@ class PersistenceTest : public ::testing::Test {
     // The process ends and starts again on the same files and cloud.
     void Restart() {
         t.reset();
-        Start();
+        StartEngine();
     }
 
     static void SetProduction(bool production) {
