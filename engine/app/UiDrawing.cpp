@@ -27,6 +27,13 @@ const Font* UiFont(bool bold) {
     return f ? f : (bold ? regular.get() : heavy.get());
 }
 
+// `uv` (of the sprite, 0 to 1) as texture coordinates of the part `picture` of a texture.
+glm::vec4 WithinPicture(glm::vec4 picture, glm::vec4 uv) {
+    const glm::vec2 size(picture.z - picture.x, picture.w - picture.y);
+    return {picture.x + uv.x * size.x, picture.y + uv.y * size.y, picture.x + uv.z * size.x,
+            picture.y + uv.w * size.y};
+}
+
 ScreenPainter::RadialOrigin ToRadialOrigin(int origin360) {
     switch (static_cast<ui::Origin360>(origin360)) {
         case ui::Origin360::Right:
@@ -91,18 +98,25 @@ void PaintUiDrawList(const ui::UiDrawList& list, ScreenPainter& painter) {
         }
         // Rotated quads are drawn as their bounds: the game's UI only scales and moves.
         const Rect& r = c.rect;
-        const Texture* texture = SpriteTextures::Find(c.textureId);
-        if (!texture) {
-            texture = SpriteTextures::Find(list.SpriteNameOf(c));
+        SpriteTextures::Picture picture = SpriteTextures::Resolve(c.textureId);
+        if (!picture.texture) {
+            picture = SpriteTextures::Resolve(list.SpriteNameOf(c));
+        }
+        // A plain quad (or a sprite not there) is white: the atlas' own, so that it joins
+        // the sprites' batch.
+        if (!picture.texture) {
+            picture = SpriteTextures::Plain();
         }
         const glm::vec4 color = ToVec(c.color);
         if (c.imageType == ui::ImageType::Filled && c.fillMethod == ui::FillMethod::Radial360) {
             painter.RadialFill(r.x, r.y, r.width, r.height, c.fillAmount, color,
-                               ToRadialOrigin(c.fillOrigin), c.fillClockwise, texture);
+                               ToRadialOrigin(c.fillOrigin), c.fillClockwise, picture.texture,
+                               picture.uv);
             continue;
         }
-        painter.Quad(r.x, r.y, r.width, r.height, color, texture,
-                     {c.uv.x, c.uv.y, c.uv.x + c.uv.width, c.uv.y + c.uv.height});
+        painter.Quad(
+            r.x, r.y, r.width, r.height, color, picture.texture,
+            WithinPicture(picture.uv, {c.uv.x, c.uv.y, c.uv.x + c.uv.width, c.uv.y + c.uv.height}));
     }
 }
 

@@ -109,8 +109,8 @@ void ScreenDrawList::AddHorizontalFill(const Rect& rect, float amount, glm::vec4
 }
 
 void ScreenDrawList::AddRadialFill(const Rect& rect, float amount, glm::vec4 color,
-                                   RadialFillOrigin origin, bool clockwise,
-                                   const Texture* texture) {
+                                   RadialFillOrigin origin, bool clockwise, const Texture* texture,
+                                   glm::vec4 uv) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f || color.a <= 0.0f) {
         return;
@@ -149,8 +149,9 @@ void ScreenDrawList::AddRadialFill(const Rect& rect, float amount, glm::vec4 col
     }
     points[n++] = {sweep, onEdge(start + sense * sweep)};
     auto vertex = [&](glm::vec2 p) {
-        const glm::vec2 uv((p.x - rect.x) / rect.width, (p.y - rect.y) / rect.height);
-        return SpriteVertex{{p.x, p.y, 0.0f}, uv, color};
+        const glm::vec2 at((p.x - rect.x) / rect.width, (p.y - rect.y) / rect.height);
+        const glm::vec2 inTexture(uv.x + at.x * (uv.z - uv.x), uv.y + at.y * (uv.w - uv.y));
+        return SpriteVertex{{p.x, p.y, 0.0f}, inTexture, color};
     };
     const SpriteVertex c = vertex(centre);
     for (std::size_t i = 0; i + 1 < n; ++i) {

@@ -140,10 +140,10 @@ class ScreenDrawList {
                            HorizontalFillOrigin origin = HorizontalFillOrigin::Left,
                            const Texture* texture = nullptr);
     // A pie of `amount` (0..1) of a full turn around the rect's centre, starting at
-    // `origin`, clipped to the rect.
+    // `origin`, clipped to the rect, which shows the part `uv` of the texture.
     void AddRadialFill(const Rect& rect, float amount, glm::vec4 color,
                        RadialFillOrigin origin = RadialFillOrigin::Top, bool clockwise = true,
-                       const Texture* texture = nullptr);
+                       const Texture* texture = nullptr, glm::vec4 uv = glm::vec4(0, 0, 1, 1));
     // `position` is the anchor point (see TextStyle alignment/anchor), size in pixels.
     void AddText(const Font* font, std::string_view text, glm::vec2 position,
                  const TextStyle& style);

@@ -199,6 +199,7 @@ void RenderSystem::OnAfterGui() {
 
     const RenderStats& s = renderer_->Stats();
     stats_.drawCalls = s.drawCalls;
+    stats_.screenDrawCalls = static_cast<int>(screen_.Commands().size());
     stats_.triangles = s.triangles;
     stats_.instances = s.instances;
     stats_.materialBinds = s.materialBinds;

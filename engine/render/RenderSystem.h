@@ -17,6 +17,8 @@ class Camera;
 // What the last drawn frame cost.
 struct RenderFrameStats {
     int drawCalls = 0;
+    // Of those, the screen pass's (the UI, the GUI, the bars).
+    int screenDrawCalls = 0;
     int triangles = 0;
     int instances = 0;
     int materialBinds = 0;

@@ -57,10 +57,11 @@ void ScreenPainter::Quad(float x, float y, float w, float h, glm::vec4 color,
 }
 
 void ScreenPainter::RadialFill(float x, float y, float w, float h, float amount, glm::vec4 color,
-                               RadialOrigin origin, bool clockwise, const Texture* texture) {
+                               RadialOrigin origin, bool clockwise, const Texture* texture,
+                               glm::vec4 uv) {
     const Rect r{origin_.x + x * scale_, origin_.y + y * scale_, w * scale_, h * scale_};
     list_.AddRadialFill(r, amount, color, static_cast<RadialFillOrigin>(static_cast<int>(origin)),
-                        clockwise, texture);
+                        clockwise, texture, uv);
 }
 
 void ScreenPainter::Text(const Font& font, std::string_view text, glm::vec2 position,

@@ -49,9 +49,11 @@ class ScreenPainter {
     // `uv` is (u0, v0, u1, v1), v0 at the top. Null texture: plain colour.
     void Quad(float x, float y, float w, float h, glm::vec4 color, const Texture* texture = nullptr,
               glm::vec4 uv = glm::vec4(0, 0, 1, 1));
-    // A pie of `amount` of a turn around the rect's centre, from `origin`, clipped to it.
+    // A pie of `amount` of a turn around the rect's centre, from `origin`, clipped to it;
+    // the rect shows the part `uv` of the texture.
     void RadialFill(float x, float y, float w, float h, float amount, glm::vec4 color,
-                    RadialOrigin origin, bool clockwise, const Texture* texture = nullptr);
+                    RadialOrigin origin, bool clockwise, const Texture* texture = nullptr,
+                    glm::vec4 uv = glm::vec4(0, 0, 1, 1));
     // `style.size` in game pixels; `position` is the anchor point (see TextStyle).
     void Text(const Font& font, std::string_view text, glm::vec2 position, const TextStyle& style);
     // The whole game area.

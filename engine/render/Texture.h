@@ -29,8 +29,14 @@ class Texture {
     // RGBA, or one byte a texel for a coverage texture.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
     bool IsCoverage() const { return coverage; }
+    TextureFilter Filter() const { return filter; }
     // Replace the pixels (same size and kind); re-uploaded at the next bind.
     void SetPixels(std::vector<std::uint8_t> rgba);
+    // The pixels, to change in place (their size stays); re-uploaded at the next bind.
+    std::vector<std::uint8_t>& EditPixels() {
+        dirty = true;
+        return pixels;
+    }
 
     // GL name, uploading when needed; 0 without a context.
     unsigned Handle() const;

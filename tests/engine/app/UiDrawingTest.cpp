@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteTextures.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
@@ -196,6 +197,54 @@ TEST_F(UiDrawing, SpritesComeFromTheirRegisteredTextures) {
     const Image img = Frame();
     EXPECT_EQ(img.At(20, 96), glm::u8vec4(255, 0, 0, 255));
     EXPECT_EQ(img.At(88, 96), glm::u8vec4(0, 255, 0, 255));
+}
+
+// One colour, `w` x `h`, filtered as the painted sprites are.
+TexturePtr Solid(int w, int h, glm::u8vec4 c) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < w * h; ++i)
+        px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    return std::make_shared<Texture>(w, h, std::move(px));
+}
+
+// Pictures of one atlas page and the plain quads between them draw in one call, each as
+// it would alone.
+TEST_F(UiDrawing, SpritesOfOnePageAndPlainQuadsBetweenThemDrawInOneCall) {
+    Install();
+    SpriteTextures::Register("red", Solid(8, 8, {255, 0, 0, 255}));
+    SpriteTextures::Register("green", Solid(8, 8, {0, 255, 0, 255}));
+    auto sprite = [](const char* name) {
+        auto s = std::make_shared<ui::Sprite>();
+        s->name = name;
+        return s;
+    };
+    Centred<ui::Image>({-180, 0}, {100, 100}).sprite = sprite("red");
+    Centred<ui::Image>({0, 0}, {100, 100}).color = {0, 0, 1, 1};
+    Centred<ui::Image>({180, 0}, {100, 100}).sprite = sprite("green");
+    auto& half = Centred<ui::Image>({0, 300}, {100, 100});
+    half.color = {1, 1, 1, 0.5f};
+    const Image img = Frame();
+    EXPECT_EQ(img.At(18, 96), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(img.At(54, 96), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(img.At(90, 96), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_NEAR(img.At(54, 36).r, 128, 1) << "a plain quad's colour, alpha and all";
+    EXPECT_EQ(RenderSystem::Current()->stats().screenDrawCalls, 1);
+}
+
+// Blown up with linear filtering, a picture's rim reads its own edge texels, as it would
+// from a texture of its own, never the picture beside it on the page.
+TEST_F(UiDrawing, NeighboursOnTheAtlasNeverBleedIntoAPicture) {
+    Install();
+    SpriteTextures::Register("red", Solid(2, 2, {255, 0, 0, 255}));
+    SpriteTextures::Register("green", Solid(2, 2, {0, 255, 0, 255}));
+    SpriteTextures::Register("clear", Solid(2, 2, {0, 0, 0, 0}));
+    auto sprite = std::make_shared<ui::Sprite>();
+    sprite->name = "green";
+    FullScreen<ui::Image>().sprite = sprite;
+    const Image img = Frame();
+    for (const glm::ivec2& at : {glm::ivec2(0, 0), glm::ivec2(107, 0), glm::ivec2(0, 191),
+                                 glm::ivec2(107, 191), glm::ivec2(54, 96)})
+        EXPECT_EQ(img.At(at.x, at.y), glm::u8vec4(0, 255, 0, 255)) << at.x << "," << at.y;
 }
 
 class Veil final : public Behaviour {

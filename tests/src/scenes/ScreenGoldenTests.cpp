@@ -170,7 +170,8 @@ class ScreenGoldens : public engine::test::GlFixture {
         t->Step();
         render->renderingEnabled = false;
         // What each screen costs to draw, for whoever changes its look.
-        std::printf("%s: %d draw calls\n", name.c_str(), render->stats().drawCalls);
+        std::printf("%s: %d draw calls, %d of them the screen pass's\n", name.c_str(),
+                    render->stats().drawCalls, render->stats().screenDrawCalls);
         engine::Image image;
         ASSERT_TRUE(render->ReadFrame(image));
         // What the screen shows is opaque, whatever alpha the cameras cleared to.
