@@ -7,7 +7,10 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (!isTransform_ && gameObject_ && Engine::HasCurrent())
+        Engine::Current().ComponentGone(*this);
+}
 
 Transform& Component::transform() const {
     return gameObject_->transform();

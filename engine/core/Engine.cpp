@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -34,6 +35,18 @@ void BehaviourList::Remove(Component* c) {
     c->listIndex_[slot_] = -1;
     ++holes_;
     Compact();
+}
+
+void BehaviourList::Made() {
+    ++made_;
+    const std::size_t room = 2 * made_;
+    if (items_.capacity() < room)
+        items_.reserve(std::bit_ceil(room));
+}
+
+void BehaviourList::Gone() {
+    if (made_ > 0)
+        --made_;
 }
 
 void BehaviourList::Compact() {
@@ -201,15 +214,20 @@ void Engine::RunStarts() {
     startQueue_.clear();
 }
 
-void Engine::Register(Component& c) {
+template <class F>
+void Engine::ForHookedLists(const Component& c, F&& f) {
     if (c.hooks_ & Component::kFixedUpdate)
-        fixed_.Add(&c);
+        f(fixed_);
     if (c.hooks_ & Component::kUpdate)
-        update_.Add(&c);
+        f(update_);
     if (c.hooks_ & Component::kLateUpdate)
-        late_.Add(&c);
+        f(late_);
     if (c.hooks_ & Component::kOnGUI)
-        gui_.Add(&c);
+        f(gui_);
+}
+
+void Engine::Register(Component& c) {
+    ForHookedLists(c, [&c](BehaviourList& list) { list.Add(&c); });
 }
 
 void Engine::Unregister(Component& c) {
@@ -217,6 +235,18 @@ void Engine::Unregister(Component& c) {
     update_.Remove(&c);
     late_.Remove(&c);
     gui_.Remove(&c);
+}
+
+void Engine::ComponentMade(const Component& c) {
+    if (startQueue_.capacity() < ++componentsMade_)
+        startQueue_.reserve(std::bit_ceil(componentsMade_));
+    ForHookedLists(c, [](BehaviourList& list) { list.Made(); });
+}
+
+void Engine::ComponentGone(const Component& c) {
+    if (componentsMade_ > 0)
+        --componentsMade_;
+    ForHookedLists(c, [](BehaviourList& list) { list.Gone(); });
 }
 
 // ---- objects ----

@@ -26,6 +26,11 @@ class BehaviourList {
     explicit BehaviourList(int slot) : slot_(slot) {}
     void Add(Component* c);
     void Remove(Component* c);
+    // A component with this hook was made or is gone. The list keeps room for twice the
+    // ones alive (the holes a walk leaves, then the ones enabled during it), so enabling a
+    // pooled instance never grows it.
+    void Made();
+    void Gone();
     template <class F>
     void ForEach(F&& f) {
         ++walking_;
@@ -43,6 +48,7 @@ class BehaviourList {
     void Compact();
     std::vector<Component*> items_;
     std::size_t holes_ = 0;
+    std::size_t made_ = 0;
     int walking_ = 0;
     int slot_;
 };
@@ -137,6 +143,10 @@ class Engine {
 
     void Register(Component& c);
     void Unregister(Component& c);
+    void ComponentMade(const Component& c);
+    void ComponentGone(const Component& c);
+    template <class F>
+    void ForHookedLists(const Component& c, F&& f);
     void QueueStart(Component& c);
     void RunStarts();
     void FixedSteps();
@@ -155,6 +165,8 @@ class Engine {
 
     BehaviourList fixed_{0}, update_{1}, late_{2}, gui_{3};
     std::vector<Ref<Component>> startQueue_;
+    // Components alive (Transforms aside): the start queue keeps room for all of them.
+    std::size_t componentsMade_ = 0;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;

@@ -28,6 +28,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks) {
     Component& ref = *c;
     ref.gameObject_ = this;
     ref.hooks_ = hooks;
+    Engine::Current().ComponentMade(ref);
     components_.push_back(std::move(c));
     transform_->TouchStructure();
     ref.Refresh();

@@ -1,5 +1,7 @@
 #include "engine/render/Renderable.h"
 
+#include <bit>
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,10 @@ std::vector<Renderable*>& List() {
     }();
     return list;
 }
+
+// Renderers alive: the list never holds more, so room for all of them made when each is
+// made means a pooled one enabled in play never grows it.
+std::size_t g_made = 0;
 }  // namespace
 
 void CameraFrame::SetViewProjection(const glm::mat4& m) {
@@ -36,8 +42,15 @@ bool CameraFrame::SphereVisible(const glm::vec3& center, float radius) const {
     return true;
 }
 
+Renderable::Renderable() {
+    auto& list = List();
+    if (list.capacity() < ++g_made)
+        list.reserve(std::bit_ceil(g_made));
+}
+
 Renderable::~Renderable() {
     Unlist();
+    --g_made;
 }
 
 void Renderable::OnEnable() {

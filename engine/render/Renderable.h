@@ -29,6 +29,7 @@ struct CameraFrame {
 // OnEnable or OnDisable must call these.
 class Renderable : public Behaviour {
   public:
+    Renderable();
     ~Renderable() override;
 
     void OnEnable() override;
