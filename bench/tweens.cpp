@@ -52,9 +52,21 @@ using namespace engine;
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Sequence: one tweener and an interval, the shape of the game's looped moves. A callback in
-// it (SequenceWithCallback) keeps it off the running copy: the long way, for comparison.
-enum class Kind { Float, Vector3, Mixed, Sequence, SequenceWithCallback };
+// Sequence: one tweener and an interval, the shape of the game's looped moves; with a
+// callback in it too (SequenceWithCallback), or three tweeners in a row (SequenceOfThree, the
+// craft's wobble). Rotation: a relative euler turn looped on (the track's rotators); Fade: an
+// alpha; Shake: a shake of a position.
+enum class Kind {
+    Float,
+    Vector3,
+    Mixed,
+    Sequence,
+    SequenceWithCallback,
+    SequenceOfThree,
+    Rotation,
+    Fade,
+    Shake,
+};
 
 void Run(benchmark::State& state, Kind kind) {
     Engine eng;
@@ -62,16 +74,47 @@ void Run(benchmark::State& state, Kind kind) {
     Tweens::SetCapacity(kTweens * 2);
     std::vector<float> floats(kTweens, 0.0f);
     std::vector<Vector3> vectors(kTweens, Vector3(0));
+    std::vector<Quaternion> rotations(kTweens, Quaternion(1, 0, 0, 0));
+    std::vector<Color> colors(kTweens, Color(1, 1, 1, 1));
     for (int i = 0; i < kTweens; ++i) {
         float* f = &floats[static_cast<std::size_t>(i)];
         Vector3* v = &vectors[static_cast<std::size_t>(i)];
+        Quaternion* q = &rotations[static_cast<std::size_t>(i)];
+        Color* c = &colors[static_cast<std::size_t>(i)];
         // Different lengths so loops end on different frames.
         const float duration = 0.5f + static_cast<float>(i % 97) * 0.01f;
+        const auto getF = [f] { return *f; };
+        const auto setF = [f](float n) { *f = n; };
+        if (kind == Kind::Rotation) {
+            Tweens::ToEuler([q] { return *q; }, [q](Quaternion n) { *q = n; }, Vector3(0, 90, 30),
+                            duration, RotateMode::FastBeyond360)
+                .SetRelative()
+                .SetEase(Ease::Linear)
+                .SetLoops(-1, LoopType::Incremental);
+            continue;
+        }
+        if (kind == Kind::Fade) {
+            Tweens::ToAlpha([c] { return *c; }, [c](Color n) { *c = n; }, 0.0f, duration)
+                .SetLoops(-1, LoopType::Yoyo);
+            continue;
+        }
+        if (kind == Kind::Shake) {
+            Tweens::Shake([v] { return *v; }, [v](Vector3 n) { *v = n; }, duration, 0.5f)
+                .SetLoops(-1, LoopType::Restart);
+            continue;
+        }
+        if (kind == Kind::SequenceOfThree) {
+            Tweens::Sequence()
+                .Append(Tweens::To(getF, setF, 1.0f, duration * 0.25f).SetRelative())
+                .Append(Tweens::To(getF, setF, -2.0f, duration * 0.5f).SetRelative())
+                .Append(Tweens::To(getF, setF, 1.0f, duration * 0.25f).SetRelative())
+                .SetLoops(-1, LoopType::Yoyo);
+            continue;
+        }
         const bool useVector = kind == Kind::Vector3 || (kind == Kind::Mixed && (i & 1));
-        Tweener t = useVector
-                        ? Tweens::To([v] { return *v; }, [v](Vector3 n) { *v = n; },
-                                     Vector3(1, 2, 3), duration)
-                        : Tweens::To([f] { return *f; }, [f](float n) { *f = n; }, 1.0f, duration);
+        Tweener t = useVector ? Tweens::To([v] { return *v; }, [v](Vector3 n) { *v = n; },
+                                           Vector3(1, 2, 3), duration)
+                              : Tweens::To(getF, setF, 1.0f, duration);
         if (kind == Kind::Sequence) {
             Tweens::Sequence().Append(t).AppendInterval(0.1f).SetLoops(-1, LoopType::Yoyo);
         } else if (kind == Kind::SequenceWithCallback) {
@@ -92,6 +135,8 @@ void Run(benchmark::State& state, Kind kind) {
         manager.Step(kFrame, kFrame);
         benchmark::DoNotOptimize(floats.data());
         benchmark::DoNotOptimize(vectors.data());
+        benchmark::DoNotOptimize(rotations.data());
+        benchmark::DoNotOptimize(colors.data());
     }
     const long long allocations = g_allocations.load() - before;
     state.counters["per_tween"] =
@@ -116,6 +161,18 @@ void BM_InSequences(benchmark::State& s) {
 }
 void BM_InSequencesWithACallback(benchmark::State& s) {
     Run(s, Kind::SequenceWithCallback);
+}
+void BM_InSequencesOfThree(benchmark::State& s) {
+    Run(s, Kind::SequenceOfThree);
+}
+void BM_Rotations(benchmark::State& s) {
+    Run(s, Kind::Rotation);
+}
+void BM_Fades(benchmark::State& s) {
+    Run(s, Kind::Fade);
+}
+void BM_Shakes(benchmark::State& s) {
+    Run(s, Kind::Shake);
 }
 
 // Whole frames of an engine whose objects are being moved by tweens.
@@ -148,6 +205,10 @@ BENCHMARK(BM_Vector3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloatAndVector3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InSequences)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InSequencesWithACallback)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InSequencesOfThree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rotations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fades)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Shakes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransformMovesFrame)->Unit(benchmark::kMicrosecond);
 
 TV_BENCHMARK_MAIN();

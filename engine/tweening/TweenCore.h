@@ -91,6 +91,9 @@ struct TweenCore {
     bool cycleEntered = false;  // sequences: the current cycle has been applied once
     bool autoKill = true;
     bool unscaled = false;
+    // An incremental loop of an enclosing sequence began: read the start again (keeping
+    // the change) when this tween is next reached, so the loop carries on from there.
+    bool rebase = false;
     LoopType loopType = LoopType::Restart;
     int loops = 1;  // -1: forever
     int completedLoops = 0;
@@ -111,9 +114,6 @@ struct TweenCore {
     ValueKind kind = ValueKind::Float;
     Plugin plugin = Plugin::Lerp;
     bool snapping = false;
-    // An incremental loop of an enclosing sequence began: read the start again (keeping
-    // the change) when this tween is next reached, so the loop carries on from there.
-    bool rebase = false;
 
     // Ownership.
     LinkKind linkKind = LinkKind::None;
