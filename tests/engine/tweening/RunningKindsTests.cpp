@@ -263,3 +263,28 @@ TEST_F(RunningKindsTest, EveryKindWritesWhatTheLongWayWritesFrameByFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tweens made by an element's callback grow the manager's lists; the step in flight must
+// not read the running copy it started from after that.
+TEST_F(RunningKindsTest, ACallbackThatMakesManyTweensLeavesTheStepSound) {
+    std::vector<float> made(600, 0.0f);
+    float after = 0;
+    Tweens::Sequence()
+        .InsertCallback(0.3f,
+                        [&] {
+                            for (float& m : made)
+                                Float(m, 1, 0.5f).SetEase(Ease::Linear);
+                        })
+        .Append(Float(after, 1, 1).SetEase(Ease::Linear))
+        .SetLoops(-1, LoopType::Restart);
+    t.Step(5);  // the callback runs in the fifth step, from the running copy
+    EXPECT_EQ(made[0], 0.0f);
+    EXPECT_NEAR(after, 0.05f, 1e-4f);
+    t.Step();
+    EXPECT_NEAR(made[599], 0.14f, 1e-4f);
+    EXPECT_NEAR(after, 0.12f, 1e-4f);
+}
+
+}  // namespace
