@@ -116,6 +116,7 @@ void Run(benchmark::State& state, bool travelling) {
     state.counters["shot_pool"] = shooter->ShotsPool()->Count();
     state.counters["firing"] = shooter->LastShotTime() > firstShot ? 1 : 0;
     state.counters["cubes_made"] = w.cubes->Made();
+    state.counters["bullet_objects"] = engine::PhysicsWorld::Current()->bulletObjectCount();
     // The check: steady play, still or travelling, asks the heap for nothing.
     if (allocations > 0)
         state.SkipWithError(

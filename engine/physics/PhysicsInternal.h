@@ -60,7 +60,7 @@ struct ColliderSlot {
     bool visiting = false;  // listed for the sync under way
     std::unique_ptr<btBoxShape> shape;
     // Its own Bullet object, for triggers and for solid colliders without a body. Once
-    // made it stays in the world until the collider is destroyed.
+    // placed it stays in the world until the collider is destroyed.
     std::unique_ptr<btCollisionObject> object;
 
     bool active = false;         // enabled and on an active object
@@ -103,9 +103,9 @@ struct BodySlot {
     bool kinematic = false;      // as its Bullet body was last set up
     std::unique_ptr<Compound> compound;
     std::unique_ptr<btRigidBody> body;
-    // Made when the component woke, already in the Bullet world (switched off), and taken
-    // as `compound` and `body` when it is first enabled: the first use in play allocates
-    // nothing.
+    // Made when the component woke, outside Bullet's world, and taken as `compound` and
+    // `body` (and put in the world) when it is first enabled: the first use in play
+    // allocates nothing.
     std::unique_ptr<Compound> spareCompound;
     std::unique_ptr<btRigidBody> spareBody;
     std::vector<ColliderSlot*> members;  // active solid colliders it is made of
@@ -224,6 +224,18 @@ class FilteredDispatcher : public btCollisionDispatcher {
     }
 };
 
+// The dynamics world, its lists of objects given room ahead of need.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void Reserve(int objects) {
+        if (m_collisionObjects.capacity() < objects)
+            m_collisionObjects.reserve(objects);
+        if (m_nonStaticRigidBodies.capacity() < objects)
+            m_nonStaticRigidBodies.reserve(objects);
+    }
+};
+
 struct Slots {
     SlotPool<ColliderSlot> colliders;
     SlotPool<BodySlot> bodies;
@@ -236,16 +248,15 @@ struct BulletWorld {
     Broadphase broadphase{&pairs};
     Solver solver;
     OverlapFilter filter;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
-// Where Bullet parts made ahead of use wait, switched off: far below anything that moves,
-// so the broad phase never walks past them, and each in a place of its own (boxes all in
-// one place make the broad phase's tree a chain).
-inline btTransform ParkedPose(SlotKind kind, std::uint32_t index) {
-    const float x = static_cast<float>(index % 1024u) * 4.0f;
-    const float z = static_cast<float>(index / 1024u) * 4.0f + (kind == kBodySlot ? 1.0e5f : 0.0f);
-    return btTransform(btQuaternion::getIdentity(), btVector3(x, -1.0e6f, z));
+// Bullet parts made ahead of use wait outside Bullet's world, which walks every object it
+// holds at each step; the world has room for them (its lists reserved, the blocks of their
+// broad-phase entries put by in the allocator), so adding one when first used allocates
+// nothing.
+inline bool InWorld(const btCollisionObject& o) {
+    return o.getWorldArrayIndex() >= 0;
 }
 
 inline int ClampLayer(int layer) {

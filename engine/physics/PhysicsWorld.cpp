@@ -38,17 +38,15 @@ PhysicsWorld::~PhysicsWorld() {
     for (BodySlot* b : bodies_) {
         if (!b)
             continue;
-        if (b->body)
+        if (b->body && InWorld(*b->body))
             bt_->world.removeRigidBody(b->body.get());
-        if (b->spareBody)
-            bt_->world.removeRigidBody(b->spareBody.get());
         b->rb->slot_ = {};
         b->rb->world_ = nullptr;
     }
     for (ColliderSlot* s : colliders_) {
         if (!s)
             continue;
-        if (s->object)
+        if (s->object && InWorld(*s->object))
             bt_->world.removeCollisionObject(s->object.get());
         s->collider->slot_ = {};
         s->collider->world_ = nullptr;

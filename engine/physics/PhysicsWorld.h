@@ -43,10 +43,10 @@ struct Slots;
 // (found through the broad phase). Moved objects' pairs are searched once per step, all
 // together, not one object at a time.
 // A collider or body gets its slot and its Bullet parts when its component wakes (a pool's
-// instances wake as the pool fills), switched off until first enabled, so putting one to
-// use in play allocates nothing. Switched off again (disabled, deactivated, pooled), it
-// stays in the Bullet world with an empty collision filter; it is only removed when
-// destroyed.
+// instances wake as the pool fills), kept outside Bullet's world (whose every step walks all
+// it holds) until first enabled, with room there made for it, so putting one to use in play
+// allocates nothing. Switched off again (disabled, deactivated, pooled), it stays in the
+// Bullet world with an empty collision filter; it is only removed when destroyed.
 // Colliders and bodies hold their slot by index and generation (SlotRef), so a reference
 // kept past a destruction reads as gone even once the slot serves another collider.
 //
@@ -172,8 +172,8 @@ class PhysicsWorld : public EngineSystem {
     // Placing: which Bullet object a collider lives in.
     void Flush();
     void Place(ColliderSlot& s);
-    // `parked`: made ahead of use, out of the way until placed.
-    void CreateObject(ColliderSlot& s, int owner, bool parked);
+    // `ahead`: made ahead of use, outside Bullet's world until placed.
+    void CreateObject(ColliderSlot& s, int owner, bool ahead);
     void PrepareObject(ColliderSlot& s, const Rigidbody* rb);
     void MakeSpareBody(BodySlot& b);
     void CreateBody(BodySlot& b);

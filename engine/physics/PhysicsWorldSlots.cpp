@@ -70,6 +70,13 @@ void StockCompoundPairs() {
     bullet_memory::Stock(2 * sizeof(btSimplePair), 1);
 }
 
+// A part made ahead of use enters Bullet's world when first used: a broad-phase entry and
+// its leaf and branch in the tree, put by now.
+void StockWorldEntry() {
+    bullet_memory::Stock(sizeof(btDbvtProxy), 1);
+    bullet_memory::Stock(sizeof(btDbvtNode), 2);
+}
+
 // The first Rigidbody on the collider's object or above, enabled or not.
 Rigidbody* AnyBody(const Collider& c) {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
@@ -188,6 +195,7 @@ void PhysicsWorld::ReserveLists() {
         bt_->pairs.Reserve(islandRoom_);
         bt_->dispatcher.Reserve(islandRoom_);
         bt_->broadphase.Reserve(islandRoom_);
+        bt_->world.Reserve(islandRoom_);
     }
     const int bodyCount = static_cast<int>(bodies_.size());
     if (bodyCount > solverRoom_) {
@@ -263,7 +271,7 @@ void PhysicsWorld::FreeSlot(ColliderSlot* s) {
     ++colliderHoles_;
     if (s->queued)
         std::erase(dirty_, s);
-    if (s->object)
+    if (s->object && InWorld(*s->object))
         bt_->world.removeCollisionObject(s->object.get());
     s->collider->slot_ = {};
     slots_->colliders.Free(*s);
@@ -279,10 +287,8 @@ void PhysicsWorld::FreeSlot(BodySlot* b) {
     ++bodyHoles_;
     if (b->queued)
         std::erase(dirtyBodies_, b);
-    if (b->body)
+    if (b->body && InWorld(*b->body))
         bt_->world.removeRigidBody(b->body.get());
-    if (b->spareBody)
-        bt_->world.removeRigidBody(b->spareBody.get());
     b->rb->slot_ = {};
     slots_->bodies.Free(*b);
 }
@@ -573,6 +579,8 @@ void PhysicsWorld::Place(ColliderSlot& s) {
         if (!s.object) {
             CreateObject(s, owner, false);
         } else {
+            if (!InWorld(*s.object))
+                bt_->world.addCollisionObject(s.object.get(), 0, 0);
             int flags = s.object->getCollisionFlags();
             flags = s.trigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
                               : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -589,7 +597,7 @@ void PhysicsWorld::Place(ColliderSlot& s) {
     }
 }
 
-void PhysicsWorld::CreateObject(ColliderSlot& s, int owner, bool parked) {
+void PhysicsWorld::CreateObject(ColliderSlot& s, int owner, bool ahead) {
     s.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.shape.get());
@@ -600,9 +608,12 @@ void PhysicsWorld::CreateObject(ColliderSlot& s, int owner, bool parked) {
     // Moved by its Transform: kinematic, so Bullet wakes what it pushes.
     o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                         (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    o.setWorldTransform(parked ? ParkedPose(kColliderSlot, s.index)
-                               : btTransform(ToBt(s.rotation), ToBt(s.center)));
+    o.setWorldTransform(btTransform(ToBt(s.rotation), ToBt(s.center)));
     o.forceActivationState(DISABLE_SIMULATION);
+    if (ahead) {
+        StockWorldEntry();
+        return;
+    }
     bt_->world.addCollisionObject(&o, 0, 0);
     ApplyFilter(s);
 }
@@ -611,6 +622,7 @@ void PhysicsWorld::MakeSpareBody(BodySlot& b) {
     if (b.spareBody)
         return;
     StockCompoundPairs();
+    StockWorldEntry();
     b.spareCompound = std::make_unique<Compound>();
     if (b.solidColliders > 0)
         b.spareCompound->Reserve(b.solidColliders);
@@ -619,15 +631,8 @@ void PhysicsWorld::MakeSpareBody(BodySlot& b) {
     ci.m_friction = 0.6f;
     b.spareBody = std::make_unique<btRigidBody>(ci);
     btRigidBody& body = *b.spareBody;
-    // Nothing finds it through Bullet until it is taken (no slot kind, no filter).
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body.setWorldTransform(ParkedPose(kBodySlot, b.index));
     body.forceActivationState(DISABLE_SIMULATION);
-    // Added with a mass, so the world lists it among the bodies it may move; then static
-    // (not kinematic, whose pose Bullet samples every step), so the world's loops skip it
-    // until it is taken and set up.
-    bt_->world.addRigidBody(&body, 0, 0);
-    body.setMassProps(0, btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::CreateBody(BodySlot& b) {
@@ -643,6 +648,9 @@ void PhysicsWorld::CreateBody(BodySlot& b) {
     const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
+    // Added with a mass, so the world lists it among the bodies it may move, and switched
+    // off until its settings and filter are applied.
+    bt_->world.addRigidBody(&body, 0, 0);
     b.synced = true;
     b.syncedChange = t.changeCount();
     b.layer = ClampLayer(rb.gameObject().layer());
