@@ -32,6 +32,7 @@ struct Pool {
     AllocFn alloc = std::malloc;
     FreeFn free = std::free;
     std::array<FreeBlock*, kClasses> lists{};
+    std::array<std::size_t, kClasses> idle{};
     Stats stats;
 };
 
@@ -63,6 +64,7 @@ void Idle(Pool& p, void* ptr, std::size_t cls) {
     auto* block = static_cast<FreeBlock*>(ptr);
     block->next = p.lists[cls];
     p.lists[cls] = block;
+    ++p.idle[cls];
     ++p.stats.idleBlocks;
 }
 
@@ -73,6 +75,7 @@ void* Allocate(std::size_t size) {
     if (cls < kClasses) {
         if (FreeBlock* block = p.lists[cls]) {
             p.lists[cls] = block->next;
+            --p.idle[cls];
             --p.stats.idleBlocks;
             return block;
         }
@@ -111,19 +114,23 @@ void SetUpstream(AllocFn alloc, FreeFn free) {
     p.free = free ? free : std::free;
 }
 
-void Stock(std::size_t size, int blocks) {
-    // What btAlignedAlloc asks of its allocator: the block, a pointer back, the alignment.
-    const std::size_t asked = size + sizeof(void*) + 15;
-    const std::size_t cls = ClassOf(asked);
-    if (cls >= kClasses)
-        return;
+void KeepIdle(std::span<const Need> needs) {
+    std::array<std::size_t, kClasses> wanted{};
+    for (const Need& n : needs) {
+        // What btAlignedAlloc asks of its allocator: the block, a pointer back, the alignment.
+        const std::size_t cls = ClassOf(n.size + sizeof(void*) + 15);
+        if (cls < kClasses && n.blocks > 0)
+            wanted[cls] += static_cast<std::size_t>(n.blocks);
+    }
     Pool& p = P();
     std::lock_guard<std::mutex> lock(p.mutex);
-    for (int i = 0; i < blocks; ++i) {
-        void* block = Upstream(p, cls, asked);
-        if (!block)
-            return;
-        Idle(p, block, cls);
+    for (std::size_t cls = 0; cls < kClasses; ++cls) {
+        while (p.idle[cls] < wanted[cls]) {
+            void* block = Upstream(p, cls, 0);
+            if (!block)
+                return;
+            Idle(p, block, cls);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 namespace engine::bullet_memory {
 
@@ -24,10 +25,16 @@ struct Stats {
 };
 Stats GetStats();
 
-// Puts `blocks` more idle blocks in the pool now, ahead of need, for Bullet's allocations of
-// `size` bytes (`btAlignedAlloc(size, 16)`, which asks for its alignment's room on top).
-// Sizes past the pooled ones are not kept, so nothing is put by for them.
-void Stock(std::size_t size, int blocks);
+// Room ahead of need: `blocks` blocks for Bullet's allocations of `size` bytes each
+// (`btAlignedAlloc(size, 16)`, which asks for its alignment's room on top).
+struct Need {
+    std::size_t size;
+    int blocks;
+};
+// Makes blocks now until the pool holds, idle, at least what the needs add up to in each
+// size class (needs of one class add up). Sizes past the pooled ones are not kept, so
+// nothing is put by for them.
+void KeepIdle(std::span<const Need> needs);
 
 // True once the pool is Bullet's allocator.
 bool Installed();

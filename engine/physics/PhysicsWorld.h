@@ -171,6 +171,9 @@ class PhysicsWorld : public EngineSystem {
 
     // Placing: which Bullet object a collider lives in.
     void Flush();
+    // Bullet's allocator holds, idle, what the parts made ahead will ask of it when first
+    // used (done at the flush after they were made, once their own making is over).
+    void StockAhead();
     void Place(ColliderSlot& s);
     // `ahead`: made ahead of use, outside Bullet's world until placed.
     void CreateObject(ColliderSlot& s, int owner, bool ahead);
@@ -250,6 +253,10 @@ class PhysicsWorld : public EngineSystem {
     std::vector<btCollisionObject*> scratchObjects_;
     std::vector<Collider*> scratchColliders_;
 
+    // Parts made ahead and not yet in Bullet's world, and whether the allocator's room for
+    // them is to be topped up.
+    int entriesAhead_ = 0;
+    bool stockDue_ = false;
     int islandRoom_ = 0;
     int solverRoom_ = 0;
     int stepCount_ = 0;

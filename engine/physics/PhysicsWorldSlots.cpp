@@ -59,24 +59,6 @@ void Repair(BulletWorld& bt, btCollisionObject& o) {
     bt.broadphase.setAabbForceUpdate(h, mn, mx, &bt.dispatcher);
 }
 
-// Bullet gives a pair with a compound (every body's shape is one) small lists of its own as
-// the pair first meets: child algorithms and their contacts, nested ones too, and for two
-// compounds a pair cache with its tables. Each body puts by blocks for one pair of each
-// kind as it is made, so pairs meeting in play find them waiting. (A world's busiest
-// moments have met about one such pair per quarter of its bodies.)
-void StockCompoundPairs() {
-    bullet_memory::Stock(sizeof(void*), 8);  // algorithm, contact and hash lists
-    bullet_memory::Stock(sizeof(btHashedSimplePairCache), 1);
-    bullet_memory::Stock(2 * sizeof(btSimplePair), 1);
-}
-
-// A part made ahead of use enters Bullet's world when first used: a broad-phase entry and
-// its leaf and branch in the tree, put by now.
-void StockWorldEntry() {
-    bullet_memory::Stock(sizeof(btDbvtProxy), 1);
-    bullet_memory::Stock(sizeof(btDbvtNode), 2);
-}
-
 // The first Rigidbody on the collider's object or above, enabled or not.
 Rigidbody* AnyBody(const Collider& c) {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
@@ -273,6 +255,8 @@ void PhysicsWorld::FreeSlot(ColliderSlot* s) {
         std::erase(dirty_, s);
     if (s->object && InWorld(*s->object))
         bt_->world.removeCollisionObject(s->object.get());
+    else if (s->object)
+        --entriesAhead_;
     s->collider->slot_ = {};
     slots_->colliders.Free(*s);
 }
@@ -289,6 +273,8 @@ void PhysicsWorld::FreeSlot(BodySlot* b) {
         std::erase(dirtyBodies_, b);
     if (b->body && InWorld(*b->body))
         bt_->world.removeRigidBody(b->body.get());
+    if (b->spareBody)
+        --entriesAhead_;
     b->rb->slot_ = {};
     slots_->bodies.Free(*b);
 }
@@ -515,7 +501,27 @@ void PhysicsWorld::OnBodyChanged(Rigidbody& rb) {
 
 // ---- placing ----
 
+void PhysicsWorld::StockAhead() {
+    stockDue_ = false;
+    const int bodies = static_cast<int>(bodies_.size() - bodyHoles_);
+    const bullet_memory::Need needs[] = {
+        // A part made ahead enters the world with a broad-phase entry, its leaf and a branch.
+        {sizeof(btDbvtProxy), entriesAhead_},
+        {sizeof(btDbvtNode), 2 * entriesAhead_},
+        // A pair with a compound (every body's shape is one) is given small lists of its
+        // own as it first meets: child algorithms and their contacts, nested ones too, and
+        // for two compounds a pair cache with its tables. Room for one pair of each kind a
+        // body (a world's busiest moments have met about one per quarter of its bodies).
+        {sizeof(void*), 8 * bodies},
+        {sizeof(btHashedSimplePairCache), bodies},
+        {2 * sizeof(btSimplePair), bodies},
+    };
+    bullet_memory::KeepIdle(needs);
+}
+
 void PhysicsWorld::Flush() {
+    if (stockDue_)
+        StockAhead();
     if (dirty_.empty() && dirtyBodies_.empty())
         return;
     for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
@@ -579,8 +585,10 @@ void PhysicsWorld::Place(ColliderSlot& s) {
         if (!s.object) {
             CreateObject(s, owner, false);
         } else {
-            if (!InWorld(*s.object))
+            if (!InWorld(*s.object)) {
                 bt_->world.addCollisionObject(s.object.get(), 0, 0);
+                --entriesAhead_;
+            }
             int flags = s.object->getCollisionFlags();
             flags = s.trigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
                               : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -611,7 +619,8 @@ void PhysicsWorld::CreateObject(ColliderSlot& s, int owner, bool ahead) {
     o.setWorldTransform(btTransform(ToBt(s.rotation), ToBt(s.center)));
     o.forceActivationState(DISABLE_SIMULATION);
     if (ahead) {
-        StockWorldEntry();
+        ++entriesAhead_;
+        stockDue_ = true;
         return;
     }
     bt_->world.addCollisionObject(&o, 0, 0);
@@ -621,8 +630,8 @@ void PhysicsWorld::CreateObject(ColliderSlot& s, int owner, bool ahead) {
 void PhysicsWorld::MakeSpareBody(BodySlot& b) {
     if (b.spareBody)
         return;
-    StockCompoundPairs();
-    StockWorldEntry();
+    ++entriesAhead_;
+    stockDue_ = true;
     b.spareCompound = std::make_unique<Compound>();
     if (b.solidColliders > 0)
         b.spareCompound->Reserve(b.solidColliders);
@@ -651,6 +660,7 @@ void PhysicsWorld::CreateBody(BodySlot& b) {
     // Added with a mass, so the world lists it among the bodies it may move, and switched
     // off until its settings and filter are applied.
     bt_->world.addRigidBody(&body, 0, 0);
+    --entriesAhead_;
     b.synced = true;
     b.syncedChange = t.changeCount();
     b.layer = ClampLayer(rb.gameObject().layer());
