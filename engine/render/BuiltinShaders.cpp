@@ -34,13 +34,15 @@ void main() {
 }
 )";
 
-const char* const litFragment = R"(
+// Lit (variant 0) and unlit (variant 1) in one program.
+const char* const surfaceFragment = R"(
 uniform vec4 _Color;
 uniform vec4 _EmissionColor;
 uniform sampler2D _MainTex;
 uniform vec3 _LightDir;
 uniform vec3 _LightColor;
 uniform vec3 _Ambient;
+uniform int _Variant;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -48,24 +50,14 @@ in vec3 vEmission;
 out vec4 fragColor;
 void main() {
     vec4 albedo = _Color * vColor * texture(_MainTex, vUv);
-    float ndl = max(dot(normalize(vNormal), -_LightDir), 0.0);
-    vec3 rgb = albedo.rgb * (_Ambient + _LightColor * ndl) + _EmissionColor.rgb + vEmission;
+    vec3 rgb;
+    if (_Variant == 1) {
+        rgb = albedo.rgb + _EmissionColor.rgb + vEmission;
+    } else {
+        float ndl = max(dot(normalize(vNormal), -_LightDir), 0.0);
+        rgb = albedo.rgb * (_Ambient + _LightColor * ndl) + _EmissionColor.rgb + vEmission;
+    }
     fragColor = vec4(rgb, albedo.a);
-}
-)";
-
-const char* const unlitFragment = R"(
-uniform vec4 _Color;
-uniform vec4 _EmissionColor;
-uniform sampler2D _MainTex;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-out vec4 fragColor;
-void main() {
-    vec4 c = _Color * vColor * texture(_MainTex, vUv);
-    fragColor = vec4(c.rgb + _EmissionColor.rgb + vEmission, c.a);
 }
 )";
 
@@ -130,15 +122,14 @@ std::vector<ShaderProperty> SurfaceProperties() {
 }  // namespace
 
 ShaderPtr Lit() {
-    static ShaderPtr shader = std::make_shared<Shader>(
-        "Tessvane/Lit", VertexLayout::MeshInstanced, meshVertex, litFragment, SurfaceProperties());
+    static ShaderPtr shader =
+        std::make_shared<Shader>("Tessvane/Lit", VertexLayout::MeshInstanced, meshVertex,
+                                 surfaceFragment, SurfaceProperties());
     return shader;
 }
 
 ShaderPtr Unlit() {
-    static ShaderPtr shader =
-        std::make_shared<Shader>("Tessvane/Unlit", VertexLayout::MeshInstanced, meshVertex,
-                                 unlitFragment, SurfaceProperties());
+    static ShaderPtr shader = std::make_shared<Shader>("Tessvane/Unlit", Lit(), 1);
     return shader;
 }
 

@@ -138,7 +138,9 @@ bool GlRenderer::WarmUp() {
          {shaders::Lit(), shaders::Unlit(), shaders::Particle(), shaders::Sprite()}) {
         ok &= s->Compile(context.ShaderHeader()) != nullptr;
     }
-    ok &= copyShader->Compile(context.ShaderHeader()) != nullptr;
+    // Not the copy to the screen: only a camera with HDR or a tonemapper and no effect to
+    // write its output draws through it, and each program kept costs over a MB in a
+    // software driver. It compiles on first use like the effects' passes.
     ReleaseCompilerIfUsed();
     return ok;
 }
@@ -158,6 +160,7 @@ void GlRenderer::BeginFrame(int width, int height) {
     screenHeight = std::max(1, height);
     blendState = depthTestState = depthWriteState = cullState = -1;
     currentProgram = 0;
+    currentVariant = -1;
     glUseProgram(0);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -275,6 +278,11 @@ const Shader::Program* GlRenderer::UseProgram(const Shader& shader) {
     if (program->id != currentProgram) {
         glUseProgram(program->id);
         currentProgram = program->id;
+        currentVariant = -1;
+    }
+    if (program->variant >= 0 && shader.Variant() != currentVariant) {
+        glUniform1i(program->variant, shader.Variant());
+        currentVariant = shader.Variant();
     }
     return program;
 }

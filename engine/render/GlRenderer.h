@@ -137,6 +137,7 @@ class GlRenderer final : public Renderer, private ImageEffectContext {
     int depthWriteState = -1;
     int cullState = -1;
     unsigned currentProgram = 0;
+    int currentVariant = -1;
 };
 
 }  // namespace engine

@@ -79,6 +79,13 @@ Shader::Shader(std::string n, VertexLayout l, std::string vs, std::string fs,
     }
 }
 
+Shader::Shader(std::string n, std::shared_ptr<const Shader> b, int v)
+    : name(std::move(n)),
+      layout(b->layout),
+      properties(b->properties),
+      base(std::move(b)),
+      variant(v) {}
+
 Shader::~Shader() {
     if (programName.Valid() && gl::HasCurrentContext()) {
         glDeleteProgram(programName.id);
@@ -95,6 +102,9 @@ const ShaderProperty* Shader::FindProperty(int id) const {
 }
 
 const Shader::Program* Shader::Compile(const std::string& header) const {
+    if (base) {
+        return base->Compile(header);
+    }
     if (programName.Valid()) {
         return &program;
     }
@@ -146,6 +156,7 @@ const Shader::Program* Shader::Compile(const std::string& header) const {
     program.mainTex = glGetUniformLocation(prog, "_MainTex");
     program.mainTexTexelSize = glGetUniformLocation(prog, "_MainTex_TexelSize");
     program.tonemap = glGetUniformLocation(prog, "_Tonemap");
+    program.variant = glGetUniformLocation(prog, "_Variant");
     programName.id = prog;
     programName.generation = gl::ContextGeneration();
     return &program;

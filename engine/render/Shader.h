@@ -46,6 +46,10 @@ class Shader {
   public:
     Shader(std::string name, VertexLayout layout, std::string vertexBody, std::string fragmentBody,
            std::vector<ShaderProperty> properties);
+    // A variant of `base`: its program (layout, sources, properties) drawn with the int uniform
+    // "_Variant" set to `variant`. Shaders that differ only in such a switch share one
+    // program: each program kept costs the driver over a MB.
+    Shader(std::string name, std::shared_ptr<const Shader> base, int variant);
     ~Shader();
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
@@ -54,6 +58,8 @@ class Shader {
     VertexLayout Layout() const { return layout; }
     const std::vector<ShaderProperty>& Properties() const { return properties; }
     const ShaderProperty* FindProperty(int id) const;
+    // The value of "_Variant" this shader draws with (0 for one made from sources).
+    int Variant() const { return variant; }
 
     // The linked program for the current context, compiling it on first use. Null (logged
     // once per context) when compiling fails.
@@ -70,6 +76,7 @@ class Shader {
         int mainTex = -1;
         int mainTexTexelSize = -1;
         int tonemap = -1;
+        int variant = -1;
     };
     const Program* Compile(const std::string& header) const;
 
@@ -79,6 +86,8 @@ class Shader {
     std::string vertexBody;
     std::string fragmentBody;
     std::vector<ShaderProperty> properties;
+    std::shared_ptr<const Shader> base;
+    int variant = 0;
     mutable Program program;
     mutable gl::Name programName;
     mutable std::uint32_t failedGeneration = 0;
