@@ -56,23 +56,108 @@ void CameraDrawList::AddText(const Font* font, std::string_view text, const Text
     texts.push_back(item);
 }
 
+namespace {
+
+// Shared edges count: a pixel on the line between two pieces must keep their order.
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height &&
+           b.y <= a.y + a.height;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x);
+    const float y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width);
+    const float y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 void ScreenDrawList::Clear() {
+    for (std::size_t i = 0; i < used; ++i) {
+        batches[i].vertices.clear();
+        batches[i].pieces.clear();
+    }
+    used = 0;
+    piece.clear();
     vertices.clear();
     commands.clear();
+    finished = true;
 }
 
-void ScreenDrawList::Triangle(const Texture* texture, const SpriteVertex& a, const SpriteVertex& b,
-                              const SpriteVertex& c) {
-    if (commands.empty() || commands.back().texture != texture) {
-        commands.push_back(Command{texture, static_cast<std::uint32_t>(vertices.size()), 0});
+void ScreenDrawList::Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c) {
+    piece.push_back(a);
+    piece.push_back(b);
+    piece.push_back(c);
+}
+
+void ScreenDrawList::EndPiece(const Texture* texture) {
+    if (piece.empty()) {
+        return;
     }
-    vertices.push_back(a);
-    vertices.push_back(b);
-    vertices.push_back(c);
-    commands.back().vertexCount += 3;
+    glm::vec2 lo(piece.front().position);
+    glm::vec2 hi = lo;
+    for (const SpriteVertex& v : piece) {
+        lo = glm::min(lo, glm::vec2(v.position));
+        hi = glm::max(hi, glm::vec2(v.position));
+    }
+    const Rect bounds{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    std::size_t target = used;
+    for (std::size_t k = used, passed = 0; k-- > 0 && passed <= kLookBack; ++passed) {
+        const Batch& b = batches[k];
+        if (b.texture == texture) {
+            target = k;
+            break;
+        }
+        if (Overlap(b.all, bounds) &&
+            std::any_of(b.pieces.begin(), b.pieces.end(),
+                        [&](const Rect& r) { return Overlap(r, bounds); })) {
+            break;
+        }
+    }
+    if (target == used) {
+        if (batches.size() == used) {
+            batches.emplace_back();
+        }
+        batches[used].texture = texture;
+        batches[used].all = bounds;
+        ++used;
+    }
+    Batch& batch = batches[target];
+    batch.vertices.insert(batch.vertices.end(), piece.begin(), piece.end());
+    batch.pieces.push_back(bounds);
+    batch.all = Union(batch.all, bounds);
+    piece.clear();
+    finished = false;
 }
 
-void ScreenDrawList::QuadUv(const Texture* texture, const Rect& r, glm::vec4 uv, glm::vec4 color) {
+void ScreenDrawList::Finish() const {
+    if (finished) {
+        return;
+    }
+    vertices.clear();
+    commands.clear();
+    for (std::size_t i = 0; i < used; ++i) {
+        const Batch& b = batches[i];
+        commands.push_back(Command{b.texture, static_cast<std::uint32_t>(vertices.size()),
+                                   static_cast<std::uint32_t>(b.vertices.size())});
+        vertices.insert(vertices.end(), b.vertices.begin(), b.vertices.end());
+    }
+    finished = true;
+}
+
+const std::vector<SpriteVertex>& ScreenDrawList::Vertices() const {
+    Finish();
+    return vertices;
+}
+
+const std::vector<ScreenDrawList::Command>& ScreenDrawList::Commands() const {
+    Finish();
+    return commands;
+}
+
+void ScreenDrawList::QuadUv(const Rect& r, glm::vec4 uv, glm::vec4 color) {
     if (r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f) {
         return;
     }
@@ -80,17 +165,19 @@ void ScreenDrawList::QuadUv(const Texture* texture, const Rect& r, glm::vec4 uv,
     const SpriteVertex tr{{r.x + r.width, r.y, 0.0f}, {uv.z, uv.y}, color};
     const SpriteVertex br{{r.x + r.width, r.y + r.height, 0.0f}, {uv.z, uv.w}, color};
     const SpriteVertex bl{{r.x, r.y + r.height, 0.0f}, {uv.x, uv.w}, color};
-    Triangle(texture, tl, bl, br);
-    Triangle(texture, tl, br, tr);
+    Triangle(tl, bl, br);
+    Triangle(tl, br, tr);
 }
 
 void ScreenDrawList::AddQuad(const Rect& rect, glm::vec4 color) {
-    QuadUv(nullptr, rect, glm::vec4(0, 0, 1, 1), color);
+    QuadUv(rect, glm::vec4(0, 0, 1, 1), color);
+    EndPiece(nullptr);
 }
 
 void ScreenDrawList::AddSprite(const Rect& rect, const Texture* texture, glm::vec4 color,
                                glm::vec4 uv) {
-    QuadUv(texture, rect, uv, color);
+    QuadUv(rect, uv, color);
+    EndPiece(texture);
 }
 
 void ScreenDrawList::AddHorizontalFill(const Rect& rect, float amount, glm::vec4 color,
@@ -105,7 +192,8 @@ void ScreenDrawList::AddHorizontalFill(const Rect& rect, float amount, glm::vec4
         r.x = rect.x + rect.width - r.width;
         uv.x = 1.0f - amount;
     }
-    QuadUv(texture, r, uv, color);
+    QuadUv(r, uv, color);
+    EndPiece(texture);
 }
 
 void ScreenDrawList::AddRadialFill(const Rect& rect, float amount, glm::vec4 color,
@@ -155,8 +243,9 @@ void ScreenDrawList::AddRadialFill(const Rect& rect, float amount, glm::vec4 col
     };
     const SpriteVertex c = vertex(centre);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        Triangle(texture, c, vertex(points[i].second), vertex(points[i + 1].second));
+        Triangle(c, vertex(points[i].second), vertex(points[i + 1].second));
     }
+    EndPiece(texture);
 }
 
 void ScreenDrawList::AddText(const Font* font, std::string_view text, glm::vec2 position,
@@ -166,9 +255,10 @@ void ScreenDrawList::AddText(const Font* font, std::string_view text, glm::vec2 
     }
     const Texture* atlas = &font->Atlas();
     font->Layout(text, style, [&](const Font::Glyph& g, glm::vec2 min, glm::vec2 max) {
-        QuadUv(atlas, Rect{position.x + min.x, position.y + min.y, max.x - min.x, max.y - min.y},
+        QuadUv(Rect{position.x + min.x, position.y + min.y, max.x - min.x, max.y - min.y},
                glm::vec4(g.uvMin, g.uvMax), style.color);
     });
+    EndPiece(atlas);
 }
 
 void ScreenDrawList::AddFullScreen(glm::vec4 color) {

@@ -122,13 +122,18 @@ enum class HorizontalFillOrigin { Left, Right };
 enum class RadialFillOrigin { Top, Right, Bottom, Left };
 
 // The screen-space (UI) pass: pixels, origin at the top-left, y down, drawn after the
-// cameras in submission order with alpha blending. Geometry is built as it is added;
-// consecutive pieces with the same texture become one draw call.
+// cameras with alpha blending, as if in submission order. Each piece (a quad, a fill, a
+// whole text) joins the latest batch of its texture that it may reach: it passes back over
+// batches of other textures while it overlaps none of their pieces, so what it covers is
+// blended in the same order and the picture is the one submission order gives. One draw
+// call a batch.
 class ScreenDrawList {
   public:
     // Pixel size the coordinates refer to (usually the screen's).
     int width = 0;
     int height = 0;
+    // Batches a piece may pass over looking for its texture's.
+    static constexpr std::size_t kLookBack = 16;
 
     void Clear();
     void AddQuad(const Rect& rect, glm::vec4 color);
@@ -155,16 +160,32 @@ class ScreenDrawList {
         std::uint32_t firstVertex = 0;
         std::uint32_t vertexCount = 0;
     };
-    const std::vector<SpriteVertex>& Vertices() const { return vertices; }
-    const std::vector<Command>& Commands() const { return commands; }
+    // The batches laid end to end, one command each (made when first asked for after a
+    // change).
+    const std::vector<SpriteVertex>& Vertices() const;
+    const std::vector<Command>& Commands() const;
+    bool Empty() const { return used == 0; }
 
   private:
-    void Triangle(const Texture* texture, const SpriteVertex& a, const SpriteVertex& b,
-                  const SpriteVertex& c);
-    void QuadUv(const Texture* texture, const Rect& rect, glm::vec4 uv, glm::vec4 color);
+    struct Batch {
+        const Texture* texture = nullptr;
+        std::vector<SpriteVertex> vertices;
+        // Of each piece, and of them all.
+        std::vector<Rect> pieces;
+        Rect all;
+    };
+    void Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c);
+    void QuadUv(const Rect& rect, glm::vec4 uv, glm::vec4 color);
+    // Puts the piece made since the last one into its batch.
+    void EndPiece(const Texture* texture);
+    void Finish() const;
 
-    std::vector<SpriteVertex> vertices;
-    std::vector<Command> commands;
+    std::vector<Batch> batches;
+    std::size_t used = 0;
+    std::vector<SpriteVertex> piece;
+    mutable std::vector<SpriteVertex> vertices;
+    mutable std::vector<Command> commands;
+    mutable bool finished = true;
 };
 
 }  // namespace engine

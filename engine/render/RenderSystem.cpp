@@ -188,7 +188,7 @@ void RenderSystem::OnAfterGui() {
     const auto ay = static_cast<float>(area_.y);
     const auto aw = static_cast<float>(area_.width);
     const auto ah = static_cast<float>(area_.height);
-    if (!screen_.Commands().empty()) {
+    if (!screen_.Empty()) {
         screen_.AddQuad({0, 0, ax, fh}, black);
         screen_.AddQuad({ax + aw, 0, fw - ax - aw, fh}, black);
         screen_.AddQuad({ax, 0, aw, ay}, black);
