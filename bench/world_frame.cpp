@@ -1,10 +1,10 @@
-// The whole world at stage 6: one fixed step of physics plus one frame (0.02 s, so
-// exactly one fixed step per frame) with five populated segments, the camera rig, the
-// input and movement controllers, and the craft firing at its highest rate (its asked
-// rate above five times the shooters' rate, so clamped there), through the render system
-// with the null renderer, as a headless run draws. The same with ten times the cubes
-// (fifty segments). Reports nanoseconds per frame and heap allocations per frame once
-// warmed up (operator new and Bullet's allocator are both counted).
+// The whole world at stage 6 (tests/support/StageSixWorld.h): one fixed step of physics
+// plus one frame (0.02 s, so exactly one fixed step per frame) with five populated
+// segments, the camera rig, the input and movement controllers, and the craft firing at its
+// highest rate (its asked rate above five times the shooters' rate, so clamped there),
+// through the render system with the null renderer, as a headless run draws. The same with
+// ten times the cubes (fifty segments). Reports nanoseconds per frame and heap allocations per
+// frame once warmed up (operator new and Bullet's allocator are both counted).
 //
 //  - Still: the craft holds its place; shots fly to the top of the view and go back.
 //  - Travelling: the craft flies at the scroll velocity, so segments are passed, retired,
@@ -18,83 +18,17 @@
 
 #include "tests/heapcount/HeapCount.h"
 
-#include <algorithm>
-#include <memory>
 #include <string>
 
-#include "bench/support/TrackWorld.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInputBackend.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/rx/Disposable.h"
-#include "engine/rx/RxSystem.h"
-#include "engine/tweening/TweenSystem.h"
-#include "engine/tweening/Tweens.h"
-#include "src/flow/Loader.h"
-#include "src/flow/events/GameEventUtil.h"
 #include "src/player/AutoShooter.h"
-#include "src/player/ForwardMover.h"
 #include "src/player/PlayerCharacter.h"
-#include "src/player/powerups/DamagePowerUp.h"
-#include "src/player/powerups/SpeedShotPowerUp.h"
-#include "src/scenes/GameAssets.h"
-#include "src/scenes/PlayerTemplates.h"
-#include "src/track/TrackManager.h"
-#include "src/track/TrackSegment.h"
+#include "tests/support/StageSixWorld.h"
 
 namespace {
 
 using namespace tessvane;
 
-constexpr float kFrame = 0.02f;
-
-struct World : bench_support::TrackWorld {
-    engine::rx::CompositeDisposable disposer;
-
-    player::DamagePowerUp::DamageIncrease damageBoost{3.0f};
-    player::SpeedShotPowerUp::SpeedIncrease speedBoost{2.0f};
-
-    World(int segments, bool tripleShot, bool travelling, bool boosts = false) {
-        engine::Screen::setSize(540, 960);
-        engine::InstallInput(eng).AddBackend<engine::ScriptedInputBackend>();
-        engine::rx::Install(eng);
-        engine::InstallPhysics(eng);
-        engine::InstallTweening(eng);
-        engine::InstallRender(eng);
-        auto& game = scenes::GameAssets::Get();
-        // The last stage, an upgraded craft asking for more than its shooters may fire.
-        game.PlayerParameters.SetDamageMultiplierByLevel(10);
-        game.PlayerParameters.SetSpeedMultiplierByLevel(50);
-        PoolCubes();
-        // Tween slots made and the pool grown in the warm-up, as the loader does for the game.
-        engine::Tweens::SetCapacity(flow::Loader::TweenSlots);
-        cubes->GrowAsync(flow::Loader::CubesHighWaterMark * std::max(1, segments / 5), 8)
-            .Subscribe()
-            .AddTo(disposer);
-        craft = scenes::AddPlayerObjects().craft;
-        game.GameParameters.SetCurrentAsBaseDamagePerSecond();
-        game.CurrentStage.Value = 6;
-
-        LayTrack(segments, kFrame);
-
-        flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartPlaying);
-        if (tripleShot)
-            flow::events::GameEventUtil::Raise(flow::events::GameEventType::StartTripleShot);
-        if (boosts) {
-            craft->StatsManager().AddAbility(&damageBoost);
-            craft->StatsManager().AddAbility(&speedBoost);
-        }
-        eng.Frame(kFrame);
-        if (!travelling)
-            craft->gameObject().GetComponent<player::ForwardMover>()->setEnabled(false);
-        // Pools, tweens and lists reach their size; stacks settle.
-        for (int i = 0; i < (travelling ? 1500 : 400); ++i)
-            eng.Frame(kFrame);
-    }
-};
+using World = testing_support::StageSixWorld;
 
 void Run(benchmark::State& state, bool travelling) {
     World w(static_cast<int>(state.range(0)), state.range(1) != 0, travelling, state.range(2) != 0);
@@ -105,7 +39,7 @@ void Run(benchmark::State& state, bool travelling) {
     long long frames = 0;
     heapcount::SetTracing(true);
     for (auto _ : state) {
-        w.eng.Frame(kFrame);
+        w.eng.Frame(World::Frame);
         ++frames;
     }
     heapcount::SetTracing(false);

@@ -16,7 +16,7 @@
 #include "tests/heapcount/HeapCount.h"
 
 #include "bench/support/Figures.h"
-#include "bench/support/TrackWorld.h"
+#include "tests/support/TrackWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -32,7 +32,7 @@ using namespace tessvane;
 
 constexpr float kFrame = 0.02f;
 
-struct World : bench_support::TrackWorld {
+struct World : testing_support::TrackWorld {
     // Stacked cubes the physics still simulates: resting on a kinematic bottom cube keeps
     // them from sleeping.
     int Awake() const {

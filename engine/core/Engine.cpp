@@ -23,6 +23,9 @@ std::map<std::string, SceneBuilder>& Builders() {
 // ---- BehaviourList ----
 
 void BehaviourList::Add(Component* c) {
+    // Holes are closed after the next walk; before then only when there is no room left.
+    if (items_.size() == items_.capacity())
+        Compact();
     c->listIndex_[slot_] = static_cast<int>(items_.size());
     items_.push_back(c);
 }
@@ -34,7 +37,6 @@ void BehaviourList::Remove(Component* c) {
     items_[static_cast<std::size_t>(i)] = nullptr;
     c->listIndex_[slot_] = -1;
     ++holes_;
-    Compact();
 }
 
 void BehaviourList::Made() {

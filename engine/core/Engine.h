@@ -20,7 +20,8 @@
 namespace engine {
 
 // Components that declare one per-frame hook, in the order they were enabled. Removal
-// while the list is walked leaves a hole that is closed after the walk.
+// leaves a hole, closed after the next walk (or when an addition finds no room), so many
+// removals in a frame cost one pass, not one each.
 class BehaviourList {
   public:
     explicit BehaviourList(int slot) : slot_(slot) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,11 +10,15 @@
 
 namespace engine {
 
-// A listener for bus events of type E.
+// A listener for bus events of type E. The bus keeps room for every listener alive, so one
+// made ahead (a pooled object's) starts listening in play without growing its list.
 template <class E>
 class EventListener {
   public:
-    virtual ~EventListener() = default;
+    EventListener();
+    EventListener(const EventListener&);
+    EventListener& operator=(const EventListener&) = default;
+    virtual ~EventListener();
     virtual void OnEvent(const E& event) = 0;
 };
 
@@ -59,6 +64,25 @@ class EventBus {
     }
 
   private:
+    template <class>
+    friend class EventListener;
+
+    // Room for twice the listeners alive: the holes a raise leaves, then the ones added
+    // during it.
+    template <class E>
+    static void ListenerMade() {
+        Listeners<E>& r = *Registry<E>();
+        const std::size_t room = 2 * ++r.alive;
+        if (r.items.capacity() < room)
+            r.items.reserve(std::bit_ceil(room));
+    }
+    template <class E>
+    static void ListenerGone() {
+        Listeners<E>& r = *Registry<E>();
+        if (r.alive > 0)
+            --r.alive;
+    }
+
     template <class E>
     struct Item {
         std::uint32_t id;
@@ -68,6 +92,7 @@ class EventBus {
     struct Listeners final : core_detail::LinkList {
         std::vector<Item<E>> items;
         std::uint32_t lastId = 0;
+        std::size_t alive = 0;
         int raising = 0;
         bool holes = false;
 
@@ -97,5 +122,18 @@ class EventBus {
         return r;
     }
 };
+
+template <class E>
+EventListener<E>::EventListener() {
+    EventBus::ListenerMade<E>();
+}
+template <class E>
+EventListener<E>::EventListener(const EventListener&) {
+    EventBus::ListenerMade<E>();
+}
+template <class E>
+EventListener<E>::~EventListener() {
+    EventBus::ListenerGone<E>();
+}
 
 }  // namespace engine

@@ -167,6 +167,12 @@ void PhysicsWorld::ReserveLists() {
         if (list->capacity() < bodies)
             list->reserve(bodies);
     }
+    // A ray meets each object at most once and each collider gives it at most one hit, so a
+    // ray along a row never met before finds the room there.
+    if (scratchObjects_.capacity() < colliders + bodies)
+        scratchObjects_.reserve(colliders + bodies);
+    if (scratchHits_.capacity() < colliders)
+        scratchHits_.reserve(colliders);
     // Bullet's room, in powers of two: the island search sizes its array to the objects
     // there are, exactly, at each step (between steps nothing reads it); pairs and
     // manifolds come with objects; solver contacts only with bodies.

@@ -14,50 +14,39 @@ constexpr std::array<const char*, 9> kNames = {
     "DestroyPlayer", "PickUpPowerUp",  "NewHighScore",    "StartPlayingSecondChance",
     "RestartGame"};
 
-std::unordered_map<std::string, GameEventType>& eventNames() {
-    static std::unordered_map<std::string, GameEventType> m;
-    return m;
-}
-std::unordered_map<int, std::string>& namesByEventType() {
-    static std::unordered_map<int, std::string> m;
-    return m;
-}
-std::unordered_map<int, MMGameEvent>& mmGameEventsByEventType() {
-    static std::unordered_map<int, MMGameEvent> m;
-    return m;
+// Every member's name and bus value, made together on the first use of any: an event
+// first raised deep in a run (a pick-up) finds its entry there already.
+struct Tables {
+    std::unordered_map<std::string, GameEventType> byName;
+    std::array<std::string, kNames.size()> names;
+    std::array<MMGameEvent, kNames.size()> events;
+    Tables() {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            byName.emplace(kNames[i], static_cast<GameEventType>(i));
+            names[i] = kNames[i];
+            events[i] = MMGameEvent{names[i]};
+        }
+    }
+};
+const Tables& tables() {
+    static const Tables t;
+    return t;
 }
 }  // namespace
 
 GameEventType GameEventUtil::GameEventByName(const std::string& name) {
-    auto& cache = eventNames();
-    if (auto it = cache.find(name); it != cache.end())
+    const auto& byName = tables().byName;
+    if (auto it = byName.find(name); it != byName.end())
         return it->second;
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (name == kNames[i]) {
-            auto t = static_cast<GameEventType>(i);
-            cache.emplace(name, t);
-            return t;
-        }
-    }
     throw std::invalid_argument("Requested value '" + name + "' was not found in GameEventType");
 }
 
 const std::string& GameEventUtil::ToGameEventString(GameEventType eventType) {
-    auto& cache = namesByEventType();
-    const int key = static_cast<int>(eventType);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.emplace(key, kNames.at(static_cast<std::size_t>(key))).first;
-    return it->second;
+    return tables().names.at(static_cast<std::size_t>(eventType));
 }
 
 const MMGameEvent& GameEventUtil::ToMMGameEvent(GameEventType eventType) {
-    auto& cache = mmGameEventsByEventType();
-    const int key = static_cast<int>(eventType);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.emplace(key, MMGameEvent{ToGameEventString(eventType)}).first;
-    return it->second;
+    return tables().events.at(static_cast<std::size_t>(eventType));
 }
 
 void GameEventUtil::Raise(GameEventType eventType) {

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the world benchmarks share: an engine (each adds its own systems, in its own order),
-// a cube pool on the shipped cube template handed to the segments provider, and a track
-// manager keeping `segments` segments laid ahead of the player variable, every one of them
-// populated (the one under the craft too), with callbacks that end nothing: the craft
-// survives whatever it meets. The provider lets go of its segments with the world.
+// What the world benchmarks and the steady-frame checks share: an engine (each adds its own
+// systems, in its own order), a cube pool on the shipped cube template handed to the
+// segments provider, and a track manager keeping `segments` segments laid ahead of the
+// player variable, every one of them populated (the one under the craft too), with
+// callbacks that only add up the points: the craft survives whatever it meets. The
+// provider lets go of its segments with the world.
 
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@
 #include "src/track/TrackSegment.h"
 #include "src/track/pools/PooleableGameObjectPool.h"
 
-namespace bench_support {
+namespace testing_support {
 
 struct TrackWorld {
     engine::Engine eng;
@@ -28,6 +29,7 @@ struct TrackWorld {
     tessvane::track::TrackManager* manager = nullptr;
     tessvane::player::PlayerCharacter* craft = nullptr;
     int cubeCount = 0;
+    long long points = 0;
 
     ~TrackWorld() { tessvane::scenes::TrackAssets::Get().Provider().CleanUp(); }
 
@@ -45,14 +47,16 @@ struct TrackWorld {
         manager->segmentsProvider = &tessvane::scenes::TrackAssets::Get().Provider();
         manager->CurrentPLayerPosition = &tessvane::scenes::GameAssets::Get().Player;
         manager->desiredSegmentCount = segments;
-        manager->SetCubesCollidersCallbacks([](int) {}, [](const std::string&) {});
+        manager->SetCubesCollidersCallbacks([this](int p) { points += p; },
+                                            [](const std::string&) {});
         eng.Frame(frame);
         manager->StartSpawning();
-        manager->Segments()[0]->SpawnStuff([](int) {}, [](const std::string&) {});
+        manager->Segments()[0]->SpawnStuff([this](int p) { points += p; },
+                                           [](const std::string&) {});
         cubeCount = 0;
         for (const auto& s : manager->Segments())
             cubeCount += static_cast<int>(s->cubeCount());
     }
 };
 
-}  // namespace bench_support
+}  // namespace testing_support

@@ -1,5 +1,5 @@
 // Routes the blocks Bullet's pool takes from the system through the shared counter, so
-// the physics benchmarks count them with operator new's.
+// the physics benchmarks and the steady-frame checks count them with operator new's.
 #include <cstdlib>
 
 #include "engine/physics/BulletMemory.h"
