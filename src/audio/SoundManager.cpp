@@ -12,8 +12,12 @@ namespace tessvane::audio {
 
 namespace {
 
-SoundManager* Live() {
-    return SoundManager::Instance.get();
+struct SharedInstance {
+    engine::Ref<SoundManager> live;
+};
+
+engine::Ref<SoundManager>& Shared() {
+    return engine::Engine::CurrentServices().Get<SharedInstance>().live;
 }
 
 engine::AudioSource& Source(engine::GameObject& parent, std::string name) {
@@ -46,13 +50,13 @@ SoundManager& SoundManager::Create(engine::Transform* parent) {
 }
 
 void SoundManager::Awake() {
-    SoundManager* current = Live();
+    SoundManager* current = Instance();
     if (current && current != this) {
         duplicate = true;
         engine::Destroy(gameObject());
         return;
     }
-    Instance = this;
+    Shared() = this;
     waitFadeTime.emplace(fadeTime);
     const auto now = engine::Time::UtcNow();
     nexAllowedTimeToPlayCubeHit = now;
@@ -61,8 +65,8 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
-    if (!duplicate && Live() == this)
-        Instance.Reset();
+    if (!duplicate && Instance() == this)
+        Shared().Reset();
 }
 
 void SoundManager::Update() {
@@ -91,49 +95,53 @@ engine::AudioSource* SoundManager::Track(int index) const {
 
 // ---- the static entry points ----
 
+SoundManager* SoundManager::Instance() {
+    return Shared().get();
+}
+
 void SoundManager::PlayEffect(const engine::AudioClipPtr& clip) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoPlayEffect(clip);
 }
 void SoundManager::PlayEffectLimitedByTime(const engine::AudioClipPtr& clip,
                                            double milliSecondsUntilNextPlay) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoPlayEffectLimitedByTime(clip, milliSecondsUntilNextPlay);
 }
 void SoundManager::RandomizeEffects(std::span<const engine::AudioClipPtr> clips) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoRandomizeEffects(clips);
 }
 void SoundManager::PlayDemoSoundEffect() {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoPlayDemoSoundEffect();
 }
 void SoundManager::SetEffectsEnabled(bool isEnabled) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->EffectsEnabled = isEnabled;
 }
 void SoundManager::SetMusicEnabled(bool isEnabled) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoSetMusicEnabled(isEnabled);
 }
 void SoundManager::ChangeEffectsVolume(float newVolume) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->EffectsVolume = newVolume;
 }
 void SoundManager::ChangeMusicVolume(float newVolume) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoChangeMusicVolume(newVolume);
 }
 void SoundManager::PlayBackgroundMusic(const std::string& objectName) {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoPlayBackgroundMusic(objectName);
 }
 void SoundManager::StopMusic() {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoStopMusic();
 }
 void SoundManager::ResumeMusic() {
-    if (SoundManager* m = Live())
+    if (SoundManager* m = Instance())
         m->DoResumeMusic();
 }
 

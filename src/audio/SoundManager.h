@@ -19,8 +19,8 @@ namespace tessvane::audio {
 // time scale, the two cube sounds throttled on the wall clock, shots on a dynamic source
 // with a random pitch, and one background track at a time with stepwise fades.
 //
-// Callers use the static operations, which act on the shared instance and do nothing
-// while there is none. The sources are AudioSource components in the scene (Create builds
+// Callers use the static operations, which act on the engine's shared instance and do
+// nothing while there is none. The sources are AudioSource components in the scene (Create builds
 // the usual set); each music source's object is named after its track.
 //
 // The device-wide sound switch (SetSoundSwitch) is the listener's volume, 1 or 0, and is
@@ -33,8 +33,8 @@ class SoundManager : public engine::Behaviour {
     static constexpr std::string_view MenuMusicName = "MenuMusic";
     static constexpr std::string_view GameMusicName = "GameMusic";
 
-    // The shared instance; reads false once it has been destroyed with its scene.
-    static inline engine::Ref<SoundManager> Instance;
+    // The current engine's shared instance; null once it has been destroyed with its scene.
+    static SoundManager* Instance();
 
     // Scene values.
     engine::Ref<engine::AudioSource> dynamicEffectSource;

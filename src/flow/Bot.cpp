@@ -194,8 +194,8 @@ void Bot::StepGame(Game& game) {
         return;
     }
     player::PlayerCharacter* craft = game.Player ? game.Player->get() : nullptr;
-    const float ratio = player::InputController::Instance
-                            ? player::InputController::Instance->screenToWorldRatioX
+    const float ratio = player::InputController::Instance()
+                            ? player::InputController::Instance()->screenToWorldRatioX
                             : 0.0f;
     if (craft && ratio > 0.0f) {
         // Slide the finger so the craft heads for the lane with the longest way clear.

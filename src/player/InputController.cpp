@@ -5,8 +5,22 @@
 
 namespace tessvane::player {
 
+namespace {
+struct SharedInstance {
+    engine::Ref<InputController> live;
+};
+
+engine::Ref<InputController>& Shared() {
+    return engine::Engine::CurrentServices().Get<SharedInstance>().live;
+}
+}  // namespace
+
+InputController* InputController::Instance() {
+    return Shared().get();
+}
+
 void InputController::Awake() {
-    Instance = this;
+    Shared() = this;
     camera = engine::Camera::main();
     MeasureScreenToWorldRatio();
 }
@@ -48,8 +62,8 @@ void InputController::LateUpdate() {
 
 void InputController::OnDestroy() {
     movement.OnCompleted();
-    if (Instance.get() == this)
-        Instance = nullptr;
+    if (Instance() == this)
+        Shared().Reset();
 }
 
 }  // namespace tessvane::player

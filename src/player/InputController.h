@@ -10,7 +10,8 @@ namespace tessvane::player {
 // pointer is held it emits one step per frame, after every frame update.
 class InputController : public engine::Behaviour {
   public:
-    static inline engine::Ref<InputController> Instance;
+    // The current engine's, set when it wakes; null once it is destroyed.
+    static InputController* Instance();
 
     // World units on the ground per screen pixel along x.
     float screenToWorldRatioX = 0;

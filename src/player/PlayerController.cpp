@@ -35,7 +35,7 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
     camera = engine::Camera::main();
-    InputController* input = InputController::Instance.get();
+    InputController* input = InputController::Instance();
     if (!input) {
         engine::Log::Error("PlayerController found no InputController: the craft cannot steer");
         return;

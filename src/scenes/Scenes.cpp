@@ -36,7 +36,7 @@ void BuildBoot(engine::Scene&) {
     records.SetActive(true);
     SaveProblemNoticeObject();
     // Process-wide like the saved data: made once, kept across every load.
-    if (!audio::SoundManager::Instance) {
+    if (!audio::SoundManager::Instance()) {
         audio::SoundManager& sound = audio::SoundManager::Create();
         engine::DontDestroyOnLoad(sound.gameObject());
     }

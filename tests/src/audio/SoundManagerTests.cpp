@@ -266,18 +266,31 @@ TEST_F(SoundManagerTest, TheMusicSwitchAndVolume) {
 TEST_F(SoundManagerTest, ASecondManagerRemovesItselfWhileTheFirstLives) {
     SoundManager& first = Make();
     SoundManager& second = SoundManager::Create();
-    EXPECT_EQ(SoundManager::Instance.get(), &first);
+    EXPECT_EQ(SoundManager::Instance(), &first);
     engine::Ref<SoundManager> secondRef = second;
     t.Step();
     EXPECT_FALSE(secondRef) << "its object went";
     engine::Destroy(first.gameObject());
     t.Step();
-    EXPECT_FALSE(SoundManager::Instance);
+    EXPECT_FALSE(SoundManager::Instance());
     SoundManager::PlayBackgroundMusic("MenuMusic");  // nobody to play it: nothing happens
     SoundManager::PlayEffect(hit);
     SoundManager& third = Make();
-    EXPECT_EQ(SoundManager::Instance.get(), &third);
+    EXPECT_EQ(SoundManager::Instance(), &third);
     EXPECT_FALSE(third.IsPlaying()) << "a new manager starts with no track";
+}
+
+TEST_F(SoundManagerTest, EachEngineHasItsOwnSharedInstance) {
+    SoundManager& outer = Make();
+    {
+        engine::Engine next;
+        EXPECT_EQ(SoundManager::Instance(), nullptr) << "a new engine starts with none";
+        engine::Ref<SoundManager> own = SoundManager::Create();
+        next.Frame(0.05f);
+        ASSERT_TRUE(own) << "not taken for a second manager of the other engine";
+        EXPECT_EQ(SoundManager::Instance(), own.get());
+    }
+    EXPECT_EQ(SoundManager::Instance(), &outer);
 }
 
 // ---- the device-wide switch and the saved listener volume ----
@@ -311,6 +324,19 @@ TEST_F(SoundSwitchTest, SoundOffSilencesAndIsRememberedAtTheNextStart) {
     SoundManager::SetSoundSwitch(true);
     EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 1.0f);
     EXPECT_TRUE(SettingsFile()->SoundEnabled);
+}
+
+TEST_F(SoundSwitchTest, EachEngineKeepsItsOwnSwitch) {
+    Create();
+    SoundManager::SetSoundSwitch(false);
+    {
+        engine::Engine next;
+        EXPECT_TRUE(SoundManager::SoundSwitch()) << "nothing keeps the settings there: on";
+        SoundManager::SetSoundSwitch(true);
+    }
+    EXPECT_FALSE(SoundManager::SoundSwitch());
+    ASSERT_TRUE(SettingsFile());
+    EXPECT_FALSE(SettingsFile()->SoundEnabled) << "the other engine's switch is not saved here";
 }
 
 TEST_F(SoundSwitchTest, AVideoPutsBackTheVolumeItFound) {

@@ -210,8 +210,8 @@ class ScriptedSession : public PlaySession {
         float fingerX = 270;
         for (int i = 0; i < limit && !DeadMenuOpen(); ++i) {
             player::PlayerCharacter* craft = game->Player ? game->Player->get() : nullptr;
-            const float ratio = player::InputController::Instance
-                                    ? player::InputController::Instance->screenToWorldRatioX
+            const float ratio = player::InputController::Instance()
+                                    ? player::InputController::Instance()->screenToWorldRatioX
                                     : 0.0f;
             if (craft && ratio > 0.0f) {
                 const engine::Vector3 p = craft->transform().position();

@@ -63,7 +63,7 @@ class MovementTest : public PlayerWorld {
         t.Step(1);
     }
     float X() const { return craft->transform().position().x; }
-    float Ratio() const { return player::InputController::Instance->screenToWorldRatioX; }
+    float Ratio() const { return player::InputController::Instance()->screenToWorldRatioX; }
     // The slide along x that moves the craft by `units` when nothing stops it.
     float Pixels(float units) const { return units / (1.2f * Ratio()); }
     float Roll() const {
@@ -96,17 +96,31 @@ class MovementTest : public PlayerWorld {
 };
 
 TEST_F(MovementTest, TheScreenToGroundRatioComesFromTheCamera) {
-    ASSERT_NE(player::InputController::Instance.get(), nullptr);
+    ASSERT_NE(player::InputController::Instance(), nullptr);
     const engine::Camera& cam = *engine::Camera::main();
     const float visibleWidth = 2 * cam.orthographicSize * cam.aspect();
     EXPECT_NEAR(Ratio(), visibleWidth / 540.0f, 1e-5f);
+}
+
+TEST_F(MovementTest, EachEngineHasItsOwnInputController) {
+    player::InputController* outer = player::InputController::Instance();
+    ASSERT_NE(outer, nullptr);
+    {
+        engine::Engine next;
+        EXPECT_EQ(player::InputController::Instance(), nullptr)
+            << "a craft made there would steer from the other engine's input";
+        auto& own = engine::GameObject::Create("Input").AddComponent<player::InputController>();
+        EXPECT_EQ(player::InputController::Instance(), &own);
+    }
+    EXPECT_EQ(player::InputController::Instance(), outer);
 }
 
 TEST_F(MovementTest, APressWithoutMovementGivesOnlyZeroStepsAndMovesNothing) {
     Segment(6, -20, 60);
     Play();
     std::vector<Vector2> steps;
-    player::InputController::Instance->Movement()
+    player::InputController::Instance()
+        ->Movement()
         .Subscribe([&](Vector2 v) { steps.push_back(v); })
         .AddTo(*craft);
     input->Press({270, 300}, 10);

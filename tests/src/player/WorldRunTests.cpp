@@ -275,7 +275,7 @@ class WorldRun : public PlayerWorld {
 
     // Slides the finger so the craft heads for `x`.
     void SlideTo(float x, int frameCount = 8) {
-        const float ratio = player::InputController::Instance->screenToWorldRatioX;
+        const float ratio = player::InputController::Instance()->screenToWorldRatioX;
         const float dx = (x - craft->transform().position().x) / (1.2f * ratio);
         input->Drag({270, 200}, {270 + dx, 200}, frameCount);
     }

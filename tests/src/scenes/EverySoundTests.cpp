@@ -104,14 +104,14 @@ class EverySound : public ::testing::Test {
 };
 
 TEST_F(EverySound, OfTheTemplatesIsAShippedClipAndEveryClipIsUsed) {
-    if (!audio::SoundManager::Instance)
+    if (!audio::SoundManager::Instance())
         engine::DontDestroyOnLoad(audio::SoundManager::Create().gameObject());
     engine::SceneManager::LoadScene(scenes::MainScene);
     t.Step(3);
     engine::Scene* main = engine::SceneManager::GetSceneByName(scenes::MainScene);
     ASSERT_NE(main, nullptr);
     std::vector<engine::GameObject*> roots = main->GetRootGameObjects();
-    roots.push_back(&audio::SoundManager::Instance->gameObject());
+    roots.push_back(&audio::SoundManager::Instance()->gameObject());
     // What the run makes later: a cube, each power-up, the second chance's flash.
     for (const engine::Template* made :
          {&scenes::TrackAssets::Get().CubeTemplate(), &scenes::DamagePowerUpTemplate(),
