@@ -86,7 +86,7 @@ void Game::Enter(State*) {
     ShowScore();
     services::Metrics::StartGame();
     audio::SoundManager::PlayBackgroundMusic("GameMusic");
-    Loader::IsFirstRun = false;
+    Loader::IsFirstRun() = false;
     const auto* persistence = progression::DataPersistence::Instance();
     currentHighScore = persistence ? persistence->Data().HighScore : 0;
     highScoreReached = false;

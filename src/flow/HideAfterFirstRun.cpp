@@ -6,7 +6,7 @@
 namespace tessvane::flow {
 
 void HideAfterFirstRun::Start() {
-    if (!Loader::IsFirstRun)
+    if (!Loader::IsFirstRun())
         gameObject().SetActive(false);
 }
 

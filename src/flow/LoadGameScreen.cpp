@@ -56,8 +56,8 @@ engine::Routine SecondPhase(std::shared_ptr<engine::AsyncOperation> load,
 
 void LoadGameScreen::Awake() {
     SetBar(0);
-    finishHandler = Loader::OnLoadFinish.Add([this] { OnFinish(); });
-    progressHandler = Loader::OnStartProgress.Add([this](float p) { OnProgress(p); });
+    finishHandler = Loader::OnLoadFinish().Add([this] { OnFinish(); });
+    progressHandler = Loader::OnStartProgress().Add([this](float p) { OnProgress(p); });
 }
 
 void LoadGameScreen::Start() {

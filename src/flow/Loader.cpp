@@ -30,13 +30,20 @@
 
 namespace tessvane::flow {
 
-engine::Event<float> Loader::OnStartProgress;
-engine::Event<> Loader::OnLoadFinish;
-bool Loader::IsFirstRun = true;
-engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>
-    Loader::CrashReportingHandle;
-
 namespace {
+
+// What outlives a load of "Main" lives as long as the engine: a new engine starts afresh.
+struct LoaderState {
+    engine::Event<float> startProgress;
+    engine::Event<> loadFinish;
+    bool firstRun = true;
+    engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>
+        crashReportingHandle;
+};
+
+LoaderState& Kept() {
+    return engine::Engine::CurrentServices().Get<LoaderState>();
+}
 
 // Before the stage and the screens exist, so they start with the bought levels.
 void ApplySavedUpgrades(player::PlayerParameters& playerParameters,
@@ -52,6 +59,20 @@ void ApplySavedUpgrades(player::PlayerParameters& playerParameters,
 
 }  // namespace
 
+engine::Event<float>& Loader::OnStartProgress() {
+    return Kept().startProgress;
+}
+engine::Event<>& Loader::OnLoadFinish() {
+    return Kept().loadFinish;
+}
+bool& Loader::IsFirstRun() {
+    return Kept().firstRun;
+}
+engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>&
+Loader::CrashReportingHandle() {
+    return Kept().crashReportingHandle;
+}
+
 Loader::Loader() = default;
 Loader::~Loader() = default;
 
@@ -61,14 +82,14 @@ void Loader::Start() {
                                   common::ApplicationEnvironment::IsDevelopment());
     if (engine::Scene* main = engine::SceneManager::GetSceneByName("Main"))
         engine::SceneManager::SetActiveScene(main);
-    OnStartProgress.Raise(0.0f);
-    OnStartProgress.Raise(0.3f);
+    OnStartProgress().Raise(0.0f);
+    OnStartProgress().Raise(0.3f);
     engine::Log::SetEnabled(common::ApplicationEnvironment::IsDevelopment());
     localization::TranslatorProvider::InitializeTranslator(
         localization::ApplicationLanguage::GetCurrent());
     appRater = progression::AppRater::Create(std::make_shared<progression::AppRaterTexts>(
         localization::TranslatorProvider::GetTranslator()));
-    OnStartProgress.Raise(0.3f);
+    OnStartProgress().Raise(0.3f);
     services::RemoteConfiguration::Initialize();
     engine::Time::setTargetFrameRate(60);
     // Seconds since start, offset by the launch seed so bots and tests can vary runs.
@@ -77,13 +98,13 @@ void Loader::Start() {
         LaunchOptions::Current().seed);
     StartCrashReporting();
     StartTrack();
-    OnStartProgress.Raise(0.6f);
+    OnStartProgress().Raise(0.6f);
     StartQualityConfigurer();
     BuildScreens();
-    OnStartProgress.Raise(1.0f);
-    OnLoadFinish.Raise();
-    OnStartProgress.Clear();
-    OnLoadFinish.Clear();
+    OnStartProgress().Raise(1.0f);
+    OnLoadFinish().Raise();
+    OnStartProgress().Clear();
+    OnLoadFinish().Clear();
     if (!common::ApplicationEnvironment::IsProduction() && debugMenuPrefab) {
         engine::Instantiate(debugMenuPrefab, canvas.get());
     }
@@ -97,7 +118,7 @@ void Loader::StartCrashReporting() {
         .Subscribe([](engine::DependencyStatus status) {
             if (status == engine::DependencyStatus::Available) {
                 auto app = engine::CrashReporting::Get().DefaultApp();
-                CrashReportingHandle.SetValue(app);
+                CrashReportingHandle().SetValue(app);
                 engine::Log::Info("Crash reporting finished loading: " +
                                   (app ? app->Name : std::string("(no handle)")));
             } else {
@@ -106,7 +127,7 @@ void Loader::StartCrashReporting() {
             }
         })
         .AddTo(*this);
-    CrashReportingHandle
+    CrashReportingHandle()
         .Where([](const std::shared_ptr<const engine::CrashReportingApp>& app) {
             return app != nullptr;
         })

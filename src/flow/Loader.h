@@ -36,15 +36,16 @@ namespace tessvane::flow {
 // the screens, hands them to the navigator and reports its progress.
 class Loader final : public engine::Behaviour {
   public:
-    // Process-wide; the loading screen listens. Cleared at the end of each start-up.
-    static engine::Event<float> OnStartProgress;
-    static engine::Event<> OnLoadFinish;
+    // The engine's, as the three below are; the loading screen listens. Cleared at the end
+    // of each start-up.
+    static engine::Event<float>& OnStartProgress();
+    static engine::Event<>& OnLoadFinish();
     // True until the first run begins; survives reloads of "Main".
-    static bool IsFirstRun;
+    static bool& IsFirstRun();
     // The crash-reporting service's application handle: empty until its dependency check
-    // succeeds, then kept for the process (a reload finds it already there).
-    static engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>
-        CrashReportingHandle;
+    // succeeds, then kept (a reload finds it already there).
+    static engine::rx::ReactiveProperty<std::shared_ptr<const engine::CrashReportingApp>>&
+    CrashReportingHandle();
 
     engine::Ref<Navigator> navigator;
     engine::Ref<engine::Transform> canvas;

@@ -5,6 +5,20 @@
 
 namespace tessvane::player {
 
+namespace {
+struct EffectsRoot {
+    engine::Ref<engine::Transform> root;
+};
+
+engine::Ref<engine::Transform>& Root() {
+    return engine::Engine::CurrentServices().Get<EffectsRoot>().root;
+}
+}  // namespace
+
+engine::Transform* Damage::RootGameObjectForEffects() {
+    return Root().get();
+}
+
 void Damage::Awake() {
     MakeDamageEffect();
     originalDmgCount = possibleHitsLeft.Value();
@@ -23,18 +37,17 @@ void Damage::OnDestroy() {
 }
 
 void Damage::MakeDamageEffect() {
-    if (!RootGameObjectForEffects) {
-        RootGameObjectForEffects =
+    engine::Ref<engine::Transform>& root = Root();
+    if (!root)
+        root =
             &engine::GameObject::Create("[Pool] DamageFX for " + gameObject().name()).transform();
-    }
     if (damageEffectInstance && damageEffectObject)
         return;
     if (!damageEffectPrefab) {
         engine::Log::Error("Damage on '" + gameObject().name() + "' has no hit effect template");
         return;
     }
-    engine::GameObject& made =
-        engine::Instantiate(damageEffectPrefab, RootGameObjectForEffects.get());
+    engine::GameObject& made = engine::Instantiate(damageEffectPrefab, root.get());
     damageEffectInstance = made.GetComponent<IPlayableEffect>();
     damageEffectColored = made.GetComponent<ParticlesFxWithColorGradient>();
     if (!damageEffectInstance) {

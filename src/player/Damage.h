@@ -21,8 +21,8 @@ class Damage : public engine::Behaviour {
     engine::Template damageEffectPrefab;
     bool destroyOnMaxTargetsReached = true;
 
-    // Parent of every shot's hit effect; made by the first shot of a scene.
-    static inline engine::Ref<engine::Transform> RootGameObjectForEffects;
+    // Parent of every shot's hit effect, the engine's; made by the first shot of a scene.
+    static engine::Transform* RootGameObjectForEffects();
 
     // Uses up one hit: true if there was one left.
     bool UseItOnce();

@@ -426,7 +426,7 @@ track::TrackManager& AddTrackObjects(flow::Loader& loader) {
     bestText.color = {0.75f, 0.85f, 1.0f, 0.35f};
     auto& bestController = best.AddComponent<progression::HighScoreInWorldController>();
     bestController.highScoreInWorld = &bestText;
-    bestController.isFirstRun = &flow::Loader::IsFirstRun;
+    bestController.isFirstRun = &flow::Loader::IsFirstRun();
     // As wide as the floor it lies on, wherever the glide takes it.
     bestController.floorLayerMask = 1 << Layer("Ground");
     return manager;

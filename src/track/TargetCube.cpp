@@ -57,15 +57,29 @@ void TargetCube::Awake() {
         });
 }
 
+namespace {
+struct FxRoot {
+    engine::Ref<engine::Transform> root;
+};
+
+engine::Ref<engine::Transform>& Root() {
+    return engine::Engine::CurrentServices().Get<FxRoot>().root;
+}
+}  // namespace
+
+engine::Transform* TargetCube::rootGameObjectForFx() {
+    return Root().get();
+}
+
 void TargetCube::MakeDestroyEffect() {
     if (destroyEffectObject || !destroyEffect)
         return;
     destroyEffectInstance = nullptr;
     destroyEffectColored = nullptr;
-    if (!rootGameObjectForFx)
-        rootGameObjectForFx =
-            &engine::GameObject::Create("[Pool] FX for " + gameObject().name()).transform();
-    engine::GameObject& fx = engine::Instantiate(destroyEffect, rootGameObjectForFx.get());
+    engine::Ref<engine::Transform>& root = Root();
+    if (!root)
+        root = &engine::GameObject::Create("[Pool] FX for " + gameObject().name()).transform();
+    engine::GameObject& fx = engine::Instantiate(destroyEffect, root.get());
     destroyEffectInstance = fx.GetComponent<player::IPlayableEffect>();
     destroyEffectColored = fx.GetComponent<player::ParticlesFxWithColorGradient>();
     destroyEffectObject = &fx;

@@ -68,8 +68,9 @@ class TargetCube : public engine::Behaviour,
     CubeHitFlash* hitFlash = nullptr;
     player::PlayerVariable* player = nullptr;
 
-    // Common parent of every cube's destruction effect; made again after a scene reload.
-    static inline engine::Ref<engine::Transform> rootGameObjectForFx;
+    // Common parent of every cube's destruction effect, the engine's; made again after a
+    // scene reload.
+    static engine::Transform* rootGameObjectForFx();
 
     float Height() const { return kHeight; }
 

@@ -24,10 +24,8 @@ class CrashReportingStartup : public testing_support::GameScenesTest {
     void SetUp() override {
         GameScenesTest::SetUp();
         engine::CrashReporting::Set(crash);
-        flow::Loader::CrashReportingHandle.SetValue(nullptr);
     }
     void TearDown() override {
-        flow::Loader::CrashReportingHandle.SetValue(nullptr);
         engine::CrashReporting::Set(nullptr);
         GameScenesTest::TearDown();
     }
@@ -51,17 +49,17 @@ class CrashReportingStartup : public testing_support::GameScenesTest {
 TEST_F(CrashReportingStartup, TheHandleArrivesWithTheCheckAndIsThereAtOnceAfterAReload) {
     FirstStart();
     EXPECT_EQ(crash->checks, 1);
-    EXPECT_EQ(flow::Loader::CrashReportingHandle.Value(), nullptr) << "the check is still out";
+    EXPECT_EQ(flow::Loader::CrashReportingHandle().Value(), nullptr) << "the check is still out";
     EXPECT_TRUE(crash->breadcrumbs.empty());
 
     crash->Complete(engine::DependencyStatus::Available);
-    EXPECT_EQ(flow::Loader::CrashReportingHandle.Value(), crash->app);
+    EXPECT_EQ(flow::Loader::CrashReportingHandle().Value(), crash->app);
     EXPECT_EQ(crash->breadcrumbs, std::vector<std::string>{"Logueame estooooo"});
     t.Step(3);
-    flow::Loader::CrashReportingHandle.SetValue(
+    flow::Loader::CrashReportingHandle().SetValue(
         std::make_shared<const engine::CrashReportingApp>(engine::CrashReportingApp{"later"}));
     EXPECT_EQ(crash->breadcrumbs.size(), 1u) << "only the first handle, once per start-up";
-    flow::Loader::CrashReportingHandle.SetValue(crash->app);
+    flow::Loader::CrashReportingHandle().SetValue(crash->app);
 
     // A restart: the handle is process-wide, so the breadcrumb comes before the new check
     // answers.
@@ -77,7 +75,7 @@ TEST_F(CrashReportingStartup, AFailedCheckLeavesTheHandleEmptyAndTheGameRunning)
     FirstStart();
     crash->Complete(engine::DependencyStatus::UnavailablePermission);
     t.Step(3);
-    EXPECT_EQ(flow::Loader::CrashReportingHandle.Value(), nullptr);
+    EXPECT_EQ(flow::Loader::CrashReportingHandle().Value(), nullptr);
     EXPECT_TRUE(crash->breadcrumbs.empty());
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), scenes::MainScene);
 }
@@ -94,7 +92,7 @@ TEST_F(CrashReportingStartup, AnAnswerForAGoneLoaderIsDropped) {
     ASSERT_EQ(crash->checks, 2);
     // Both answers arrive now; only the live loader still listens.
     crash->Complete(engine::DependencyStatus::Available);
-    EXPECT_EQ(flow::Loader::CrashReportingHandle.Value(), crash->app);
+    EXPECT_EQ(flow::Loader::CrashReportingHandle().Value(), crash->app);
     EXPECT_EQ(crash->breadcrumbs.size(), 1u);
     EXPECT_EQ(std::count_if(t.logs.begin(), t.logs.end(),
                             [](const std::string& l) {

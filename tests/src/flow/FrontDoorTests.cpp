@@ -94,7 +94,6 @@ class FrontDoor : public ::testing::Test {
         engine::DontDestroyOnLoad(audio::SoundManager::Create().gameObject());
     }
     void TearDown() override {
-        flow::Loader::IsFirstRun = true;
         engine::AudioSystem::SetCurrent(nullptr);
     }
     flow::MainMenu* LoadMain() {
@@ -318,7 +317,7 @@ TEST_F(FrontDoor, TheTitleGreetsOnlyTheFirstMenuAfterLaunch) {
     };
     ASSERT_NE(LoadMain(), nullptr);
     EXPECT_TRUE(titleShown());
-    flow::Loader::IsFirstRun = false;
+    flow::Loader::IsFirstRun() = false;
     ASSERT_NE(LoadMain(), nullptr);
     EXPECT_FALSE(titleShown());
 }

@@ -11,7 +11,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputBackend.h"
@@ -80,7 +79,7 @@ TEST_F(LoadingScreen, TheBarGoesThroughItsThreePhases) {
 
     // The loader's progress, as the bar reads it at each value.
     std::vector<float> bar;
-    flow::Loader::OnStartProgress.Add([&](float) { bar.push_back(screen->Progress()); });
+    flow::Loader::OnStartProgress().Add([&](float) { bar.push_back(screen->Progress()); });
     t.StepSeconds(2.2f);
     EXPECT_TRUE(screen->MainRequested());
     t.Step(3);
@@ -93,7 +92,7 @@ TEST_F(LoadingScreen, TheBarGoesThroughItsThreePhases) {
 TEST_F(LoadingScreen, ItFadesOutBeforeItRemovesItsScene) {
     engine::SceneManager::LoadScene(scenes::LoadingScene);
     bool finished = false;
-    flow::Loader::OnLoadFinish.Add([&] { finished = true; });
+    flow::Loader::OnLoadFinish().Add([&] { finished = true; });
     t.Step();
     LoadGameScreen* screen = Screen();
     ASSERT_NE(screen, nullptr);
@@ -157,11 +156,10 @@ TEST_F(LoadingScreen, WhatItShowsStandsInsideTheSafeArea) {
 }
 
 TEST(LoadingMessages, ComeInTheirShuffledOrderWithoutRepeatsThenAgain) {
-    testing_support::TestEngine t;
     std::set<std::vector<std::string>> orders;
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        engine::Random::InitState(seed);
-        flow::LoadingMessage::Reset();
+        // Each engine shuffles its own.
+        testing_support::TestEngine t(1.0f / 60.0f, seed);
         std::vector<std::string> shown;
         for (int i = 0; i < 5; ++i)
             shown.push_back(flow::LoadingMessage::GetRandomMessage());
@@ -177,7 +175,20 @@ TEST(LoadingMessages, ComeInTheirShuffledOrderWithoutRepeatsThenAgain) {
                                                     "hint_red_cubes", "hint_upgrade"}));
     }
     EXPECT_GT(orders.size(), 1u) << "the order is shuffled";
-    flow::LoadingMessage::Reset();
+}
+
+TEST(LoadingMessages, AnotherEngineTakesNoneOfThisOnesTurns) {
+    testing_support::TestEngine t;
+    const auto& keys = flow::LoadingMessage::Keys();
+    EXPECT_EQ(flow::LoadingMessage::GetRandomMessage(),
+              localization::TranslatorProvider::Translate(keys[0]));
+    {
+        engine::Engine next;
+        for (std::size_t i = 0; i + 1 < flow::LoadingMessage::Count; ++i)
+            flow::LoadingMessage::GetRandomMessage();
+    }
+    EXPECT_EQ(flow::LoadingMessage::GetRandomMessage(),
+              localization::TranslatorProvider::Translate(keys[1]));
 }
 
 TEST_F(LoadingScreen, ATapSkipsTheTitleCard) {

@@ -296,7 +296,7 @@ TEST_F(DamageTest, TheHitEffectIsTheShotsOwnAndPlaysWhereTheHitWas) {
     ASSERT_NE(fa, nullptr);
     ASSERT_NE(fb, nullptr);
     EXPECT_NE(fa, fb);
-    EXPECT_EQ(fa->transform().parent(), player::Damage::RootGameObjectForEffects.get());
+    EXPECT_EQ(fa->transform().parent(), player::Damage::RootGameObjectForEffects());
     EXPECT_EQ(fa->transform().parent()->gameObject().name(), "[Pool] DamageFX for Bolt");
     EXPECT_FALSE(fa->gameObject().activeSelf()) << "idle until a hit";
     a.PlayDamageEffect({1, 2, 3});
@@ -307,6 +307,26 @@ TEST_F(DamageTest, TheHitEffectIsTheShotsOwnAndPlaysWhereTheHitWas) {
     EXPECT_TRUE(fa->isPlaying()) << "the sparks outlive the shot that made them";
     t.StepSeconds(1);
     EXPECT_FALSE(fa->isPlaying()) << "finished once its particles are gone";
+}
+
+TEST_F(DamageTest, EachEngineHasItsOwnRootForTheHitEffects) {
+    MakeDamage(1);
+    engine::Transform* mine = player::Damage::RootGameObjectForEffects();
+    ASSERT_NE(mine, nullptr);
+    {
+        engine::Engine other;
+        EXPECT_EQ(player::Damage::RootGameObjectForEffects(), nullptr);
+        const engine::Template bolt{"Bolt", [](engine::GameObject& go) {
+                                        go.AddComponent<player::Damage>().damageEffectPrefab =
+                                            scenes::ShotHitFxTemplate();
+                                    }};
+        player::Damage* d = engine::InstantiateAs<player::Damage>(bolt);
+        auto* fx = dynamic_cast<engine::Component*>(d->damageEffect());
+        ASSERT_NE(fx, nullptr);
+        EXPECT_NE(fx->transform().parent(), mine) << "not under the other engine's root";
+        EXPECT_EQ(fx->transform().parent(), player::Damage::RootGameObjectForEffects());
+    }
+    EXPECT_EQ(player::Damage::RootGameObjectForEffects(), mine);
 }
 
 TEST_F(DamageTest, AnEffectTemplateWithoutAPlayableEffectIsReported) {

@@ -40,7 +40,6 @@ class MenuSettings : public testing_support::GameScenesTest {
     }
     void TearDown() override {
         engine::Screen::setSafeAreaInsets({});
-        flow::Loader::IsFirstRun = true;
         GameScenesTest::TearDown();
     }
     // Frames from the switch to the run until the menu's object is inactive, and the

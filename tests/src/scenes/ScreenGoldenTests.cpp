@@ -108,10 +108,6 @@ class ScreenGoldens : public engine::test::GlFixture {
         engine::Application::setPersistentDataPath("/data");
         engine::Application::setSystemLanguage(
             *localization::ApplicationLanguage::LanguageOf("en"));
-        // What earlier tests of the process may have changed: the first-run flag, the
-        // hints' order.
-        flow::Loader::IsFirstRun = true;
-        flow::LoadingMessage::Reset();
         engine::Screen::setSafeAreaInsets(engine::SafeAreaInsets{});
 
         t = std::make_unique<testing_support::TestEngine>();
@@ -143,7 +139,6 @@ class ScreenGoldens : public engine::test::GlFixture {
         target.reset();
         engine::RewardedVideoService::Set(nullptr);
         engine::RemoteSettings::Set(nullptr);
-        flow::Loader::IsFirstRun = true;
         engine::Screen::setSize(kWidth, kHeight);
     }
 

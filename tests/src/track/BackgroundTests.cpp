@@ -157,6 +157,27 @@ TEST_F(Scenery, BlocksOfOneColourShareOneMaterial) {
     EXPECT_NEAR(emission.r, 0.5f, 1e-5f);
 }
 
+TEST_F(Scenery, EachEngineMakesItsOwnMaterialPerColour) {
+    const engine::Gradient gradient({0.2f, 0.4f, 0.8f, 1}, {0.2f, 0.4f, 0.8f, 1});
+    const auto colour = [&] {
+        auto& r = engine::GameObject::Create("B").AddComponent<engine::MeshRenderer>();
+        r.setSharedMaterial(engine::materials::Lit());
+        track::ColorChangerByMaterial(gradient, &r).SetColor(0.5f);
+        return r.sharedMaterial();
+    };
+    const engine::MaterialPtr mine = colour();
+    ASSERT_EQ(track::ColorChangerByMaterial::MaterialsMade(), 1u);
+    {
+        engine::Engine other;
+        EXPECT_EQ(track::ColorChangerByMaterial::MaterialsMade(), 0u);
+        const engine::MaterialPtr theirs = colour();
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_NE(theirs, mine) << "the other engine's blocks do not share this one's material";
+    }
+    EXPECT_EQ(track::ColorChangerByMaterial::MaterialsMade(), 1u);
+    EXPECT_EQ(colour(), mine);
+}
+
 TEST_F(Scenery, ABakedSideIsOneMeshThatKeepsEachBlocksColour) {
     settings->values["background_bake_meshes_enabled"] = "true";
     settings->Publish();

@@ -98,6 +98,17 @@ TEST_F(Cubes, AHitRemovesAtLeastOnePointAndAllWhenFewerRemain) {
     }
 }
 
+TEST_F(Cubes, EachEngineHasItsOwnRootForTheExplosions) {
+    Rent(3);
+    engine::Transform* mine = track::TargetCube::rootGameObjectForFx();
+    ASSERT_NE(mine, nullptr);
+    {
+        engine::Engine other;
+        EXPECT_EQ(track::TargetCube::rootGameObjectForFx(), nullptr);
+    }
+    EXPECT_EQ(track::TargetCube::rootGameObjectForFx(), mine);
+}
+
 TEST_F(Cubes, LooksFollowTheBandOfTheHitPointScale) {
     struct Case {
         float point;
