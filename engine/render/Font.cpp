@@ -163,6 +163,8 @@ struct Registry {
     std::vector<std::string> fallbackPaths;
     // Loaded on first need; null for a file that could not be read, so it is tried once.
     std::map<std::string, std::shared_ptr<Font::Face>> fallbackFaces;
+    std::vector<const Font::ExtraCodepointsRequest*> requests;
+    // Their union, sorted.
     std::u32string extra;
     std::vector<std::weak_ptr<Font>> fonts;
 };
@@ -384,19 +386,34 @@ const std::vector<std::string>& Font::FallbackFaces() {
     return R().fallbackPaths;
 }
 
-void Font::SetExtraCodepoints(std::u32string codepoints) {
-    std::sort(codepoints.begin(), codepoints.end());
-    codepoints.erase(std::unique(codepoints.begin(), codepoints.end()), codepoints.end());
-    if (codepoints.size() > MaxExtraCodepoints) {
-        Log::Error("Font: " + std::to_string(codepoints.size()) + " extra characters asked for; " +
-                   std::to_string(MaxExtraCodepoints) + " baked");
-        codepoints.resize(MaxExtraCodepoints);
+Font::ExtraCodepointsRequest::~ExtraCodepointsRequest() {
+    if (!codepoints.empty()) {
+        Set({});
     }
+}
+
+void Font::ExtraCodepointsRequest::Set(std::u32string wanted) {
     Registry& r = R();
-    if (codepoints == r.extra) {
+    codepoints = std::move(wanted);
+    std::erase(r.requests, this);
+    if (!codepoints.empty()) {
+        r.requests.push_back(this);
+    }
+    std::u32string all;
+    for (const ExtraCodepointsRequest* request : r.requests) {
+        all += request->codepoints;
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    if (all.size() > MaxExtraCodepoints) {
+        Log::Error("Font: " + std::to_string(all.size()) + " extra characters asked for; " +
+                   std::to_string(MaxExtraCodepoints) + " baked");
+        all.resize(MaxExtraCodepoints);
+    }
+    if (all == r.extra) {
         return;
     }
-    r.extra = std::move(codepoints);
+    r.extra = std::move(all);
     for (const auto& weak : r.fonts) {
         if (auto font = weak.lock()) {
             font->Bake();

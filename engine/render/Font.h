@@ -71,9 +71,25 @@ class Font {
     // first time a code point needs it. None by default: the program names them.
     static void SetFallbackFaces(std::vector<std::string> paths);
     static const std::vector<std::string>& FallbackFaces();
-    // The code points every font bakes beyond its built-in ranges (beyond
-    // MaxExtraCodepoints they are dropped, logged). Fonts already made bake again.
-    static void SetExtraCodepoints(std::u32string codepoints);
+    // Code points every font bakes beyond its built-in ranges for as long as the request
+    // holding them lives. Fonts bake the union of the live requests (beyond
+    // MaxExtraCodepoints the rest is dropped, logged) and bake again when it changes; so
+    // each holder (each engine's translator) takes away only what it asked for.
+    class ExtraCodepointsRequest {
+      public:
+        ExtraCodepointsRequest() = default;
+        ExtraCodepointsRequest(const ExtraCodepointsRequest&) = delete;
+        ExtraCodepointsRequest& operator=(const ExtraCodepointsRequest&) = delete;
+        ~ExtraCodepointsRequest();
+
+        // Replaces what this request asks for; empty asks for nothing.
+        void Set(std::u32string codepoints);
+        const std::u32string& Codepoints() const { return codepoints; }
+
+      private:
+        std::u32string codepoints;
+    };
+    // The union of the live requests, sorted.
     static const std::u32string& ExtraCodepoints();
 
     ~Font();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/core/Engine.h"
 #include "engine/render/SpriteAtlas.h"
 
 namespace engine {
@@ -19,8 +20,7 @@ struct Tables {
     SpriteAtlas atlas;
 };
 Tables& Get() {
-    static Tables tables;
-    return tables;
+    return Engine::CurrentServices().Get<Tables>();
 }
 
 void Keep(Entry& entry, TexturePtr texture) {

@@ -13,7 +13,8 @@ namespace engine {
 // and the renderer looks them up here. A registered picture that can share a page is
 // copied into the table's SpriteAtlas, and drawn from there, so the UI's sprites (and its
 // plain quads) batch into few calls; the picture's own texture is then never uploaded.
-// Process-wide; main thread.
+// The current engine's (a new engine starts with an empty table, and the textures and
+// pages go with it); main thread.
 class SpriteTextures {
   public:
     // Id 0 is the plain-colour quad and cannot be registered. Null removes. The same

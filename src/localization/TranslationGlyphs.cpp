@@ -74,11 +74,12 @@ std::string TranslationGlyphs::Undrawable(const DefaultTranslator& translator) {
     return Describe(missing);
 }
 
-void TranslationGlyphs::Prepare(const DefaultTranslator& translator) {
+void TranslationGlyphs::Prepare(const DefaultTranslator& translator,
+                                engine::Font::ExtraCodepointsRequest& glyphs) {
     std::u32string characters = Characters(translator);
     if (characters.size() > engine::Font::MaxExtraCodepoints)
         characters.resize(engine::Font::MaxExtraCodepoints);
-    engine::Font::SetExtraCodepoints(std::move(characters));
+    glyphs.Set(std::move(characters));
 }
 
 }  // namespace tessvane::localization

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/Font.h"
 #include "src/localization/DefaultTranslator.h"
 
 namespace tessvane::localization {
@@ -17,8 +18,9 @@ class TranslationGlyphs {
     // empty when all can be (or when there are no fonts at all, so nothing is drawn in any
     // language).
     static std::string Undrawable(const DefaultTranslator& translator);
-    // Has the fonts bake every character of the texts.
-    static void Prepare(const DefaultTranslator& translator);
+    // Has the fonts bake every character of the texts, through `glyphs`.
+    static void Prepare(const DefaultTranslator& translator,
+                        engine::Font::ExtraCodepointsRequest& glyphs);
 };
 
 }  // namespace tessvane::localization

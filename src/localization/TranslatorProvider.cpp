@@ -14,11 +14,6 @@
 
 namespace tessvane::localization {
 
-TranslatorProvider::State::~State() {
-    // The glyphs it asked the fonts for go with it.
-    engine::Font::SetExtraCodepoints({});
-}
-
 TranslatorProvider::State& TranslatorProvider::state() {
     return engine::Engine::CurrentServices().Get<State>();
 }
@@ -81,8 +76,8 @@ void TranslatorProvider::Instantiate(const std::string& selectedLanguage) {
                 translator = loader.GetTranslatorFor(fallback);
             }
         }
-        TranslationGlyphs::Prepare(*translator);
         State& s = state();
+        TranslationGlyphs::Prepare(*translator, s.glyphs);
         s.translatorInstance = std::move(translator);
         s.language = built;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/Font.h"
 #include "src/localization/Translator.h"
 
 namespace tessvane::localization {
@@ -31,12 +32,10 @@ class TranslatorProvider {
   private:
     // Kept in the engine's services: a new engine starts with no translator.
     struct State {
-        State() = default;
-        State(const State&) = delete;
-        State& operator=(const State&) = delete;
-        ~State();
         std::shared_ptr<Translator> translatorInstance;
         std::string language;
+        // The glyphs it has the fonts bake: they go with it, and only they.
+        engine::Font::ExtraCodepointsRequest glyphs;
     };
     static State& state();
     static void Instantiate(const std::string& selectedLanguage);

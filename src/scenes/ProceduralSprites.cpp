@@ -24,23 +24,9 @@ struct Made {
     engine::TexturePtr texture;
 };
 
-// The engine's painted sprites by name. Their textures leave the renderer's table with the
-// engine (unless a later engine registered its own under the name). Without an engine they
-// last the process, and the table may be gone first at exit: left alone then.
+// The engine's painted sprites by name; their textures are in its renderer's table, which
+// ends with it too.
 struct PaintedSprites {
-    PaintedSprites() : ofEngine(engine::Engine::HasCurrent()) {}
-    PaintedSprites(const PaintedSprites&) = delete;
-    PaintedSprites& operator=(const PaintedSprites&) = delete;
-    ~PaintedSprites() {
-        if (!ofEngine)
-            return;
-        for (const auto& [name, m] : made) {
-            if (engine::SpriteTextures::Find(name) == m.texture.get())
-                engine::SpriteTextures::Register(name, nullptr);
-        }
-    }
-
-    bool ofEngine;
     std::map<std::string, Made, std::less<>> made;
 };
 

@@ -33,7 +33,6 @@ class UiDrawing : public ::testing::Test {
     }
     void TearDown() override {
         test.reset();
-        SpriteTextures::Clear();
         Screen::setSize(540, 960);
     }
     void Install(int width = 108, int height = 192, int refWidth = 0, int refHeight = 0) {

@@ -131,7 +131,8 @@ TEST_F(FontTest, MiddleAnchorCentresTheBlockVertically) {
 
 TEST_F(FontTest, ExtraCodepointsComeFromTheFallbackFacesAtTheSameEm) {
     ASSERT_FALSE(font->HasGlyph(U'\u3042'));
-    Font::SetExtraCodepoints(U"\u3042\uAC00\U00013000A");
+    Font::ExtraCodepointsRequest request;
+    request.Set(U"\u3042\uAC00\U00013000A");
     // Hiragana from Droid Sans Fallback, Hangul from NanumGothic, a hieroglyph from nothing.
     EXPECT_TRUE(font->HasGlyph(U'\u3042'));
     EXPECT_TRUE(font->HasGlyph(U'\uAC00'));
@@ -143,12 +144,31 @@ TEST_F(FontTest, ExtraCodepointsComeFromTheFallbackFacesAtTheSameEm) {
     // A full-width character is about one em wide.
     EXPECT_NEAR(a.advance, font->PixelHeight() * 0.85f, font->PixelHeight() * 0.25f);
     EXPECT_FLOAT_EQ(font->Kerning(U'A', U'\u3042'), 0.0f);
-    Font::SetExtraCodepoints({});
+    request.Set({});
+    EXPECT_FALSE(font->HasGlyph(U'\u3042'));
+}
+
+TEST_F(FontTest, EachRequestTakesAwayOnlyTheCodepointsItAskedFor) {
+    Font::ExtraCodepointsRequest outer;
+    outer.Set(U"\u3042\u3044");
+    {
+        Font::ExtraCodepointsRequest inner;
+        inner.Set(U"\u3044\uAC00");
+        EXPECT_EQ(Font::ExtraCodepoints(), U"\u3042\u3044\uAC00");
+        EXPECT_TRUE(font->HasGlyph(U'\u3042'));
+        EXPECT_TRUE(font->HasGlyph(U'\uAC00'));
+    }
+    EXPECT_TRUE(font->HasGlyph(U'\u3042')) << "the outer request's glyphs stay";
+    EXPECT_TRUE(font->HasGlyph(U'\u3044')) << "asked for by both";
+    EXPECT_FALSE(font->HasGlyph(U'\uAC00'));
+    outer.Set({});
+    EXPECT_TRUE(Font::ExtraCodepoints().empty());
     EXPECT_FALSE(font->HasGlyph(U'\u3042'));
 }
 
 TEST_F(FontTest, WrapsAtSpacesAndBetweenJapaneseCharacters) {
-    Font::SetExtraCodepoints(U"\u30B9\u30E9\u30A4\u30C9\u3067\u30BF\u30FC\u30C8\u3002");
+    Font::ExtraCodepointsRequest request;
+    request.Set(U"\u30B9\u30E9\u30A4\u30C9\u3067\u30BF\u30FC\u30C8\u3002");
     std::string out;
     font->Wrap("one two three", 10, font->Measure("one two", 10).x + 0.1f, out);
     EXPECT_EQ(out, "one two\nthree");
@@ -157,7 +177,6 @@ TEST_F(FontTest, WrapsAtSpacesAndBetweenJapaneseCharacters) {
     font->Wrap(text, 10, font->Measure("\u30B9\u30E9\u30A4\u30C9\u3067\u30B9\u30BF", 10).x + 0.1f,
                out);
     EXPECT_EQ(out, "\u30B9\u30E9\u30A4\u30C9\u3067\u30B9\n\u30BF\u30FC\u30C8\u3002");
-    Font::SetExtraCodepoints({});
 }
 
 TEST(FontLoading, BadInputGivesNullNotACrash) {

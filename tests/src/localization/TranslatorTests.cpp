@@ -187,6 +187,25 @@ TEST_F(TranslatorFiles, ATableTheFontsCannotDrawGivesWayToEnglish) {
     EXPECT_TRUE(engine::Font::Default()->HasGlyph(U'\u30D7')) << "baked for the table";
 }
 
+// Two engines' translators: the inner one's end takes away its glyphs and leaves the outer's.
+TEST_F(TranslatorFiles, AnInnerEnginesTranslatorTakesOnlyItsOwnGlyphsAway) {
+    Put("Translator/Languages/en.txt", "k;Play");
+    Put("Translator/Languages/ja.txt", "k;\xE3\x83\x97");  // U+30D7
+    Put("Translator/Languages/ko.txt", "k;\xED\x95\x9C");  // U+D55C
+    TranslatorProvider::InitializeTranslator("ja");
+    const engine::FontPtr font = engine::Font::Default();
+    ASSERT_TRUE(font->HasGlyph(U'\u30D7'));
+    {
+        engine::Engine next;
+        TranslatorProvider::InitializeTranslator("ko");
+        ASSERT_EQ(TranslatorProvider::Language(), "ko");
+        EXPECT_TRUE(font->HasGlyph(U'\uD55C'));
+        EXPECT_TRUE(font->HasGlyph(U'\u30D7')) << "both engines' texts draw";
+    }
+    EXPECT_TRUE(font->HasGlyph(U'\u30D7')) << "the outer engine's texts still draw";
+    EXPECT_FALSE(font->HasGlyph(U'\uD55C'));
+}
+
 TEST_F(TranslatorFiles, TheConfigurationNamesTheFolderAndTheFallback) {
     Put("Translator/config.json",
         R"({"FilesPath": "Tables", "FallbackLanguage": "de", "TextTemplatesPath": "Shared"})");
