@@ -38,8 +38,6 @@
 #include "src/flow/DeadMenuWidget.h"
 #include "src/flow/Game.h"
 #include "src/flow/LaunchOptions.h"
-#include "src/flow/Loader.h"
-#include "src/flow/LoadingMessage.h"
 #include "src/flow/MainMenu.h"
 #include "src/flow/Navigator.h"
 #include "src/flow/Popup.h"
