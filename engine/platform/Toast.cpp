@@ -13,9 +13,12 @@
 namespace engine {
 
 namespace {
+struct ShowingToast {
+    Ref<Toast> toast;
+};
+
 Ref<Toast>& Showing() {
-    static Ref<Toast> toast;
-    return toast;
+    return Engine::CurrentServices().Get<ShowingToast>().toast;
 }
 const std::string kNoText;
 }  // namespace

@@ -13,14 +13,15 @@ class Text;
 namespace engine {
 
 // A short message near the foot of the screen, above everything, that fades away by
-// itself on unscaled time. Taps pass through it. A new one replaces the one showing.
+// itself on unscaled time. Taps pass through it. A new one replaces the one its engine is
+// showing.
 class Toast final : public Behaviour {
   public:
     static constexpr int kSortingOrder = 31900;
     static constexpr float kFadeSeconds = 0.3f;
 
     static Toast& Show(const std::string& text, float seconds = 2.0f);
-    // The one showing, or null.
+    // The one the engine is showing, or null.
     static Toast* Current();
 
     const std::string& text() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderTarget.h"
@@ -12,9 +13,13 @@ namespace engine {
 
 namespace {
 
+// The engine's: another engine's renderer never draws through this one's cameras.
+struct EnabledCameras {
+    std::vector<Camera*> cameras;
+};
+
 std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    return Engine::CurrentServices().Get<EnabledCameras>().cameras;
 }
 
 // Camera space in the OpenGL convention looks down -z; ours looks down +z.

@@ -1,14 +1,29 @@
 #include "src/flow/Fader.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Gui.h"
 
 namespace tessvane::flow {
 
+namespace {
+struct Active {
+    int count = 0;
+};
+
+int& activeCount() {
+    return engine::Engine::CurrentServices().Get<Active>().count;
+}
+}  // namespace
+
+int Fader::ActiveCount() {
+    return activeCount();
+}
+
 void Fader::OnEnable() {
-    ++activeCount;
+    ++activeCount();
     // Only its own scene uncovers: another that finishes loading meanwhile is not the one
     // this fade is waiting for.
     sceneLoadedHandler = engine::SceneManager::sceneLoaded().Add(
@@ -19,7 +34,7 @@ void Fader::OnEnable() {
 }
 
 void Fader::OnDisable() {
-    --activeCount;
+    --activeCount();
     sceneLoadedHandler.Disconnect();
 }
 

@@ -25,11 +25,10 @@ class Fader final : public engine::Behaviour {
     void OnGUI() override;
 
     bool sceneRequested() const { return !sceeneNotLoaded; }
-    // Faders covering or uncovering the screen right now.
-    static int ActiveCount() { return activeCount; }
+    // The engine's faders covering or uncovering the screen right now.
+    static int ActiveCount();
 
   private:
-    static inline int activeCount = 0;
     bool sceeneNotLoaded = true;
     engine::ScopedConnection sceneLoadedHandler;
 };

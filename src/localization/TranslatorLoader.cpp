@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "src/localization/LanguageNotFoundException.h"
@@ -34,7 +35,20 @@ std::optional<std::string> ReadTable(const std::string& path) {
     return text;
 }
 
+struct InUse {
+    TranslatorConfig config;
+    std::string fallbackLanguageData;
+};
+
+InUse& Kept() {
+    return engine::Engine::CurrentServices().Get<InUse>();
+}
+
 }  // namespace
+
+const TranslatorConfig& TranslatorLoader::Config() {
+    return Kept().config;
+}
 
 TranslatorLoader TranslatorLoader::FromAsset(const std::string& path) {
     const std::optional<std::string> text = engine::Resources::LoadText(path);
@@ -46,18 +60,20 @@ TranslatorLoader TranslatorLoader::FromAsset(const std::string& path) {
 }
 
 TranslatorLoader TranslatorLoader::FromConfig(TranslatorConfig configuration) {
-    config = std::move(configuration);
-    fallbackLanguageData = ReadFile(config.FallbackLanguage);
+    InUse& kept = Kept();
+    kept.config = std::move(configuration);
+    kept.fallbackLanguageData = ReadFile(kept.config.FallbackLanguage);
     return TranslatorLoader();
 }
 
 std::unique_ptr<DefaultTranslator> TranslatorLoader::GetTranslatorFor(
     const std::string& selectedLanguage) const {
     const std::string selected = ReadFile(selectedLanguage);
-    return TranslatorFactory::Create(selected, fallbackLanguageData, GetTemplateData());
+    return TranslatorFactory::Create(selected, Kept().fallbackLanguageData, GetTemplateData());
 }
 
 std::string TranslatorLoader::GetTemplateData() const {
+    const TranslatorConfig& config = Config();
     if (config.TextTemplatesPath.empty())
         return {};
     if (std::optional<std::string> text = ReadTable(config.TextTemplatesPath))
@@ -72,6 +88,7 @@ std::string TranslatorLoader::ReadFile(const std::string& languageFilename) {
         if (std::optional<std::string> text = ReadTable(path))
             return *text;
     }
+    const TranslatorConfig& config = Config();
     if (languageFilename != config.FallbackLanguage && IsFileName(config.FallbackLanguage)) {
         if (std::optional<std::string> text = ReadTable(PathOf(config.FallbackLanguage)))
             return *text;
@@ -80,7 +97,7 @@ std::string TranslatorLoader::ReadFile(const std::string& languageFilename) {
 }
 
 std::string TranslatorLoader::PathOf(const std::string& filename) {
-    return config.FilesPath + "/" + filename;
+    return Config().FilesPath + "/" + filename;
 }
 
 }  // namespace tessvane::localization

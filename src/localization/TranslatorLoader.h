@@ -27,14 +27,12 @@ class TranslatorLoader {
 
     static std::string ReadFile(const std::string& languageFilename);
     static std::string PathOf(const std::string& filename);
-    static const TranslatorConfig& Config() { return config; }
+    // The configuration of the engine's last loader built (the defaults before one); what
+    // PathOf and ReadFile use.
+    static const TranslatorConfig& Config();
 
   private:
     TranslatorLoader() = default;
-
-    // The configuration of the last loader built; what PathOf and ReadFile use.
-    static inline TranslatorConfig config;
-    static inline std::string fallbackLanguageData;
 };
 
 }  // namespace tessvane::localization

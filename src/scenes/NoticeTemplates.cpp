@@ -14,10 +14,15 @@ namespace tessvane::scenes {
 namespace {
 // Above every screen, under the rewarded video's overlay.
 constexpr int kNoticeSortingOrder = 31000;
+struct MadeNotice {
+    engine::Ref<progression::SaveProblemNotice> notice;
+};
+
 }  // namespace
 
 progression::SaveProblemNotice& SaveProblemNoticeObject() {
-    static engine::Ref<progression::SaveProblemNotice> made;
+    engine::Ref<progression::SaveProblemNotice>& made =
+        engine::Engine::CurrentServices().Get<MadeNotice>().notice;
     if (progression::SaveProblemNotice* existing = made.get())
         return *existing;
 

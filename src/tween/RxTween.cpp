@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
 namespace tessvane::tween {
@@ -10,8 +11,9 @@ using namespace engine::rx;
 
 namespace {
 
-// One frame-delta subject per frame loop: an engine's scheduler feeds it from its update
-// phase until that engine goes; the next engine gets a new one.
+// One frame-delta subject per engine, fed by its scheduler from its update phase (a new
+// scheduler, the rx system installed again, starts a new one): another engine's tweens
+// never take its feed away.
 struct SharedTimeline {
     std::weak_ptr<FrameScheduler> scheduler;
     Subject<float> deltas;
@@ -19,8 +21,7 @@ struct SharedTimeline {
 };
 
 SharedTimeline& Shared() {
-    static SharedTimeline shared;
-    return shared;
+    return engine::Engine::CurrentServices().Get<SharedTimeline>();
 }
 
 }  // namespace

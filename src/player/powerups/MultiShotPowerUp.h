@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/Ref.h"
 #include "src/player/powerups/PowerUp.h"
 
 namespace tessvane::player {
@@ -12,7 +11,8 @@ class MultiShotPowerUp final : public PowerUp {
     static inline const std::string NAME = "MultiShot";
 
     std::string GetPowerUpName() const override { return NAME; }
-    static MultiShotPowerUp* LastMultishotPickedUp() { return lastMultishotPickedUp.get(); }
+    // The engine's newest pick-up.
+    static MultiShotPowerUp* LastMultishotPickedUp();
 
   protected:
     void InstantiatePowerUpFX(Boost& boost) override;
@@ -20,13 +20,7 @@ class MultiShotPowerUp final : public PowerUp {
     void ReverseEffect(Boost& boost) override;
 
   private:
-    // The newest pick-up: the instance, and which of its boosts (the same pooled instance
-    // may be taken again while its earlier boost runs).
-    bool IsLast(const Boost& boost) const {
-        return lastMultishotPickedUp.get() == this && lastMultishotBoost == boost.id;
-    }
-    static inline engine::Ref<MultiShotPowerUp> lastMultishotPickedUp;
-    static inline std::uint64_t lastMultishotBoost = 0;
+    bool IsLast(const Boost& boost) const;
 };
 
 }  // namespace tessvane::player

@@ -1,4 +1,8 @@
+#include <cstdint>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "src/flow/events/GameEventUtil.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/powerups/DamagePowerUp.h"
@@ -9,6 +13,21 @@ namespace tessvane::player {
 
 using flow::events::GameEventType;
 using flow::events::GameEventUtil;
+
+namespace {
+
+// The engine's newest multi-shot pick-up: the instance, and which of its boosts (the same
+// pooled instance may be taken again while its earlier boost runs).
+struct LastMultishot {
+    engine::Ref<MultiShotPowerUp> lastMultishotPickedUp;
+    std::uint64_t lastMultishotBoost = 0;
+};
+
+LastMultishot& Last() {
+    return engine::Engine::CurrentServices().Get<LastMultishot>();
+}
+
+}  // namespace
 
 void DamagePowerUp::ApplyEffect(Boost& boost) {
     boost.ability = std::make_unique<DamageIncrease>(static_cast<float>(damageMultiplier));
@@ -33,10 +52,20 @@ void SpeedShotPowerUp::ReverseEffect(Boost& boost) {
         c->StatsManager().RemoveAbility(boost.ability.get());
 }
 
+MultiShotPowerUp* MultiShotPowerUp::LastMultishotPickedUp() {
+    return Last().lastMultishotPickedUp.get();
+}
+
+bool MultiShotPowerUp::IsLast(const Boost& boost) const {
+    const LastMultishot& last = Last();
+    return last.lastMultishotPickedUp.get() == this && last.lastMultishotBoost == boost.id;
+}
+
 void MultiShotPowerUp::InstantiatePowerUpFX(Boost& boost) {
-    MultiShotPowerUp* previous = lastMultishotPickedUp.get();
-    lastMultishotPickedUp = this;
-    lastMultishotBoost = boost.id;
+    LastMultishot& last = Last();
+    MultiShotPowerUp* previous = last.lastMultishotPickedUp.get();
+    last.lastMultishotPickedUp = this;
+    last.lastMultishotBoost = boost.id;
     // No longer the last one, even when it is this very instance taken again: its stop
     // raises nothing.
     if (previous)

@@ -106,6 +106,19 @@ TEST_F(ShareTest, ANewToastReplacesTheOneShowing) {
     EXPECT_EQ(toasts, 1);
 }
 
+TEST_F(ShareTest, AnotherEnginesToastLeavesThisOnesShowing) {
+    Toast& mine = Toast::Show("mine");
+    t.Step();
+    {
+        Engine next;
+        EXPECT_EQ(Toast::Current(), nullptr);
+        Toast::Show("theirs");
+        EXPECT_EQ(Toast::Current()->text(), "theirs");
+    }
+    EXPECT_EQ(Toast::Current(), &mine);
+    EXPECT_EQ(mine.text(), "mine");
+}
+
 TEST(SystemClipboardWithoutAWindow, KeepsTheTextInTheProcess) {
     SystemClipboard clipboard;
     EXPECT_TRUE(clipboard.SetText("copied"));

@@ -112,6 +112,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Projections, ::testing::Values(true, false),
                              return std::string(testCase.param ? "Orthographic" : "Perspective");
                          });
 
+TEST(Camera, EachEngineHasItsOwnCameras) {
+    CameraFixture f;
+    Camera& mine = f.Make(true, {0, 10, -10}, {0, 0, 0});
+    ASSERT_EQ(Camera::main(), &mine);
+    {
+        Engine next;
+        EXPECT_EQ(Camera::main(), nullptr);
+        EXPECT_TRUE(Camera::allCameras().empty());
+        Camera& theirs = f.Make(true, {0, 10, -10}, {0, 0, 0});
+        EXPECT_EQ(Camera::main(), &theirs);
+    }
+    EXPECT_EQ(Camera::main(), &mine);
+    EXPECT_EQ(Camera::allCameras().size(), 1u);
+}
+
 TEST(Camera, OrthographicSizeIsHalfTheHeight) {
     CameraFixture f;
     Camera& cam = f.Make(true, {0, 0, 0}, {0, 0, 1});

@@ -61,6 +61,22 @@ TEST(Fader, RequestsTheSceneOncePerFadeWhateverTheGuiPasses) {
     }
 }
 
+// The intro card waits for the faders of its own engine only.
+TEST(Fader, EachEngineCountsItsOwn) {
+    TestEngine t;
+    engine::Engine::RegisterScene("FadeTarget", [](engine::Scene&) {});
+    Initiate::Fade("FadeTarget", engine::Color(0, 0, 0, 1), 1.0f, nullptr);
+    ASSERT_EQ(Fader::ActiveCount(), 1);
+    {
+        engine::Engine next;
+        EXPECT_EQ(Fader::ActiveCount(), 0);
+        engine::Engine::RegisterScene("FadeTarget", [](engine::Scene&) {});
+        Initiate::Fade("FadeTarget", engine::Color(0, 0, 0, 1), 1.0f, nullptr);
+        EXPECT_EQ(Fader::ActiveCount(), 1);
+    }
+    EXPECT_EQ(Fader::ActiveCount(), 1);
+}
+
 TEST(Fader, AnotherSceneLoadingWhileCoveredDoesNotCutTheFadeShort) {
     TestEngine t;
     engine::InstallUi(t.engine());

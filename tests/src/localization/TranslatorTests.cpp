@@ -206,6 +206,19 @@ TEST_F(TranslatorFiles, AnInnerEnginesTranslatorTakesOnlyItsOwnGlyphsAway) {
     EXPECT_FALSE(font->HasGlyph(U'\uD55C'));
 }
 
+TEST_F(TranslatorFiles, EachEngineReadsWithItsOwnConfiguration) {
+    Put("Translator/config.json", R"({"FilesPath": "Tables", "FallbackLanguage": "de"})");
+    Put("Tables/de.txt", "k;Deutsch");
+    TranslatorProvider::InitializeTranslator("it");
+    ASSERT_EQ(TranslatorLoader::PathOf("de"), "Tables/de");
+    {
+        engine::Engine next;
+        EXPECT_EQ(TranslatorLoader::PathOf("de"), "Translator/Languages/de") << "the defaults";
+        EXPECT_EQ(TranslatorLoader::Config().FallbackLanguage, "en");
+    }
+    EXPECT_EQ(TranslatorLoader::PathOf("de"), "Tables/de");
+}
+
 TEST_F(TranslatorFiles, TheConfigurationNamesTheFolderAndTheFallback) {
     Put("Translator/config.json",
         R"({"FilesPath": "Tables", "FallbackLanguage": "de", "TextTemplatesPath": "Shared"})");

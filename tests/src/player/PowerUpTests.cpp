@@ -145,6 +145,10 @@ TEST_F(PowerUpTest, TheNewestMultiShotReplacesTheRunningOne) {
     PickUp(second);
     EXPECT_FALSE(first.effectActivated());
     EXPECT_EQ(MultiShotPowerUp::LastMultishotPickedUp(), &second);
+    {
+        engine::Engine next;
+        EXPECT_EQ(MultiShotPowerUp::LastMultishotPickedUp(), nullptr) << "each engine's own";
+    }
     EXPECT_EQ(Controller().TimesPlaying(MultiShotPowerUp::NAME), 1);
     EXPECT_EQ(log.events, (std::vector<int>{+1, +1})) << "no stop in between";
     StepSeconds(7.9f);  // past the first one's end

@@ -44,6 +44,17 @@ class SaveNotice : public testing::PersistenceTest {
     bool screensUp = false;
 };
 
+TEST_F(SaveNotice, EachEngineHasItsOwn) {
+    SaveProblemNotice& mine = Notice();
+    {
+        engine::Engine next;
+        SaveProblemNotice& theirs = scenes::SaveProblemNoticeObject();
+        EXPECT_NE(&theirs, &mine) << "not the other engine's object";
+        EXPECT_EQ(&scenes::SaveProblemNoticeObject(), &theirs);
+    }
+    EXPECT_EQ(&scenes::SaveProblemNoticeObject(), &mine);
+}
+
 // The banner hangs from the top of the safe area: below a notch, not behind it.
 TEST_F(SaveNotice, TheBannerStandsClearOfANotch) {
     engine::Screen::setSafeAreaInsets({96, 48, 0, 0}, 540, 960);

@@ -57,6 +57,24 @@ TEST_F(TweenStream, ZeroToTenOverOneSecondInFramesOfPointThree) {
     EXPECT_EQ(r.values.size(), 4u);
 }
 
+TEST_F(TweenStream, AnotherEnginesTweensLeaveThisOnesRunning) {
+    Recorder<float> r;
+    r.Watch(RxTween::Make(0.0f, 10.0f, 1.0f, Easings::Linear));
+    t.Step(2);
+    {
+        engine::Engine next;
+        rx::Install(next);
+        Recorder<float> theirs;
+        theirs.Watch(RxTween::Make(0.0f, 1.0f, 1.0f, Easings::Linear));
+        next.Frame(0.1f);
+        next.Frame(0.1f);
+        EXPECT_FALSE(theirs.values.empty()) << "the other engine's frames feed its own";
+    }
+    t.Step(10);
+    EXPECT_EQ(r.completed, 1) << "this engine's frames still feed it";
+    EXPECT_EQ(r.values.back(), 10.0f);
+}
+
 TEST_F(TweenStream, EndsOnTheFinalValueWhateverTheFrames) {
     struct Case {
         float frame;
