@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/render/SpriteTextures.h"
 
 namespace engine {
@@ -127,9 +128,10 @@ TEST(SpriteAtlas, PicturesThatCannotShareAPageAreLeftOut) {
     EXPECT_EQ(atlas.PageCount(), 0);
 }
 
+// The table is its engine's: it ends with the test's.
 class SpriteTexturesAtlas : public ::testing::Test {
   protected:
-    void TearDown() override { SpriteTextures::Clear(); }
+    Engine engine;
 };
 
 TEST_F(SpriteTexturesAtlas, RegisteredPicturesResolveToTheirPlaceOnAPage) {
