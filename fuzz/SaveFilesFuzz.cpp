@@ -53,7 +53,6 @@ class Start {
     }
     ~Start() {
         world.reset();
-        engine::CloudKeyValueStore::Set(nullptr);
     }
 
     std::unique_ptr<engine::Engine> world;

@@ -107,8 +107,10 @@ bool Engine::HasCurrent() {
 }
 
 Services& Engine::CurrentServices() {
-    if (g_current)
-        return g_current->services_;
+    return g_current ? g_current->services_ : ServicesWithoutEngine();
+}
+
+Services& Engine::ServicesWithoutEngine() {
     static Services withoutEngine;
     return withoutEngine;
 }

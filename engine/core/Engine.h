@@ -105,6 +105,9 @@ class Engine {
     // The current engine's services; with no engine (a tool, a fuzz target), the
     // process's own set.
     static Services& CurrentServices();
+    // The process's own set, whichever engine is current. While an engine runs it should
+    // hold nothing: a service there was installed before the engine meant to hold it.
+    static Services& ServicesWithoutEngine();
 
     // Scenes. The builders are the current engine's: a new engine knows no scene.
     static void RegisterScene(const std::string& name, SceneBuilder builder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ class Services {
         Remove<T>();
         auto value = std::make_shared<T>(std::forward<Args>(args)...);
         T& made = *value;
-        slots.push_back({Key<T>(), std::move(value)});
+        slots.push_back({Key<T>(), typeid(T).name(), std::move(value)});
         return made;
     }
 
@@ -66,10 +67,19 @@ class Services {
     }
 
     std::size_t Count() const { return slots.size(); }
+    // The types held, as the compiler names them (std::type_info::name), oldest first.
+    std::vector<const char*> TypeNames() const {
+        std::vector<const char*> names;
+        names.reserve(slots.size());
+        for (const Slot& slot : slots)
+            names.push_back(slot.typeName);
+        return names;
+    }
 
   private:
     struct Slot {
         const void* key;
+        const char* typeName;
         std::shared_ptr<void> value;
     };
 

@@ -13,7 +13,7 @@ class Clipboard {
     virtual bool SetText(const std::string& text) = 0;
     virtual std::string GetText() const = 0;
 
-    // The process-wide clipboard; the system's unless a test installed another.
+    // The current engine's clipboard; the system's unless another was installed.
     static Clipboard& Get();
     static void Set(std::shared_ptr<Clipboard> clipboard);
 };

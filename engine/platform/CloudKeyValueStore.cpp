@@ -5,25 +5,20 @@
 #include "engine/core/Application.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ServiceSlot.h"
 
 namespace engine {
 
 namespace {
-std::shared_ptr<CloudKeyValueStore>& Current() {
-    static std::shared_ptr<CloudKeyValueStore> store;
-    return store;
-}
+using Slot = ServiceSlot<CloudKeyValueStore, LocalCloudKeyValueStore>;
 }  // namespace
 
 CloudKeyValueStore& CloudKeyValueStore::Get() {
-    auto& s = Current();
-    if (!s)
-        s = std::make_shared<LocalCloudKeyValueStore>(LocalCloudKeyValueStore::DefaultPath());
-    return *s;
+    return Slot::Get();
 }
 
 void CloudKeyValueStore::Set(std::shared_ptr<CloudKeyValueStore> store) {
-    Current() = std::move(store);
+    Slot::Set(std::move(store));
 }
 
 std::string LocalCloudKeyValueStore::DefaultPath() {

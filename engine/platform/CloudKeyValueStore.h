@@ -33,7 +33,7 @@ class CloudKeyValueStore {
 
     Event<CloudChangeReason, const std::vector<std::string>&> Changed;
 
-    // The process-wide store; a local file-backed one unless a test installed another.
+    // The current engine's store; a local file-backed one unless another was installed.
     static CloudKeyValueStore& Get();
     static void Set(std::shared_ptr<CloudKeyValueStore> store);
 };
@@ -49,8 +49,8 @@ class LocalCloudKeyValueStore final : public CloudKeyValueStore {
   public:
     static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
-    // `path` is the account's file, e.g. "<data>/cloud/local.json".
-    explicit LocalCloudKeyValueStore(std::string path);
+    // `path` is the account's file, by default "<data>/cloud/local.json" (DefaultPath).
+    explicit LocalCloudKeyValueStore(std::string path = DefaultPath());
     bool Initialize() override;
     std::optional<std::string> GetString(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;

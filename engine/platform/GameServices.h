@@ -38,7 +38,7 @@ class GameServices {
     virtual void ShowLeaderboard(const std::string& leaderboardId, LeaderboardTimeScope scope,
                                  Dismissed dismissed) = 0;
 
-    // The process-wide services; local ones unless one was installed.
+    // The current engine's services; local ones unless others were installed.
     static GameServices& Get();
     static void Set(std::shared_ptr<GameServices> services);
 };

@@ -38,7 +38,7 @@ class RatePrompt {
     // Shows it at once, rules or not.
     virtual void AskForReviewNow() = 0;
 
-    // The process-wide prompt; the local one unless one was installed.
+    // The current engine's prompt; the local one unless one was installed.
     static RatePrompt& Get();
     static void Set(std::shared_ptr<RatePrompt> prompt);
 };

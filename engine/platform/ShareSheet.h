@@ -29,7 +29,7 @@ class ShareSheet {
     virtual ~ShareSheet() = default;
     virtual void Share(const ShareRequest& request) = 0;
 
-    // The process-wide sheet; the clipboard one unless a test installed another.
+    // The current engine's sheet; the clipboard one unless another was installed.
     static ShareSheet& Get();
     static void Set(std::shared_ptr<ShareSheet> sheet);
 };

@@ -22,7 +22,7 @@ class UrlOpener {
     // Lets an opener tidy up after what it started; the platform system calls it.
     virtual void Poll() {}
 
-    // The process-wide opener; the system's unless one was installed.
+    // The current engine's opener; the system's unless one was installed.
     static UrlOpener& Get();
     static void Set(std::shared_ptr<UrlOpener> opener);
 };

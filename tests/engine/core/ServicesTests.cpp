@@ -112,7 +112,8 @@ TEST_F(ServicesTest, WithoutAnEngineTheProcessHasItsOwnSet) {
     Services& outside = Engine::CurrentServices();
     outside.Get<Counter>().value = 3;
     {
-        TestEngine t;
+        // Not a TestEngine: that one fails a test whose process set holds something.
+        Engine inner;
         EXPECT_NE(&Engine::CurrentServices(), &outside);
         EXPECT_EQ(Engine::CurrentServices().Find<Counter>(), nullptr);
     }

@@ -102,7 +102,6 @@ class PersistenceTest : public ::testing::Test {
     void TearDown() override {
         // Every object goes while the fakes are still the installed ones.
         t.reset();
-        engine::CloudKeyValueStore::Set(nullptr);
         engine::Application::setVersion(savedVersion);
         engine::Application::setPersistentDataPath(savedPath);
         engine::Application::setDevelopmentBuild(savedDevelopment);

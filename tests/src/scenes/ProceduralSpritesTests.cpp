@@ -26,6 +26,7 @@ const engine::Texture& TextureOf(const engine::ui::SpritePtr& sprite) {
 }
 
 TEST(RingSprite, IsOpaqueOnlyInItsBand) {
+    testing_support::TestEngine world;  // holds what is painted
     struct Case {
         float thickness;
     };
@@ -48,6 +49,7 @@ TEST(RingSprite, IsOpaqueOnlyInItsBand) {
 }
 
 TEST(RingSprite, EdgesAreSoft) {
+    testing_support::TestEngine world;  // holds what is painted
     const engine::Texture& t = TextureOf(RingSprite(0.2f));
     const int half = t.Width() / 2;
     int partial = 0;
@@ -61,6 +63,7 @@ TEST(RingSprite, EdgesAreSoft) {
 }
 
 TEST(RoundedRectSprite, CornersAreCutAndTheBodyIsSolid) {
+    testing_support::TestEngine world;  // holds what is painted
     struct Case {
         float w, h, radius;
     };
@@ -80,6 +83,7 @@ TEST(RoundedRectSprite, CornersAreCutAndTheBodyIsSolid) {
 }
 
 TEST(ProceduralSprites, AreMadeOnceAndRegisteredAgainAfterTheTableIsCleared) {
+    testing_support::TestEngine world;  // holds what is painted
     const engine::ui::SpritePtr first = RoundedRectSprite(120, 40, 10);
     EXPECT_EQ(RoundedRectSprite(120, 40, 10), first);
     EXPECT_NE(RoundedRectSprite(120, 40, 12), first);
@@ -113,6 +117,7 @@ int Shade(const engine::Texture& t, int x, int y) {
 }
 
 TEST(MenuSprites, ButtonsAreLitFromTheTopOverADarkerLipAndShadowsFadeOut) {
+    testing_support::TestEngine world;  // holds what is painted
     const engine::Texture& button = TextureOf(ButtonSprite(280, 80, 18));
     const int mid = button.Width() / 2;
     EXPECT_EQ(Alpha(button, 0, 0), 0) << "round corners";

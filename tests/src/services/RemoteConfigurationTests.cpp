@@ -6,12 +6,14 @@
 
 #include "engine/platform/RemoteSettings.h"
 #include "src/services/RemoteConfiguration.h"
+#include "tests/support/TestEngine.h"
 
 using tessvane::services::RemoteConfiguration;
 
 namespace {
 
 TEST(RemoteConfiguration, DefaultsWithoutValuesAndLaterUpdates) {
+    testing_support::TestEngine t;
     auto fake = std::make_shared<engine::FakeRemoteSettings>();
     engine::RemoteSettings::Set(fake);
     RemoteConfiguration::Initialize();
@@ -30,6 +32,7 @@ TEST(RemoteConfiguration, DefaultsWithoutValuesAndLaterUpdates) {
 }
 
 TEST(RemoteConfiguration, AServiceMadeWhereTheLastOneWasFreedIsSubscribedToo) {
+    testing_support::TestEngine t;
     // Both services in one storage: the second sits exactly where the first one was.
     alignas(engine::FakeRemoteSettings) std::byte storage[sizeof(engine::FakeRemoteSettings)];
     auto make = [&storage] {
@@ -62,6 +65,28 @@ TEST(RemoteConfiguration, AServiceMadeWhereTheLastOneWasFreedIsSubscribedToo) {
     EXPECT_EQ(third->Updated.Count(), 1u);
     engine::RemoteSettings::Set(nullptr);
     second.reset();
+}
+
+// The switches and their link to the service are the engine's: a new engine has read
+// nothing, and the link ends with its engine.
+TEST(RemoteConfiguration, EachEngineHasItsOwnSwitches) {
+    auto fake = std::make_shared<engine::FakeRemoteSettings>();
+    {
+        testing_support::TestEngine t;
+        engine::RemoteSettings::Set(fake);
+        RemoteConfiguration::Initialize();
+        ASSERT_TRUE(RemoteConfiguration::BackgroundEnabled());
+        {
+            testing_support::TestEngine inner;
+            EXPECT_FALSE(RemoteConfiguration::BackgroundEnabled()) << "not read in this engine";
+        }
+        EXPECT_TRUE(RemoteConfiguration::BackgroundEnabled());
+        fake->values["background_enabled"] = "false";
+        fake->Publish();
+        EXPECT_FALSE(RemoteConfiguration::BackgroundEnabled());
+        engine::RemoteSettings::Set(nullptr);
+    }
+    EXPECT_EQ(fake->Updated.Count(), 0u) << "the link outlived its engine";
 }
 
 }  // namespace
