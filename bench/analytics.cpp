@@ -46,11 +46,7 @@ struct LocalServices {
         Metrics::Initialize(nullptr, "1.0.0", false);
         Metrics::StartGame();  // the engine's one-off "user_properties" event
     }
-    ~LocalServices() {
-        engine::ProductAnalyticsClient::Set(nullptr);
-        engine::AnalyticsService::Set(nullptr);
-    }
-    // Holds the facade's state: each benchmark starts uninitialised.
+    // Holds the facade's state and the services: each benchmark starts uninitialised.
     engine::Engine engine;
     std::shared_ptr<engine::LocalProductAnalyticsClient> product;
     std::shared_ptr<engine::LocalAnalyticsService> service;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/platform/RemoteSettings.h"
 #include "fuzz/FuzzSupport.h"
@@ -56,13 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.WriteTextAtomic(kFile, parts[0]);
     engine::FileSystem::Set(&files);
     {
+        // The settings and the switches read from them end with it.
+        engine::Engine world;
         auto settings = std::make_shared<engine::JsonFileRemoteSettings>(kFile);
         engine::RemoteSettings::Set(settings);
         ReadEverything(*settings, parts[0]);
         files.WriteTextAtomic(kFile, parts[1]);
         settings->Poll();
         ReadEverything(*settings, parts[1]);
-        engine::RemoteSettings::Set(nullptr);
     }
     engine::FileSystem::Set(nullptr);
     return 0;

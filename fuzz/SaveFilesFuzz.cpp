@@ -51,9 +51,6 @@ class Start {
         persistence->gameParameters = &scenes::GameAssets::Get().GameParameters;
         records.SetActive(true);
     }
-    ~Start() {
-        world.reset();
-    }
 
     std::unique_ptr<engine::Engine> world;
     DataPersistence* persistence = nullptr;

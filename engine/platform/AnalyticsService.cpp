@@ -1,14 +1,12 @@
 #include "engine/platform/AnalyticsService.h"
 
 #include "engine/platform/JsonLine.h"
+#include "engine/platform/ServiceSlot.h"
 
 namespace engine {
 
 namespace {
-std::shared_ptr<AnalyticsService>& Current() {
-    static std::shared_ptr<AnalyticsService> service;
-    return service;
-}
+using Slot = ServiceSlot<AnalyticsService, LocalAnalyticsService>;
 }  // namespace
 
 const char* ToString(AnalyticsResult result) {
@@ -28,22 +26,19 @@ const char* ToString(AnalyticsResult result) {
 }
 
 AnalyticsService& AnalyticsService::Get() {
-    return *Shared();
+    return Slot::Get();
 }
 
 std::shared_ptr<AnalyticsService> AnalyticsService::Shared() {
-    auto& s = Current();
-    if (!s)
-        s = std::make_shared<LocalAnalyticsService>(std::string());
-    return s;
+    return Slot::Shared();
 }
 
 void AnalyticsService::Set(std::shared_ptr<AnalyticsService> service) {
-    Current() = std::move(service);
+    Slot::Set(std::move(service));
 }
 
 void AnalyticsService::FlushInstalled() {
-    if (auto& s = Current())
+    if (AnalyticsService* s = Slot::Installed())
         s->Flush();
 }
 

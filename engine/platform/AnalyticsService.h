@@ -25,8 +25,8 @@ class AnalyticsService {
     // Hands what is batched to the transport now (end of a run, quit).
     virtual void Flush() {}
 
-    // The process-wide service; a local one with no folder (it keeps nothing) unless one
-    // was installed.
+    // The current engine's service; a local one with no folder (it keeps nothing) unless
+    // one was installed.
     static AnalyticsService& Get();
     static std::shared_ptr<AnalyticsService> Shared();
     static void Set(std::shared_ptr<AnalyticsService> service);
@@ -40,8 +40,8 @@ class LocalAnalyticsService final : public AnalyticsService {
   public:
     static constexpr const char* kFileName = "engine_events.ndjson";
 
-    // An empty folder keeps nothing.
-    explicit LocalAnalyticsService(const std::string& dataFolder,
+    // An empty folder (the default) keeps nothing.
+    explicit LocalAnalyticsService(const std::string& dataFolder = {},
                                    EventLogFile::Options options = {});
     AnalyticsResult CustomEvent(const std::string& name, const AnalyticsParameters& data) override;
     void Flush() override { file_.Flush(); }

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/CrashSignalHandler.h"
 #include "engine/platform/JsonLine.h"
+#include "engine/platform/ServiceSlot.h"
 #include "engine/rx/Rx.h"
 
 #if defined(__unix__)
@@ -20,10 +21,7 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<CrashReporting>& Current() {
-    static std::shared_ptr<CrashReporting> service;
-    return service;
-}
+using Slot = ServiceSlot<CrashReporting, LocalCrashReporting>;
 
 constexpr std::string_view kPendingPrefix = "pending-";
 constexpr std::string_view kReportedPrefix = "reported-";
@@ -102,18 +100,15 @@ const char* ToString(DependencyStatus status) {
 }
 
 CrashReporting& CrashReporting::Get() {
-    return *Shared();
+    return Slot::Get();
 }
 
 std::shared_ptr<CrashReporting> CrashReporting::Shared() {
-    auto& s = Current();
-    if (!s)
-        s = std::make_shared<LocalCrashReporting>(std::string());
-    return s;
+    return Slot::Shared();
 }
 
 void CrashReporting::Set(std::shared_ptr<CrashReporting> service) {
-    Current() = std::move(service);
+    Slot::Set(std::move(service));
 }
 
 LocalCrashReporting::LocalCrashReporting(std::string dataFolder)

@@ -44,8 +44,8 @@ class CrashReporting {
     // A line of the crash report's log.
     virtual void Log(std::string_view breadcrumb) = 0;
 
-    // The process-wide service; a local one with no folder (breadcrumbs only) unless one
-    // was installed.
+    // The current engine's service; a local one with no folder (breadcrumbs only) unless
+    // one was installed.
     static CrashReporting& Get();
     static std::shared_ptr<CrashReporting> Shared();
     static void Set(std::shared_ptr<CrashReporting> service);
@@ -78,8 +78,8 @@ class LocalCrashReporting final : public CrashReporting {
         long pid = 0;  // ours; 0 asks the system
     };
 
-    // An empty folder keeps breadcrumbs only.
-    explicit LocalCrashReporting(std::string dataFolder);
+    // An empty folder (the default) keeps breadcrumbs only.
+    explicit LocalCrashReporting(std::string dataFolder = {});
     LocalCrashReporting(std::string dataFolder, Options options);
     ~LocalCrashReporting() override;
 

@@ -2,15 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/JsonLine.h"
+#include "engine/platform/ServiceSlot.h"
 
 namespace engine {
 
 namespace {
 
-std::shared_ptr<ProductAnalyticsClient>& Current() {
-    static std::shared_ptr<ProductAnalyticsClient> client;
-    return client;
-}
+using Slot = ServiceSlot<ProductAnalyticsClient, LocalProductAnalyticsClient>;
 
 bool IsApiKey(const std::string& key) {
     if (key.size() != 32)
@@ -26,22 +24,19 @@ bool IsApiKey(const std::string& key) {
 }  // namespace
 
 ProductAnalyticsClient& ProductAnalyticsClient::Get() {
-    return *Shared();
+    return Slot::Get();
 }
 
 std::shared_ptr<ProductAnalyticsClient> ProductAnalyticsClient::Shared() {
-    auto& c = Current();
-    if (!c)
-        c = std::make_shared<LocalProductAnalyticsClient>(std::string());
-    return c;
+    return Slot::Shared();
 }
 
 void ProductAnalyticsClient::Set(std::shared_ptr<ProductAnalyticsClient> client) {
-    Current() = std::move(client);
+    Slot::Set(std::move(client));
 }
 
 void ProductAnalyticsClient::FlushInstalled() {
-    if (auto& c = Current())
+    if (ProductAnalyticsClient* c = Slot::Installed())
         c->Flush();
 }
 

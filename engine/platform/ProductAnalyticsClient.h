@@ -27,8 +27,8 @@ class ProductAnalyticsClient {
     // Hands what is batched to the transport now (end of a run, quit).
     virtual void Flush() {}
 
-    // The shared instance; a local client with no folder (it keeps nothing) unless one
-    // was installed.
+    // The current engine's instance; a local client with no folder (it keeps nothing)
+    // unless one was installed.
     static ProductAnalyticsClient& Get();
     static std::shared_ptr<ProductAnalyticsClient> Shared();
     static void Set(std::shared_ptr<ProductAnalyticsClient> client);
@@ -44,8 +44,8 @@ class LocalProductAnalyticsClient final : public ProductAnalyticsClient {
   public:
     static constexpr const char* kFileName = "product_events.ndjson";
 
-    // An empty folder keeps nothing.
-    explicit LocalProductAnalyticsClient(const std::string& dataFolder,
+    // An empty folder (the default) keeps nothing.
+    explicit LocalProductAnalyticsClient(const std::string& dataFolder = {},
                                          EventLogFile::Options options = {});
     void SetLogging(bool enabled) override { logging_ = enabled; }
     void Initialize(const std::string& apiKey) override;

@@ -11,6 +11,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ServiceSlot.h"
 
 namespace engine {
 
@@ -25,25 +26,20 @@ std::string Shown(const nlohmann::json& value) {
     return text;
 }
 
-std::shared_ptr<RemoteSettings>& Current() {
-    static std::shared_ptr<RemoteSettings> s;
-    return s;
-}
+// No source: every key takes its default.
+using Slot = ServiceSlot<RemoteSettings, FakeRemoteSettings>;
 }  // namespace
 
 RemoteSettings& RemoteSettings::Get() {
-    return *Shared();
+    return Slot::Get();
 }
 
 std::shared_ptr<RemoteSettings> RemoteSettings::Shared() {
-    auto& s = Current();
-    if (!s)
-        s = std::make_shared<FakeRemoteSettings>();  // no source: every key takes its default
-    return s;
+    return Slot::Shared();
 }
 
 void RemoteSettings::Set(std::shared_ptr<RemoteSettings> settings) {
-    Current() = std::move(settings);
+    Slot::Set(std::move(settings));
 }
 
 struct JsonFileRemoteSettings::Values {

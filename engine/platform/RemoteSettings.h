@@ -29,6 +29,8 @@ class RemoteSettings {
 
     Event<> Updated;
 
+    // The current engine's settings; none (every read takes its default) unless some were
+    // installed.
     static RemoteSettings& Get();
     // The same service, for those who must tell when it is replaced.
     static std::shared_ptr<RemoteSettings> Shared();

@@ -7,14 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/RewardedVideoOverlay.h"
+#include "engine/platform/ServiceSlot.h"
 
 namespace engine {
 
 namespace {
-std::shared_ptr<RewardedVideoService>& Current() {
-    static std::shared_ptr<RewardedVideoService> service;
-    return service;
-}
+using Slot = ServiceSlot<RewardedVideoService, SimulatedAdNetwork>;
 }  // namespace
 
 const char* ToString(ShowResult result) {
@@ -30,18 +28,15 @@ const char* ToString(ShowResult result) {
 }
 
 RewardedVideoService& RewardedVideoService::Get() {
-    return *Shared();
+    return Slot::Get();
 }
 
 std::shared_ptr<RewardedVideoService> RewardedVideoService::Shared() {
-    auto& s = Current();
-    if (!s)
-        s = std::make_shared<SimulatedAdNetwork>();
-    return s;
+    return Slot::Shared();
 }
 
 void RewardedVideoService::Set(std::shared_ptr<RewardedVideoService> service) {
-    Current() = std::move(service);
+    Slot::Set(std::move(service));
 }
 
 std::optional<AdViewer> ParseAdViewer(std::string_view word) {

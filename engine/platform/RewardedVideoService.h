@@ -36,7 +36,7 @@ class RewardedVideoService {
     virtual bool IsReady(const std::string& placementId) = 0;
     virtual void Show(const std::string& placementId, ResultCallback onResult) = 0;
 
-    // The process-wide SDK; a simulated network with default options unless one was set.
+    // The current engine's SDK; a simulated network with default options unless one was set.
     static RewardedVideoService& Get();
     static std::shared_ptr<RewardedVideoService> Shared();
     static void Set(std::shared_ptr<RewardedVideoService> service);

@@ -212,10 +212,10 @@ TEST_F(AnalyticsFiles, EngineServiceLinesAndRefusals) {
 TEST(PlatformFlush, EveryFiveSecondsOfRealTimeAndOnLosingFocus) {
     auto product = std::make_shared<FakeProductAnalyticsClient>();
     auto service = std::make_shared<FakeAnalyticsService>();
-    ProductAnalyticsClient::Set(product);
-    AnalyticsService::Set(service);
     {
         testing_support::TestEngine t(0.1f);
+        ProductAnalyticsClient::Set(product);
+        AnalyticsService::Set(service);
         InstallPlatform(t.engine());
         Time::setTimeScale(0);
         t.StepSeconds(4.9f);
@@ -232,8 +232,6 @@ TEST(PlatformFlush, EveryFiveSecondsOfRealTimeAndOnLosingFocus) {
         Application::setFocused(true);
         Time::setTimeScale(1);
     }
-    ProductAnalyticsClient::Set(nullptr);
-    AnalyticsService::Set(nullptr);
 }
 
 TEST(RealFiles, AppendAddsToTheEndAndSizeCounts) {

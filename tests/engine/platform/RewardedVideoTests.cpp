@@ -306,14 +306,14 @@ TEST(FakeRewardedVideo, ReadinessAndOutcomesAsSet) {
     EXPECT_EQ(fake.shows, (std::vector<std::string>{kPlacement, kPlacement}));
 }
 
-TEST(RewardedVideoService, ProcessWideServiceCanBeReplaced) {
+TEST(RewardedVideoService, TheEnginesServiceCanBeReplaced) {
+    testing_support::TestEngine t;
     auto fake = std::make_shared<FakeRewardedVideoService>();
     RewardedVideoService::Set(fake);
     EXPECT_EQ(&RewardedVideoService::Get(), fake.get());
     RewardedVideoService::Set(nullptr);
     EXPECT_NE(dynamic_cast<SimulatedAdNetwork*>(&RewardedVideoService::Get()), nullptr)
         << "a simulated network by default";
-    RewardedVideoService::Set(nullptr);
 }
 
 }  // namespace

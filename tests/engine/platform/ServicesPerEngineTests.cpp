@@ -4,7 +4,12 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/CloudKeyValueStore.h"
+#include "engine/platform/CrashReporting.h"
+#include "engine/platform/ProductAnalyticsClient.h"
+#include "engine/platform/RemoteSettings.h"
+#include "engine/platform/RewardedVideoService.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -18,8 +23,13 @@ struct Kind {
     using Local = L;
 };
 
-using Kinds =
-    ::testing::Types<Kind<CloudKeyValueStore, FakeCloudKeyValueStore, LocalCloudKeyValueStore>>;
+using Kinds = ::testing::Types<
+    Kind<ProductAnalyticsClient, FakeProductAnalyticsClient, LocalProductAnalyticsClient>,
+    Kind<AnalyticsService, FakeAnalyticsService, LocalAnalyticsService>,
+    Kind<CloudKeyValueStore, FakeCloudKeyValueStore, LocalCloudKeyValueStore>,
+    Kind<RemoteSettings, FakeRemoteSettings, FakeRemoteSettings>,
+    Kind<RewardedVideoService, FakeRewardedVideoService, SimulatedAdNetwork>,
+    Kind<CrashReporting, FakeCrashReporting, LocalCrashReporting>>;
 
 template <class K>
 class PlatformServicePerEngine : public ::testing::Test {};
@@ -63,6 +73,23 @@ TEST(PlatformServicePerEngine, TheCheckNamesTheType) {
             testing_support::TestEngine t;
         },
         "engine::CloudKeyValueStore");
+}
+
+TEST(PlatformServicePerEngine, FlushingWhatIsInstalledMakesNothing) {
+    testing_support::TestEngine t;
+    const std::size_t before = t.engine().services().Count();
+    ProductAnalyticsClient::FlushInstalled();
+    AnalyticsService::FlushInstalled();
+    EXPECT_EQ(t.engine().services().Count(), before);
+
+    auto product = std::make_shared<FakeProductAnalyticsClient>();
+    auto service = std::make_shared<FakeAnalyticsService>();
+    ProductAnalyticsClient::Set(product);
+    AnalyticsService::Set(service);
+    ProductAnalyticsClient::FlushInstalled();
+    AnalyticsService::FlushInstalled();
+    EXPECT_EQ(product->flushes, 1);
+    EXPECT_EQ(service->flushes, 1);
 }
 
 }  // namespace

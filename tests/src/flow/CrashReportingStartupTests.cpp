@@ -26,7 +26,6 @@ class CrashReportingStartup : public testing_support::GameScenesTest {
         engine::CrashReporting::Set(crash);
     }
     void TearDown() override {
-        engine::CrashReporting::Set(nullptr);
         GameScenesTest::TearDown();
     }
     // The first start-up, up to the loader's first frame and one more.

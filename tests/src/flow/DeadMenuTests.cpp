@@ -95,8 +95,6 @@ class DeadMenuTest : public ::testing::Test {
     ~DeadMenuTest() override {
         engine::Time::setTimeScale(1);
         engine::AudioListener::SetVolume(1);
-        engine::ProductAnalyticsClient::Set(nullptr);
-        engine::AnalyticsService::Set(nullptr);
     }
 
     // Opens the menu as the run controller does; the second-chance offer is taken up only

@@ -60,10 +60,6 @@ class PlaySession : public testing_support::GameScenesTest {
         ads.viewer = engine::AdViewer::Finished;
         engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
     }
-    void TearDown() override {
-        engine::RewardedVideoService::Set(nullptr);
-        GameScenesTest::TearDown();
-    }
     flow::GameState Top() const {
         flow::Navigator* nav = flow::Navigator::instance();
         flow::State* top = nav ? nav->topState() : nullptr;

@@ -30,11 +30,6 @@ class RunAnalytics : public tessvane::progression::testing::PersistenceTest {
         AnalyticsService::Set(std::make_shared<FakeAnalyticsService>());
         Metrics::Initialize(&Create(), "1.0.0", false);
     }
-    void TearDown() override {
-        ProductAnalyticsClient::Set(nullptr);
-        AnalyticsService::Set(nullptr);
-        PersistenceTest::TearDown();
-    }
     Game& StartRun() {
         GameObject& go = GameObject::Create("Game");
         go.SetActive(false);

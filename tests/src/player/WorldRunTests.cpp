@@ -90,7 +90,6 @@ class WorldRun : public PlayerWorld {
     }
     void TearDown() override {
         content.Provider().CleanUp();
-        engine::RemoteSettings::Set(nullptr);
         PlayerWorld::TearDown();
     }
 

@@ -185,8 +185,6 @@ class UpgradesPanel : public tessvane::progression::testing::PersistenceTest {
         t->Step();
     }
     void TearDown() override {
-        engine::ProductAnalyticsClient::Set(nullptr);
-        engine::AnalyticsService::Set(nullptr);
         PersistenceTest::TearDown();
         engine::AudioSystem::SetCurrent(nullptr);
     }

@@ -35,8 +35,6 @@ class QualityTest : public progression::testing::PersistenceTest {
         services::Metrics::Initialize(persistence, "1.0.0", false);
     }
     void TearDown() override {
-        engine::ProductAnalyticsClient::Set(nullptr);
-        engine::AnalyticsService::Set(nullptr);
         engine::Screen::setSize(540, 960);
         PersistenceTest::TearDown();
     }

@@ -28,7 +28,6 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/platform/RemoteSettings.h"
 #include "engine/platform/RewardedVideoService.h"
 #include "engine/render/Font.h"
 #include "engine/render/GlRenderer.h"
@@ -110,12 +109,11 @@ class ScreenGoldens : public engine::test::GlFixture {
 
         t = std::make_unique<testing_support::TestEngine>();
         // Installed in the engine, as a launch does: the game's files in memory, videos
-        // watched to the end, no remote switches (the defaults), the high tier pinned.
+        // watched to the end, the high tier pinned (no remote switches: the defaults).
         engine::FileSystem::Set(&files);
         engine::SimulatedAdNetwork::Options ads;
         ads.viewer = engine::AdViewer::Finished;
         engine::RewardedVideoService::Set(std::make_shared<engine::SimulatedAdNetwork>(ads));
-        engine::RemoteSettings::Set(std::make_shared<engine::FakeRemoteSettings>());
         flow::LaunchOptions::Current().quality = quality::QualityTiers::High;
         engine::Screen::setSize(kWidth, kHeight);
         engine::InstallStandardSystems(t->engine());
@@ -135,8 +133,6 @@ class ScreenGoldens : public engine::test::GlFixture {
             return;
         t.reset();
         target.reset();
-        engine::RewardedVideoService::Set(nullptr);
-        engine::RemoteSettings::Set(nullptr);
         engine::Screen::setSize(kWidth, kHeight);
     }
 

@@ -259,7 +259,6 @@ TEST_F(AdsTest, TheFactoryMakesOneServiceInTestModeInDevelopmentBuilds) {
         EXPECT_NE(AdsFactory::AdsService(), service) << "a new engine makes its own";
     }
     EXPECT_EQ(AdsFactory::AdsService(), service);
-    engine::RewardedVideoService::Set(nullptr);
     engine::Application::setDevelopmentBuild(wasDevelopment);
 }
 

@@ -11,6 +11,7 @@
 #include "src/services/analytics/ExternalAnalytics.h"
 #include "src/services/analytics/Properties.h"
 #include "tests/src/services/AnalyticsText.h"
+#include "tests/support/TestEngine.h"
 
 using namespace tessvane::services::analytics;
 
@@ -88,10 +89,8 @@ class AnalyticsSenders : public ::testing::Test {
         engine::ProductAnalyticsClient::Set(product);
         engine::AnalyticsService::Set(service);
     }
-    void TearDown() override {
-        engine::ProductAnalyticsClient::Set(nullptr);
-        engine::AnalyticsService::Set(nullptr);
-    }
+    // Holds the fakes.
+    testing_support::TestEngine t;
     std::shared_ptr<engine::FakeProductAnalyticsClient> product =
         std::make_shared<engine::FakeProductAnalyticsClient>();
     std::shared_ptr<engine::FakeAnalyticsService> service =

@@ -64,15 +64,11 @@ class JournalEngine final : public engine::AnalyticsService {
     int flushes = 0;
 };
 
-// Installs journal services for the test's Metrics.
+// Journal services for the test's Metrics, installed in the current engine.
 struct JournalServices {
-    JournalServices() {
+    void Install() {
         engine::ProductAnalyticsClient::Set(product);
         engine::AnalyticsService::Set(engineService);
-    }
-    ~JournalServices() {
-        engine::ProductAnalyticsClient::Set(nullptr);
-        engine::AnalyticsService::Set(nullptr);
     }
     Journal journal;
     std::shared_ptr<JournalProduct> product = std::make_shared<JournalProduct>(journal);
@@ -81,6 +77,7 @@ struct JournalServices {
 
 class MetricsTest : public ::testing::Test {
   protected:
+    MetricsTest() { services.Install(); }
     std::vector<std::string> EventLines() const {
         std::vector<std::string> out;
         for (const auto& l : t.logs) {
@@ -211,6 +208,10 @@ TEST_F(MetricsTest, FlushReachesBothServices) {
 
 class MetricsUserProperties : public tessvane::progression::testing::PersistenceTest {
   protected:
+    void SetUp() override {
+        PersistenceTest::SetUp();
+        services.Install();
+    }
     JournalServices services;
 };
 

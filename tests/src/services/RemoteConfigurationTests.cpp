@@ -28,7 +28,6 @@ TEST(RemoteConfiguration, DefaultsWithoutValuesAndLaterUpdates) {
 
     RemoteConfiguration::Initialize();  // a reload of the main scene
     EXPECT_EQ(fake->Updated.Count(), 1u) << "one subscription however many start-ups";
-    engine::RemoteSettings::Set(nullptr);
 }
 
 TEST(RemoteConfiguration, AServiceMadeWhereTheLastOneWasFreedIsSubscribedToo) {
@@ -84,9 +83,34 @@ TEST(RemoteConfiguration, EachEngineHasItsOwnSwitches) {
         fake->values["background_enabled"] = "false";
         fake->Publish();
         EXPECT_FALSE(RemoteConfiguration::BackgroundEnabled());
-        engine::RemoteSettings::Set(nullptr);
     }
     EXPECT_EQ(fake->Updated.Count(), 0u) << "the link outlived its engine";
+}
+
+// Settings installed in an inner engine are that engine's: the outer engine keeps its own
+// service and link, and the inner ones end with their engine.
+TEST(RemoteConfiguration, AnInnerEnginesSettingsLeaveTheOuterOnesAlone) {
+    testing_support::TestEngine t;
+    auto outer = std::make_shared<engine::FakeRemoteSettings>();
+    engine::RemoteSettings::Set(outer);
+    RemoteConfiguration::Initialize();
+    std::weak_ptr<engine::FakeRemoteSettings> innerSeen;
+    {
+        testing_support::TestEngine inner;
+        auto settings = std::make_shared<engine::FakeRemoteSettings>();
+        settings->values["background_enabled"] = "false";
+        innerSeen = settings;
+        engine::RemoteSettings::Set(settings);
+        RemoteConfiguration::Initialize();
+        EXPECT_FALSE(RemoteConfiguration::BackgroundEnabled());
+        EXPECT_EQ(outer->Updated.Count(), 1u) << "the outer engine's link was taken over";
+    }
+    EXPECT_TRUE(innerSeen.expired()) << "the inner engine's settings outlived it";
+    EXPECT_EQ(&engine::RemoteSettings::Get(), outer.get());
+    EXPECT_TRUE(RemoteConfiguration::BackgroundEnabled());
+    outer->values["background_enabled"] = "false";
+    outer->Publish();
+    EXPECT_FALSE(RemoteConfiguration::BackgroundEnabled()) << "the outer refresh was missed";
 }
 
 }  // namespace

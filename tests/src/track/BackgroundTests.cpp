@@ -51,11 +51,6 @@ class Scenery : public ::testing::Test {
         services::RemoteConfiguration::Initialize();
         settings->Publish();
     }
-    void TearDown() override {
-        settings->values.clear();
-        settings->Publish();
-        engine::RemoteSettings::Set(nullptr);
-    }
     // A floor `width` x `length` centred at (0, -20, z), as the segments lay them.
     engine::BoxCollider& Floor(float width, float length, float z = 0) {
         engine::GameObject& go = engine::GameObject::Create("Floor");
