@@ -105,8 +105,8 @@ TEST(ProceduralSprites, AreTheEnginesAndTheirTexturesEndWithIt) {
         EXPECT_NE(engine::SpriteTextures::Find(name), nullptr);
     }
     EXPECT_TRUE(made.expired());
-    EXPECT_EQ(engine::SpriteTextures::Find(name), nullptr);
     testing_support::TestEngine second;
+    EXPECT_EQ(engine::SpriteTextures::Find(name), nullptr) << "the table is each engine's";
     const engine::ui::SpritePtr again = RoundedRectSprite(64, 30, 6);
     EXPECT_EQ(again->name, name);
     EXPECT_EQ(Alpha(TextureOf(again), 64, 30), 255);
