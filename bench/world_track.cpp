@@ -16,7 +16,6 @@
 #include "tests/heapcount/HeapCount.h"
 
 #include "bench/support/Figures.h"
-#include "tests/support/TrackWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -25,6 +24,7 @@
 #include "src/player/PlayerCharacter.h"
 #include "src/scenes/GameAssets.h"
 #include "src/track/TrackManager.h"
+#include "tests/support/TrackWorld.h"
 
 namespace {
 

@@ -25,9 +25,7 @@ class CrashReportingStartup : public testing_support::GameScenesTest {
         GameScenesTest::SetUp();
         engine::CrashReporting::Set(crash);
     }
-    void TearDown() override {
-        GameScenesTest::TearDown();
-    }
+    void TearDown() override { GameScenesTest::TearDown(); }
     // The first start-up, up to the loader's first frame and one more.
     void FirstStart() {
         t.engine().sceneLoaded.Add([this](engine::Scene& s, engine::LoadSceneMode) {

@@ -93,9 +93,7 @@ class FrontDoor : public ::testing::Test {
         // As the boot scene makes it.
         engine::DontDestroyOnLoad(audio::SoundManager::Create().gameObject());
     }
-    void TearDown() override {
-        engine::AudioSystem::SetCurrent(nullptr);
-    }
+    void TearDown() override { engine::AudioSystem::SetCurrent(nullptr); }
     flow::MainMenu* LoadMain() {
         engine::SceneManager::LoadScene(scenes::MainScene);
         t.Step(2);
