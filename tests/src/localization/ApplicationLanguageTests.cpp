@@ -7,6 +7,7 @@
 #include "engine/core/SystemLanguage.h"
 #include "src/localization/ApplicationLanguage.h"
 #include "src/localization/TranslatorLoader.h"
+#include "tests/support/TestEngine.h"
 
 using namespace tessvane::localization;
 
@@ -30,6 +31,8 @@ TEST(ApplicationLanguage, SystemLanguagesToTables) {
         {"nn_NO", "no", "en"},       {"fi_FI", "fi", "en"},       {"xx_YY", "en", "en"},
         {"C", "en", "en"},
     };
+    // The loader's configuration is an engine's.
+    testing_support::TestEngine t;
     TranslatorLoader::FromConfig(TranslatorConfig());
     for (const Case& c : cases) {
         engine::Application::setSystemLanguage(engine::SystemLanguageFromLocale(c.locale));

@@ -31,6 +31,7 @@
 #include "src/scenes/GameAssets.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FolderWatch.h"
+#include "tests/support/TestEngine.h"
 
 using namespace tessvane;
 using progression::PlayerData;
@@ -64,6 +65,9 @@ std::string Describe(const PlayerData& d) {
 
 class KillTest : public ::testing::Test {
   protected:
+    // The tuning the copies are read against is an engine's.
+    testing_support::TestEngine t;
+
     void SetUp() override {
         root = fs::temp_directory_path() /
                ("tessvane-kill-" +
