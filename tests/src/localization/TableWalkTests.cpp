@@ -67,6 +67,8 @@ TEST(ShippedTables, AreTheThirteenAndHoldTheSameKeys) {
         found.push_back(entry.path().stem().string());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, kShipped);
+    // The loader's configuration is an engine's.
+    testing_support::TestEngine t;
     localization::TranslatorLoader::FromAsset("Translator/config");
     const std::set<std::string> english = KeysOf("en");
     for (const std::string& code : kShipped)
